@@ -1,0 +1,2 @@
+// The program entry; the run loop lands with the engine core.
+int main() { return 0; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug and the sanitizer builds and runs the whole suite in both.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/deps.sh"
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+echo "== debug build"
+run_suite "$root/build/debug" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_WERROR=ON
+echo "== address and undefined-behaviour sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON -DESCAPE_WERROR=ON -DESCAPE_BENCH=OFF

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/TextLayout.h"
+
+using namespace engine::ui;
+
+namespace {
+// Latin characters 10 px wide, Japanese ones 20 px: widths in the cases below are easy to count.
+float Advance(char32_t _cp) { return IsWideScript(_cp) ? 20.f : 10.f; }
+
+std::vector<std::string> Lines(const std::string& _text, float _width) {
+    std::vector<std::string> out;
+    for (auto& line : BreakLines(_text, _width, Advance)) out.push_back(line.text);
+    return out;
+}
+} // namespace
+
+TEST(TextLayout, BreaksLikeAReaderExpects) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"fits", "abc", 100, {"abc"}},
+        {"no wrap without a width", "abc def ghi", 0, {"abc def ghi"}},
+        {"explicit newlines, blank line kept", "ab\n\ncd", 100, {"ab", "", "cd"}},
+        {"windows newline is one break", "ab\r\ncd", 100, {"ab", "cd"}},
+        {"latin words stay whole", "hello world again", 120, {"hello", "world", "again"}},
+        {"spaces at the break are dropped", "ab   cd", 40, {"ab", "cd"}},
+        {"a word wider than the line is cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"japanese per character", "あいうえおか", 60, {"あいう", "えおか"}},
+        {"no 。 at a line start", "あいう。えお", 60, {"あい", "う。え", "お"}},
+        {"no 、 or ー at a line start", "ありあー", 60, {"あり", "あー"}},
+        {"no small kana at a line start", "あいきょう", 60, {"あい", "きょう"}},
+        {"no closing bracket at a line start", "「あい」です", 80, {"「あ", "い」で", "す"}},
+        {"no opening bracket at a line end", "あい「う」", 60, {"あい", "「う」"}},
+        {"latin word next to japanese", "これはabcです", 80, {"これは", "abcです"}},
+        {"rules give way when nothing else fits", "。。。。", 40, {"。。", "。。"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+}
+
+
+TEST(TextLayout, MetricsFollowLineSpacing) {
+    auto layout = LayoutText("ab cd\nあ", 40, 30, 1.5f, Advance);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    EXPECT_FLOAT_EQ(layout.lines[0].width, 20); // "ab", trailing space not counted
+    EXPECT_FLOAT_EQ(layout.lines[2].width, 20);
+    EXPECT_FLOAT_EQ(layout.linePitch, 45);
+    EXPECT_FLOAT_EQ(layout.height, 30 + 2 * 45);
+    EXPECT_FLOAT_EQ(layout.width, 20);
+    EXPECT_TRUE(LayoutText("", 100, 30, 1, Advance).lines.empty());
+}
+
+TEST(Utf, LengthsCountUtf16CodeUnits) {
+    struct Case {
+        std::string text;
+        size_t units;
+    };
+    const std::vector<Case> cases = {
+        {"", 0}, {"abc", 3}, {"あいう", 3}, {"\xF0\x9F\x98\x80", 2} /* emoji: a surrogate pair */, {"é", 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16Length(c.text), c.units) << c.text;
+        EXPECT_EQ(Utf8ToUtf16(c.text).size(), c.units) << c.text;
+        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c.text)), c.text) << "round trip " << c.text;
+    }
+}
+
+TEST(Utf, MalformedInputBecomesReplacementCharacters) {
+    EXPECT_EQ(Utf8ToUtf32("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf32("a\xE3\x81"), U"a\uFFFD");      // cut off at the end
+    EXPECT_EQ(Utf8ToUtf32("\xE3\x81" "b"), U"\uFFFDb");    // cut off before a plain byte
+    EXPECT_EQ(Utf8ToUtf32("\xC0\xAF"), U"\uFFFD");         // overlong slash
+    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");   // lone surrogate
+}

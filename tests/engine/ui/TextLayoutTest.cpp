@@ -37,7 +37,7 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         {"no 。 at a line start", "あいう。えお", 60, {"あい", "う。え", "お"}},
         {"no 、 or ー at a line start", "ありあー", 60, {"あり", "あー"}},
         {"no small kana at a line start", "あいきょう", 60, {"あい", "きょう"}},
-        {"no closing bracket at a line start", "「あい」です", 80, {"「あ", "い」で", "す"}},
+        {"no closing bracket at a line start", "「あい」です", 60, {"「あ", "い」で", "す"}},
         {"no opening bracket at a line end", "あい「う」", 60, {"あい", "「う」"}},
         {"latin word next to japanese", "これはabcです", 80, {"これは", "abcです"}},
         {"rules give way when nothing else fits", "。。。。", 40, {"。。", "。。"}},

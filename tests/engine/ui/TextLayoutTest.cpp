@@ -30,7 +30,7 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         {"no wrap without a width", "abc def ghi", 0, {"abc def ghi"}},
         {"explicit newlines, blank line kept", "ab\n\ncd", 100, {"ab", "", "cd"}},
         {"windows newline is one break", "ab\r\ncd", 100, {"ab", "cd"}},
-        {"latin words stay whole", "hello world again", 120, {"hello", "world", "again"}},
+        {"latin words stay whole", "hello world again", 100, {"hello", "world", "again"}},
         {"spaces at the break are dropped", "ab   cd", 40, {"ab", "cd"}},
         {"a word wider than the line is cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
         {"japanese per character", "あいうえおか", 60, {"あいう", "えおか"}},

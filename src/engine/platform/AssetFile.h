@@ -1,0 +1,15 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+
+namespace engine::platform {
+
+// The file of an asset path below a content folder. A path without an extension tries the given ones
+// in order. Empty when nothing is there, and for paths that would leave the folder (absolute, "..").
+std::string ResolveAssetFile(const std::string& _contentRoot, const std::string& _assetPath,
+                             std::initializer_list<const char*> _extensions);
+
+// The last part of a path without its extension ("Sounds/BGM/01-Home.ogg" -> "01-Home").
+std::string AssetName(const std::string& _assetPath);
+
+} // namespace engine::platform

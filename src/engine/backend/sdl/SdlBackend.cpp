@@ -1,1 +1,291 @@
-// The SDL2 front end: window, renderer, input and audio.
+// The SDL2 front end: window, renderer and input.
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "engine/backend/sdl/DrawListRenderer.h"
+#include "engine/backend/sdl/OffscreenCanvas.h"
+#include "engine/backend/sdl/SdlAssets.h"
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+// The window size when nothing is asked for: 16:9, as the game is laid out, at most this big.
+constexpr int DefaultWidth = 1280, DefaultHeight = 720;
+
+// Largest size of the given aspect inside the bounds (never larger than the wanted size).
+void FitInto(int _wantW, int _wantH, int _boundW, int _boundH, int& _outW, int& _outH) {
+    double scale = std::min({1.0, double(_boundW) / _wantW, double(_boundH) / _wantH});
+    _outW = std::max(1, int(std::lround(_wantW * scale)));
+    _outH = std::max(1, int(std::lround(_wantH * scale)));
+}
+
+int KeyOf(SDL_Keycode _key) {
+    switch (_key) {
+    case SDLK_BACKSPACE: return InputEvent::KeyBackspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return InputEvent::KeyReturn;
+    case SDLK_ESCAPE: return InputEvent::KeyEscape;
+    case SDLK_LEFT: return InputEvent::KeyLeft;
+    case SDLK_RIGHT: return InputEvent::KeyRight;
+    case SDLK_DELETE: return InputEvent::KeyDelete;
+    case SDLK_F11: return InputEvent::KeyF11;
+    default: return InputEvent::KeyNone;
+    }
+}
+} // namespace
+
+SdlBackend::SdlBackend(SdlOptions _options) : headless_(_options.headless) {
+    assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath);
+    if (headless_) {
+        // No display: the screen is the device's, or the reference 1920 x 1080.
+        if (_options.device) {
+            screen_ = *_options.device;
+        } else if (_options.windowWidth > 0 && _options.windowHeight > 0) {
+            screen_.width = _options.windowWidth;
+            screen_.height = _options.windowHeight;
+            screen_.safeArea = Rect(0, 0, float(screen_.width), float(screen_.height));
+        }
+        platform::Screen::Set(screen_);
+        return;
+    }
+    if (!OpenWindow(_options)) return;
+    platform::Screen::Set(screen_);
+}
+
+bool SdlBackend::OpenWindow(const SdlOptions& _options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("no window: ") + SDL_GetError());
+        return false;
+    }
+    videoInit_ = true;
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // Touch screens (a phone) deliver their single touch as the mouse, which is what we read.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    SDL_Rect usable{0, 0, 1920, 1080};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // Leave room for the window's frame and the desktop's panels.
+    int boundW = std::max(320, int(usable.w * 0.95)), boundH = std::max(180, int(usable.h * 0.9));
+
+    int winW, winH;
+    if (_options.device) {
+        screen_ = *_options.device;
+        FitInto(screen_.width, screen_.height, boundW, boundH, winW, winH);
+    } else {
+        int wantW = _options.windowWidth > 0 ? _options.windowWidth : DefaultWidth;
+        int wantH = _options.windowHeight > 0 ? _options.windowHeight : DefaultHeight;
+        if (_options.windowWidth > 0 && _options.windowHeight > 0) {
+            winW = wantW, winH = wantH; // asked for exactly
+        } else {
+            FitInto(wantW, wantH, boundW, boundH, winW, winH);
+        }
+        screen_.width = winW;
+        screen_.height = winH;
+        screen_.safeArea = Rect(0, 0, float(winW), float(winH));
+        float ddpi = 0;
+        screen_.dpi = SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 96.f;
+    }
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                               flags);
+    if (!window_) {
+        Log::Error(std::string("no window: ") + SDL_GetError());
+        return false;
+    }
+    if (!_options.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        Log::Error(std::string("no renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    // The picture keeps the measured screen's pixels; SDL scales it to the window, letterboxed, and
+    // maps the mouse back into those pixels.
+    SDL_RenderSetLogicalSize(renderer_, screen_.width, screen_.height);
+    windowRenderer_ = std::make_unique<DrawListRenderer>(renderer_, *assets_);
+    Log::Info("window " + std::to_string(winW) + "x" + std::to_string(winH) + ", screen " +
+              std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + ", renderer " +
+              RendererName());
+    if (_options.fullscreen) SetFullscreen(true);
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    offscreen_.reset();
+    windowRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlBackend::RendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+    return info.name ? info.name : "";
+}
+
+double SdlBackend::Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlBackend::SetFullscreen(bool _on) {
+    if (!window_ || _on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, _on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = _on;
+}
+
+void SdlBackend::SetPaused(bool _paused, std::vector<InputEvent>& _out) {
+    if (_paused == paused_) return;
+    paused_ = _paused;
+    InputEvent e;
+    e.type = _paused ? InputEvent::Type::Pause : InputEvent::Type::Resume;
+    _out.push_back(e);
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& _out) {
+    if (!videoInit_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) TranslateEvent(event, _out);
+}
+
+void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out) {
+    auto pointer = [&](InputEvent::Type _type, int _x, int _y) {
+        InputEvent e;
+        e.type = _type;
+        // Logical (measured screen) pixels, turned y upward.
+        e.position = Vec2(float(_x), float(screen_.height - _y));
+        _out.push_back(e);
+    };
+    switch (_event.type) {
+    case SDL_QUIT: {
+        InputEvent e;
+        e.type = InputEvent::Type::Quit;
+        _out.push_back(e);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (_event.button.button == SDL_BUTTON_LEFT && !pointerDown_) {
+            pointerDown_ = true;
+            pointer(InputEvent::Type::PointerDown, _event.button.x, _event.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        // A touch screen has no hover: moves count only while pressed.
+        if (pointerDown_) pointer(InputEvent::Type::PointerMove, _event.motion.x, _event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (_event.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+            pointerDown_ = false;
+            pointer(InputEvent::Type::PointerUp, _event.button.x, _event.button.y);
+        }
+        break;
+    case SDL_TEXTINPUT: {
+        InputEvent e;
+        e.type = InputEvent::Type::TextInput;
+        e.text = _event.text.text;
+        _out.push_back(e);
+        break;
+    }
+    case SDL_TEXTEDITING: {
+        InputEvent e;
+        e.type = InputEvent::Type::TextEditing;
+        e.text = _event.edit.text;
+        _out.push_back(e);
+        break;
+    }
+    case SDL_TEXTEDITING_EXT: {
+        InputEvent e;
+        e.type = InputEvent::Type::TextEditing;
+        if (_event.editExt.text) {
+            e.text = _event.editExt.text;
+            SDL_free(_event.editExt.text);
+        }
+        _out.push_back(e);
+        break;
+    }
+    case SDL_KEYDOWN: {
+        int key = KeyOf(_event.key.keysym.sym);
+        if (key == InputEvent::KeyNone) break;
+        if (key == InputEvent::KeyF11 && !_event.key.repeat) SetFullscreen(!fullscreen_);
+        InputEvent e;
+        e.type = InputEvent::Type::KeyDown;
+        e.key = key;
+        _out.push_back(e);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (_event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        default: return;
+        }
+        if (pointerDown_ && (focusLost_ || minimised_)) {
+            // The button may be let go elsewhere; end the touch here rather than leave it held.
+            pointerDown_ = false;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+            pointer(InputEvent::Type::PointerUp, int(lx), int(ly));
+        }
+        SetPaused(focusLost_ || minimised_, _out);
+        break;
+    // Phones: the system sends the app away and back.
+    case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; SetPaused(true, _out); break;
+    case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; SetPaused(focusLost_, _out); break;
+    default: break;
+    }
+}
+
+void SdlBackend::Present(const ui::DrawList& _frame) {
+    if (!windowRenderer_) return;
+    windowRenderer_->Draw(_frame);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::Screenshot(const ui::DrawList& _frame, const std::string& _path) {
+    int w = int(_frame.screenWidth), h = int(_frame.screenHeight);
+    if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h)
+        offscreen_ = std::make_unique<OffscreenCanvas>(*assets_, w, h);
+    if (!offscreen_->Ok()) return false;
+    offscreen_->Draw(_frame);
+    if (!offscreen_->SavePng(_path)) return false;
+    Log::Info("screenshot: " + _path);
+    return true;
+}
+
+void SdlBackend::WaitFrame(double _frameStart, int _targetFrameRate) {
+    if (headless_ || _targetFrameRate <= 0) return;
+    double until = _frameStart + 1.0 / _targetFrameRate;
+    double left = until - Now();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+void SdlBackend::SetTextInput(bool _on, Rect _area) {
+    if (!window_) return;
+    if (!_on) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The IME's candidate window goes below the field: window coordinates, y downward.
+    int x0, y0, x1, y1;
+    SDL_RenderLogicalToWindow(renderer_, _area.x, float(screen_.height) - _area.yMax(), &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, _area.xMax(), float(screen_.height) - _area.y, &x1, &y1);
+    SDL_Rect rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,231 @@
+#include "engine/backend/sdl/DrawListRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/SdlAssets.h"
+
+namespace engine::sdl {
+
+namespace {
+Uint8 Byte(float _v) { return Uint8(std::lround(std::clamp(_v, 0.f, 1.f) * 255)); }
+// Entries not drawn for this many frames are given back.
+constexpr uint64_t KeepFrames = 120;
+} // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets)
+    : renderer_(_renderer), assets_(_assets) {}
+
+DrawListRenderer::~DrawListRenderer() {
+    for (auto* cache : {&textures_, &runs_})
+        for (auto& [key, entry] : *cache)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
+    return {_rect.x + shake_.x, screenHeight_ - (_rect.y + _rect.height) - shake_.y, _rect.width, _rect.height};
+}
+
+void DrawListRenderer::Draw(const ui::DrawList& _frame) {
+    ++frame_;
+    screenHeight_ = _frame.screenHeight;
+    shake_ = _frame.shakeOffset;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Bars beside a letterboxed picture stay black; the screen itself takes the list's colour.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const Color& c = _frame.clearColor;
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+    SDL_FRect all{0, 0, _frame.screenWidth, _frame.screenHeight};
+    SDL_RenderFillRectF(renderer_, &all);
+
+    for (const auto& cmd : _frame.commands) {
+        switch (cmd.kind) {
+        case ui::DrawCommand::Kind::Fill: Fill(cmd.rect, cmd.color); break;
+        case ui::DrawCommand::Kind::Texture: DrawTexture(cmd); break;
+        case ui::DrawCommand::Kind::Text: DrawText(cmd); break;
+        case ui::DrawCommand::Kind::PushClip: PushClip(cmd.rect); break;
+        case ui::DrawCommand::Kind::PopClip: PopClip(); break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 60 == 0) Evict();
+}
+
+void DrawListRenderer::Fill(const Rect& _rect, const Color& _color) {
+    if (_color.a <= 0 || _rect.width <= 0 || _rect.height <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, _color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Byte(_color.r), Byte(_color.g), Byte(_color.b), Byte(_color.a));
+    FRect r = ToRenderer(_rect);
+    SDL_FRect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &dst);
+}
+
+void DrawListRenderer::Placeholder(const Rect& _rect) {
+    // Loud on purpose: a missing picture should be seen, not guessed at.
+    Fill(_rect, Color(1, 0, 1, 0.6f));
+    float t = std::max(2.f, std::min(_rect.width, _rect.height) * 0.05f);
+    Fill({_rect.x, _rect.y, _rect.width, t}, Color::Black());
+    Fill({_rect.x, _rect.yMax() - t, _rect.width, t}, Color::Black());
+    Fill({_rect.x, _rect.y, t, _rect.height}, Color::Black());
+    Fill({_rect.xMax() - t, _rect.y, t, _rect.height}, Color::Black());
+}
+
+DrawListRenderer::Cached* DrawListRenderer::Texture(const std::string& _key, SDL_Surface* _surface) {
+    auto it = textures_.find(_key);
+    if (it == textures_.end()) {
+        Cached entry;
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, _surface);
+        entry.width = _surface->w;
+        entry.height = _surface->h;
+        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        ++stats_.texturesMade;
+        it = textures_.emplace(_key, entry).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
+    if (_cmd.color.a <= 0 || _cmd.rect.width <= 0 || _cmd.rect.height <= 0) return;
+    int w = int(std::ceil(_cmd.rect.width / std::max(0.01f, _cmd.uv.width)));
+    int h = int(std::ceil(_cmd.rect.height / std::max(0.01f, _cmd.uv.height)));
+    SDL_Surface* surface = assets_.Picture(_cmd.texture, w, h);
+    Cached* tex = surface ? Texture(assets_.PictureKey(_cmd.texture, w, h), surface) : nullptr;
+    if (!tex) {
+        Placeholder(_cmd.rect);
+        return;
+    }
+    SDL_SetTextureColorMod(tex->texture, Byte(_cmd.color.r), Byte(_cmd.color.g), Byte(_cmd.color.b));
+    SDL_SetTextureAlphaMod(tex->texture, Byte(_cmd.color.a));
+    // uv is y upward within the picture; SDL's source rows run downward.
+    SDL_Rect src{int(std::lround(_cmd.uv.x * tex->width)),
+                 int(std::lround((1 - _cmd.uv.y - _cmd.uv.height) * tex->height)),
+                 int(std::lround(_cmd.uv.width * tex->width)), int(std::lround(_cmd.uv.height * tex->height))};
+    FRect r = ToRenderer(_cmd.rect);
+    SDL_FRect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+}
+
+DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size) {
+    std::string key = std::to_string(_size) + '|' + _line;
+    auto it = runs_.find(key);
+    if (it == runs_.end()) {
+        Cached entry;
+        if (TTF_Font* font = assets_.Font(_size)) {
+            // White glyphs; colour and alpha are applied per draw, so a colour change costs nothing.
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, _line.c_str(), SDL_Color{255, 255, 255, 255})) {
+                entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                entry.width = s->w;
+                entry.height = s->h;
+                SDL_FreeSurface(s);
+                if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        ++stats_.textRunsRendered;
+        it = runs_.emplace(std::move(key), entry).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+const DrawListRenderer::Layout& DrawListRenderer::LayoutOf(const ui::DrawCommand& _cmd, int _size) {
+    float maxWidth = _cmd.style.wrap ? _cmd.rect.width : 0;
+    std::string key = std::to_string(_size) + '|' + std::to_string(maxWidth) + '|' +
+                      std::to_string(_cmd.style.lineSpacing) + '|' + _cmd.text;
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+        Layout layout;
+        float lineHeight = 0;
+        if (TTF_Font* font = assets_.Font(_size)) lineHeight = float(TTF_FontHeight(font));
+        layout.result = ui::LayoutText(_cmd.text, maxWidth, lineHeight, _cmd.style.lineSpacing,
+                                       [&](char32_t _cp) { return assets_.Advance(_size, _cp); });
+        it = layouts_.emplace(std::move(key), std::move(layout)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second;
+}
+
+void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {
+    if (_cmd.text.empty() || _cmd.color.a <= 0) return;
+    int size = std::max(1, int(std::lround(_cmd.style.fontSize)));
+    if (!assets_.Font(size)) return;
+    const Layout& layout = LayoutOf(_cmd, size);
+    const auto& lines = layout.result.lines;
+
+    using A = ui::TextAnchor;
+    A a = _cmd.style.alignment;
+    int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)         ? 0
+                 : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
+                                                                                         : 2;
+    int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)    ? 0
+              : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
+                                                                                     : 2;
+    FRect box = ToRenderer(_cmd.rect);
+    float top = box.y;
+    if (row == 1) top = box.y + (box.h - layout.result.height) * 0.5f;
+    if (row == 2) top = box.y + box.h - layout.result.height;
+
+    if (_cmd.style.clip) PushClip(_cmd.rect);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.empty()) continue;
+        float y = std::round(top + layout.result.linePitch * float(i));
+        if (y > screenHeight_ || y + layout.result.linePitch < -layout.result.height) continue;
+        Cached* run = TextRun(lines[i].text, size);
+        if (!run) continue;
+        float x = box.x;
+        if (column == 1) x = box.x + (box.w - float(run->width)) * 0.5f;
+        if (column == 2) x = box.x + box.w - float(run->width);
+        SDL_SetTextureColorMod(run->texture, Byte(_cmd.color.r), Byte(_cmd.color.g), Byte(_cmd.color.b));
+        SDL_SetTextureAlphaMod(run->texture, Byte(_cmd.color.a));
+        SDL_Rect dst{int(std::lround(x)), int(y), run->width, run->height};
+        SDL_RenderCopy(renderer_, run->texture, nullptr, &dst);
+    }
+    if (_cmd.style.clip) PopClip();
+}
+
+void DrawListRenderer::PushClip(const Rect& _rect) {
+    Rect shaken{_rect.x, _rect.y, _rect.width, _rect.height};
+    clips_.push_back(clips_.empty() ? shaken : clips_.back().Intersect(shaken));
+    ApplyClip();
+}
+
+void DrawListRenderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void DrawListRenderer::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    FRect r = ToRenderer(clips_.back());
+    int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+    int x1 = int(std::ceil(r.x + r.w)), y1 = int(std::ceil(r.y + r.h));
+    // SDL reads an empty clip rectangle as "no clipping"; a one-pixel rectangle off screen clips all.
+    SDL_Rect clip = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void DrawListRenderer::Evict() {
+    for (auto* cache : {&textures_, &runs_}) {
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (frame_ - it->second.lastUsed > KeepFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = cache->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+        it = frame_ - it->second.lastUsed > KeepFrames ? layouts_.erase(it) : std::next(it);
+}
+
+} // namespace engine::sdl

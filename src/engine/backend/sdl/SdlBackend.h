@@ -1,0 +1,83 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Backend.h"
+#include "engine/platform/Screen.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine::sdl {
+
+class SdlAssets;
+class DrawListRenderer;
+class OffscreenCanvas;
+
+struct SdlOptions {
+    std::string contentRoot = "content";
+    std::string fontPath;                  // empty: fontconfig's IPA Gothic
+    // No window: a fixed step and no output; screenshots still render (software, into memory).
+    bool headless = false;
+    // The screen the game measures, as a device would report it. Without one the window's client
+    // area is the screen (windowWidth x windowHeight, or a 16:9 size that fits the desktop).
+    std::optional<platform::ScreenInfo> device;
+    int windowWidth = 0, windowHeight = 0;
+    bool fullscreen = false;
+    bool softwareRenderer = false;         // skip the accelerated renderer
+    std::string title = "escape";
+};
+
+// The desktop front end: an SDL2 window showing the frame's draw list, the mouse as the single
+// touch, keyboard and IME text, focus loss as the application pause. The game measures the screen
+// once at start; later resizes and full screen scale that picture, letterboxed.
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(SdlOptions _options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // False when no window could be made (the constructor logged why); a headless backend is always ok.
+    bool Ok() const { return headless_ || window_ != nullptr; }
+    const platform::ScreenInfo& ScreenOf() const { return screen_; }
+
+    bool FixedStep() const override { return headless_; }
+    double Now() const override;
+    void PollEvents(std::vector<InputEvent>& _out) override;
+    bool WantsFrame() const override { return !headless_; }
+    void Present(const ui::DrawList& _frame) override;
+    bool Screenshot(const ui::DrawList& _frame, const std::string& _path) override;
+    void WaitFrame(double _frameStart, int _targetFrameRate) override;
+    void SetTextInput(bool _on, Rect _area) override;
+
+    bool IsFullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool _on);
+    // Which renderer the window got ("software", "opengl", ...); empty headless.
+    std::string RendererName() const;
+    SdlAssets& Assets() { return *assets_; }
+
+private:
+    bool OpenWindow(const SdlOptions& _options);
+    void TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out);
+    void SetPaused(bool _paused, std::vector<InputEvent>& _out);
+
+    bool headless_;
+    platform::ScreenInfo screen_;
+    std::unique_ptr<SdlAssets> assets_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<DrawListRenderer> windowRenderer_;
+    std::unique_ptr<OffscreenCanvas> offscreen_; // screenshots, at the measured screen's size
+    bool videoInit_ = false;
+    bool fullscreen_ = false;
+    bool pointerDown_ = false;
+    bool focusLost_ = false, minimised_ = false, paused_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+
+} // namespace engine::sdl

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/DrawListRenderer.h"
+#include "engine/backend/sdl/OffscreenCanvas.h"
+#include "engine/backend/sdl/SdlAssets.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using engine::ui::DrawCommand;
+using engine::ui::DrawList;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string Fixtures = (fs::path(__FILE__).parent_path() / "../../fixtures").lexically_normal().string();
+
+DrawCommand FillCmd(Rect _r, Color _c) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.rect = _r;
+    c.color = _c;
+    return c;
+}
+DrawCommand PictureCmd(Rect _r, std::string _path, Color _c = Color::White()) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Texture;
+    c.rect = _r;
+    c.texture = std::move(_path);
+    c.color = _c;
+    return c;
+}
+DrawCommand TextCmd(Rect _r, std::string _text, float _size, Color _c = Color::Black()) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Text;
+    c.rect = _r;
+    c.text = std::move(_text);
+    c.style.fontSize = _size;
+    c.color = _c;
+    return c;
+}
+
+bool Near(Color _a, Color _b, float _tolerance = 0.03f) {
+    return std::abs(_a.r - _b.r) <= _tolerance && std::abs(_a.g - _b.g) <= _tolerance &&
+           std::abs(_a.b - _b.b) <= _tolerance;
+}
+bool IsInk(Color _c) { return _c.r < 0.5f && _c.g < 0.5f && _c.b < 0.5f; }
+
+// Dark pixels of a region of a white screen, counted per row band.
+int InkIn(const sdl::OffscreenCanvas& _canvas, Rect _r) {
+    int n = 0;
+    for (int y = int(_r.y); y < int(_r.yMax()); ++y)
+        for (int x = int(_r.x); x < int(_r.xMax()); ++x) n += IsInk(_canvas.Pixel(x, y));
+    return n;
+}
+
+class SdlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        sink = Log::AddSink([this](LogLevel, std::string_view _t) { logs.emplace_back(_t); });
+        assets = std::make_unique<sdl::SdlAssets>(Fixtures, "");
+        frame.screenWidth = 400;
+        frame.screenHeight = 300;
+        frame.clearColor = Color::White();
+    }
+    void TearDown() override {
+        Log::RemoveSink(sink);
+        Log::SetConsole(true);
+    }
+    std::unique_ptr<sdl::SdlAssets> assets;
+    DrawList frame;
+    std::vector<std::string> logs;
+    int sink = 0;
+};
+} // namespace
+
+TEST_F(SdlRenderTest, FixtureSceneOnPixels) {
+    ASSERT_FALSE(assets->FontFile().empty()) << "the Japanese font is installed with the game's packages";
+    const Rect textRect{20, 150, 200, 130};
+    frame.commands = {
+        FillCmd({0, 0, 100, 100}, Color(1, 0, 0)),               // panel
+        PictureCmd({120, 0, 100, 100}, "Images/green"),          // SVG, no extension given
+        PictureCmd({240, 0, 50, 50}, "Images/blue.png", Color(1, 1, 1, 0.5f)),
+        TextCmd(textRect, "あいうえおかきくけこ", 40),              // 400 px of text in 200: two lines
+        FillCmd({300, 100, 100, 200}, Color(0, 0, 0, 0.5f)),      // half-transparent overlay on white
+        FillCmd({0, 0, 50, 50}, Color(0, 0, 1, 0.5f)),            // ... and on the red panel
+    };
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    ASSERT_TRUE(canvas.Ok());
+    canvas.Draw(frame);
+
+    EXPECT_TRUE(Near(canvas.Pixel(75, 75), Color(1, 0, 0))) << "panel, y upward from the bottom";
+    EXPECT_TRUE(Near(canvas.Pixel(170, 50), Color(0, 0.753f, 0))) << "SVG picture where it stands";
+    EXPECT_TRUE(Near(canvas.Pixel(230, 50), Color(1, 1, 1))) << "nothing beside the picture";
+    EXPECT_TRUE(Near(canvas.Pixel(265, 25), Color(0.5f, 0.5f, 1), 0.05f)) << "picture tinted by alpha";
+    EXPECT_TRUE(Near(canvas.Pixel(350, 50), Color(1, 1, 1))) << "below the overlay";
+    EXPECT_TRUE(Near(canvas.Pixel(350, 200), Color(0.5f, 0.5f, 0.5f), 0.02f)) << "overlay blend on white";
+    EXPECT_TRUE(Near(canvas.Pixel(25, 25), Color(0.5f, 0, 0.5f), 0.02f)) << "overlay blend on the panel";
+
+    // Text: ink in the top and the bottom half of the rectangle (two lines), none outside it.
+    EXPECT_GT(InkIn(canvas, {textRect.x, textRect.y + 65, textRect.width, 65}), 50);
+    EXPECT_GT(InkIn(canvas, {textRect.x, textRect.y + 20, textRect.width, 45}), 50);
+    EXPECT_EQ(InkIn(canvas, {textRect.xMax(), 150, 300 - textRect.xMax(), 150}), 0) << "right of the text";
+    EXPECT_EQ(InkIn(canvas, {0, textRect.y, textRect.x, textRect.height}), 0) << "left of the text";
+    EXPECT_EQ(InkIn(canvas, {0, 100, 300, 50}), 0) << "below the text";
+    EXPECT_TRUE(logs.empty()) << logs.front();
+
+    // ESCAPE_KEEP_RENDER=DIR keeps the picture for a person to look at.
+    const char* keep = std::getenv("ESCAPE_KEEP_RENDER");
+    auto png = ((keep ? fs::path(keep) : fs::temp_directory_path()) / "escape-render-fixture.png").string();
+    ASSERT_TRUE(canvas.SavePng(png));
+    EXPECT_GT(fs::file_size(png), 100u);
+    if (!keep) fs::remove(png);
+}
+
+TEST_F(SdlRenderTest, OverflowIsCutAtTheRectangleAndClipsNest) {
+    auto longText = TextCmd({20, 200, 100, 50}, "あいうえおかきくけこさしすせそ", 40);
+    longText.style.wrap = false; // one line of 600 px, cut at 100
+    frame.commands = {longText};
+    DrawCommand push;
+    push.kind = DrawCommand::Kind::PushClip;
+    push.rect = {0, 0, 200, 100};
+    DrawCommand inner = push;
+    inner.rect = {100, 0, 200, 50};
+    DrawCommand pop;
+    pop.kind = DrawCommand::Kind::PopClip;
+    frame.commands.insert(frame.commands.end(), {push, inner, FillCmd({0, 0, 400, 300}, Color::Black()), pop,
+                                                pop, FillCmd({390, 290, 10, 10}, Color::Black())});
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    canvas.Draw(frame);
+    EXPECT_GT(InkIn(canvas, {20, 200, 100, 50}), 50);
+    EXPECT_EQ(InkIn(canvas, {120, 150, 280, 150}) , 100) << "only the unclipped corner square";
+    EXPECT_EQ(InkIn(canvas, {100, 0, 100, 50}), 100 * 50) << "inside both clips";
+    EXPECT_EQ(InkIn(canvas, {0, 0, 100, 100}) + InkIn(canvas, {100, 50, 100, 50}), 0) << "outside the inner clip";
+}
+
+TEST_F(SdlRenderTest, StaticScreenRasterisesTextOnce) {
+    frame.commands = {TextCmd({0, 0, 400, 300}, "一行目\n二行目", 30), PictureCmd({0, 0, 50, 50}, "Images/green")};
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    canvas.Draw(frame);
+    auto first = canvas.Renderer().GetStats();
+    EXPECT_EQ(first.textRunsRendered, 2);
+    EXPECT_EQ(first.texturesMade, 1);
+    for (int i = 0; i < 5; ++i) {
+        frame.commands[0].color = Color(0, 0, i / 5.f); // a colour change is no new run either
+        canvas.Draw(frame);
+    }
+    EXPECT_EQ(canvas.Renderer().GetStats().textRunsRendered, 2);
+    EXPECT_EQ(canvas.Renderer().GetStats().texturesMade, 1);
+}
+
+TEST_F(SdlRenderTest, MissingPictureIsAPlaceholderAndOneLogLine) {
+    frame.commands = {PictureCmd({0, 0, 100, 100}, "Images/nothing"),
+                      PictureCmd({0, 0, 100, 100}, "../outside/green.svg")};
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    canvas.Draw(frame);
+    canvas.Draw(frame);
+    EXPECT_EQ(logs.size(), 2u) << "once per path, not per frame";
+    Color c = canvas.Pixel(50, 50);
+    EXPECT_GT(c.r, 0.5f);
+    EXPECT_LT(c.g, 0.5f) << "magenta placeholder is visible";
+}
+
+TEST(SdlAssets, MissingFontSettingFallsBackWithALogLine) {
+    Log::SetConsole(false);
+    std::vector<std::string> logs;
+    int sink = Log::AddSink([&](LogLevel, std::string_view _t) { logs.emplace_back(_t); });
+    sdl::SdlAssets assets(Fixtures, "/nonexistent/font.ttf");
+    Log::RemoveSink(sink);
+    Log::SetConsole(true);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("/nonexistent/font.ttf"), std::string::npos);
+    EXPECT_FALSE(assets.FontFile().empty());
+}

@@ -165,6 +165,12 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         e.position = Vec2(float(_x), float(screen_.height - _y));
         _out.push_back(e);
     };
+    auto text = [&](InputEvent::Type _type, const char* _text) {
+        InputEvent e;
+        e.type = _type;
+        e.text = _text ? _text : "";
+        _out.push_back(e);
+    };
     switch (_event.type) {
     case SDL_QUIT: {
         InputEvent e;
@@ -188,30 +194,12 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
             pointer(InputEvent::Type::PointerUp, _event.button.x, _event.button.y);
         }
         break;
-    case SDL_TEXTINPUT: {
-        InputEvent e;
-        e.type = InputEvent::Type::TextInput;
-        e.text = _event.text.text;
-        _out.push_back(e);
+    case SDL_TEXTINPUT: text(InputEvent::Type::TextInput, _event.text.text); break;
+    case SDL_TEXTEDITING: text(InputEvent::Type::TextEditing, _event.edit.text); break;
+    case SDL_TEXTEDITING_EXT:
+        text(InputEvent::Type::TextEditing, _event.editExt.text);
+        SDL_free(_event.editExt.text);
         break;
-    }
-    case SDL_TEXTEDITING: {
-        InputEvent e;
-        e.type = InputEvent::Type::TextEditing;
-        e.text = _event.edit.text;
-        _out.push_back(e);
-        break;
-    }
-    case SDL_TEXTEDITING_EXT: {
-        InputEvent e;
-        e.type = InputEvent::Type::TextEditing;
-        if (_event.editExt.text) {
-            e.text = _event.editExt.text;
-            SDL_free(_event.editExt.text);
-        }
-        _out.push_back(e);
-        break;
-    }
     case SDL_KEYDOWN: {
         int key = KeyOf(_event.key.keysym.sym);
         if (key == InputEvent::KeyNone) break;

@@ -77,8 +77,6 @@ void Mixer::StopAll() {
     for (Voice v : all) Stop(v);
 }
 
-void Mixer::Forget(Voice _voice) { voices_.erase(_voice); }
-
 bool Mixer::IsPlaying(Voice _voice) const { return Find(_voice) && !OutputEnded(_voice); }
 
 double Mixer::Position(Voice _voice) const {
@@ -138,6 +136,8 @@ void Mixer::Advance(double _dt) {
         if (v.position + 1e-6 >= length) {
             if (v.loop && length > 0) {
                 v.position = std::fmod(v.position + 1e-6, length);
+            } else if (!ClockEndsVoices()) {
+                v.position = length; // the output ends it when it is done
             } else {
                 ended.push_back(voice);
                 continue;

@@ -60,9 +60,9 @@ protected:
     // The output's own word that a voice has ended (an output that plays in real time may end a
     // voice earlier or later than the game clock says); true means ended.
     virtual bool OutputEnded(Voice _voice) const { (void)_voice; return false; }
-
-    // Ends a voice's book-keeping (no halt is sent).
-    void Forget(Voice _voice);
+    // Whether the game clock ends a voice at its clip's length (the virtual mixer), or only the
+    // output's word does (a device that plays in real time and knows better).
+    virtual bool ClockEndsVoices() const { return true; }
 
 private:
     struct VoiceState {

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlMixer.h"
+#include "support/SoundFiles.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// Runs on SDL's dummy audio driver (set for the test run), which consumes sound without a device.
+TEST(SdlMixer, PlaysOverlappingVoicesBeyondItsChannels) {
+    fs::path root = fs::temp_directory_path() / ("sdl-mixer-" + std::to_string(::getpid()));
+    testsupport::WriteWav(root / "Sounds/SE/Ka.wav", 2.0);
+    auto mixer = sdl::SdlMixer::Open();
+    if (!mixer) GTEST_SKIP() << "no audio driver";
+    mixer->SetContentRoot(root.string());
+    auto clip = mixer->Load("Sounds/SE/Ka");
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length, 2.0, 0.01) << "length of the decoded samples";
+
+    std::vector<audio::Voice> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(mixer->Play(clip, 0.5f, i == 0));
+    for (auto v : voices) EXPECT_TRUE(mixer->IsPlaying(v));
+    mixer->Fade(voices[0], 0, 0.1f, true);
+    mixer->Advance(0.05);
+    EXPECT_NEAR(mixer->Volume(voices[0]), 0.25f, 1e-3);
+    mixer->Advance(0.06);
+    EXPECT_FALSE(mixer->IsPlaying(voices[0])) << "a fade that stops";
+    mixer->Stop(voices[1]);
+    EXPECT_FALSE(mixer->IsPlaying(voices[1]));
+    EXPECT_TRUE(mixer->IsPlaying(voices[2]));
+    mixer->StopAll();
+    EXPECT_EQ(mixer->PlayingCount(), 0u);
+    mixer.reset();
+    fs::remove_all(root);
+}

@@ -146,7 +146,7 @@ TEST_F(SdlRenderTest, StaticScreenRasterisesTextOnce) {
     EXPECT_EQ(first.textRunsRendered, 2);
     EXPECT_EQ(first.texturesMade, 1);
     for (int i = 0; i < 5; ++i) {
-        frame.commands[0].color = Color(0, 0, i / 5.f); // a colour change is no new run either
+        frame.commands[0].color = Color(0, 0, 0, i / 5.f); // a fade is no new run either
         canvas.Draw(frame);
     }
     EXPECT_EQ(canvas.Renderer().GetStats().textRunsRendered, 2);

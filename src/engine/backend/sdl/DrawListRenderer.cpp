@@ -14,6 +14,22 @@ namespace {
 Uint8 Byte(float _v) { return Uint8(std::lround(std::clamp(_v, 0.f, 1.f) * 255)); }
 // Entries not drawn for this many frames are given back.
 constexpr uint64_t KeepFrames = 120;
+
+bool IsOpaque(SDL_Surface* _surface) {
+    if (!_surface->format->Amask) return true;
+    if (SDL_MUSTLOCK(_surface)) SDL_LockSurface(_surface);
+    bool opaque = true;
+    for (int y = 0; y < _surface->h && opaque; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+        for (int x = 0; x < _surface->w; ++x)
+            if ((row[x] & _surface->format->Amask) != _surface->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
+    return opaque;
+}
 } // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets)
@@ -38,11 +54,13 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
     // Bars beside a letterboxed picture stay black; the screen itself takes the list's colour.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const Color& c = _frame.clearColor;
-    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-    SDL_FRect all{0, 0, _frame.screenWidth, _frame.screenHeight};
-    SDL_RenderFillRectF(renderer_, &all);
+    if (Byte(c.r) || Byte(c.g) || Byte(c.b)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+        SDL_FRect all{0, 0, _frame.screenWidth, _frame.screenHeight};
+        SDL_RenderFillRectF(renderer_, &all);
+    }
 
     for (const auto& cmd : _frame.commands) {
         switch (cmd.kind) {
@@ -83,6 +101,7 @@ DrawListRenderer::Cached* DrawListRenderer::Texture(const std::string& _key, SDL
         entry.texture = SDL_CreateTextureFromSurface(renderer_, _surface);
         entry.width = _surface->w;
         entry.height = _surface->h;
+        entry.opaque = IsOpaque(_surface);
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         ++stats_.texturesMade;
         it = textures_.emplace(_key, entry).first;
@@ -103,6 +122,9 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     }
     SDL_SetTextureColorMod(tex->texture, Byte(_cmd.color.r), Byte(_cmd.color.g), Byte(_cmd.color.b));
     SDL_SetTextureAlphaMod(tex->texture, Byte(_cmd.color.a));
+    // An opaque picture drawn opaque is a plain copy: much cheaper for the software renderer.
+    bool copy = tex->opaque && Byte(_cmd.color.a) == 255;
+    SDL_SetTextureBlendMode(tex->texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // uv is y upward within the picture; SDL's source rows run downward.
     SDL_Rect src{int(std::lround(_cmd.uv.x * tex->width)),
                  int(std::lround((1 - _cmd.uv.y - _cmd.uv.height) * tex->height)),
@@ -112,14 +134,17 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
 }
 
-DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size) {
-    std::string key = std::to_string(_size) + '|' + _line;
+DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size, const Color& _color) {
+    // The colour is baked into the run (a colour-modulated blend costs the software renderer dearly);
+    // alpha stays a per-draw factor, so fades reuse the run.
+    SDL_Color ink{Byte(_color.r), Byte(_color.g), Byte(_color.b), 255};
+    std::string key = std::to_string(_size) + '|' + std::to_string(ink.r) + ',' + std::to_string(ink.g) + ',' +
+                      std::to_string(ink.b) + '|' + _line;
     auto it = runs_.find(key);
     if (it == runs_.end()) {
         Cached entry;
         if (TTF_Font* font = assets_.Font(_size)) {
-            // White glyphs; colour and alpha are applied per draw, so a colour change costs nothing.
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, _line.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, _line.c_str(), ink)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
                 entry.width = s->w;
                 entry.height = s->h;
@@ -176,12 +201,11 @@ void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {
         if (lines[i].text.empty()) continue;
         float y = std::round(top + layout.result.linePitch * float(i));
         if (y > screenHeight_ || y + layout.result.linePitch < -layout.result.height) continue;
-        Cached* run = TextRun(lines[i].text, size);
+        Cached* run = TextRun(lines[i].text, size, _cmd.color);
         if (!run) continue;
         float x = box.x;
         if (column == 1) x = box.x + (box.w - float(run->width)) * 0.5f;
         if (column == 2) x = box.x + box.w - float(run->width);
-        SDL_SetTextureColorMod(run->texture, Byte(_cmd.color.r), Byte(_cmd.color.g), Byte(_cmd.color.b));
         SDL_SetTextureAlphaMod(run->texture, Byte(_cmd.color.a));
         SDL_Rect dst{int(std::lround(x)), int(y), run->width, run->height};
         SDL_RenderCopy(renderer_, run->texture, nullptr, &dst);

@@ -37,6 +37,7 @@ private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        bool opaque = false;
         uint64_t lastUsed = 0;
     };
     struct Layout {
@@ -51,7 +52,7 @@ private:
     void PopClip();
     void ApplyClip();
     Cached* Texture(const std::string& _key, SDL_Surface* _surface);
-    Cached* TextRun(const std::string& _line, int _size);
+    Cached* TextRun(const std::string& _line, int _size, const Color& _color);
     const Layout& LayoutOf(const ui::DrawCommand& _cmd, int _size);
     void Evict();
     // Screen rectangle (y upward) to renderer coordinates (y downward), shifted by the shake.

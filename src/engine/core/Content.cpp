@@ -200,7 +200,7 @@ public:
             Error(LineOf(n), FieldName(_n), "expected a map of fields");
             return false;
         }
-        stack_.push_back({n, {}, FieldName(_n)});
+        stack_.push_back({n, {}, _n ? _n : ""});
         return true;
     }
     void LeaveRecord() override {
@@ -212,7 +212,7 @@ public:
         if (!Lookup(_n, n)) return false;
         if (n.IsNull()) {
             _count = 0;
-            stack_.push_back({n, {}, FieldName(_n), true});
+            stack_.push_back({n, {}, _n ? _n : "", true});
             return true;
         }
         if (!n.IsSequence()) {
@@ -220,17 +220,15 @@ public:
             return false;
         }
         _count = n.size();
-        stack_.push_back({n, {}, FieldName(_n), true});
+        stack_.push_back({n, {}, _n ? _n : "", true});
         return true;
     }
     void EnterElement(size_t _i) override {
         auto& top = stack_.back();
-        stack_.push_back({top.node[_i], {}, top.path + "[" + std::to_string(_i) + "]", false, true});
+        stack_.push_back({top.node[_i], {}, "[" + std::to_string(_i) + "]", false, true});
     }
-    void LeaveElement() override {
-        if (stack_.back().node.IsMap()) CheckUnused(stack_.back());
-        stack_.pop_back();
-    }
+    // A record element reports its own unused keys when it is left.
+    void LeaveElement() override { stack_.pop_back(); }
     void LeaveList() override { stack_.pop_back(); }
 
 private:
@@ -266,12 +264,19 @@ private:
         }
     }
 
+    // owner.field[2].inner: the frames' own names joined.
+    std::string PathOf(size_t _depth) const {
+        std::string s = owner_;
+        for (size_t i = 0; i < _depth && i < stack_.size(); ++i) {
+            const auto& p = stack_[i].path;
+            if (p.empty()) continue;
+            s += p[0] == '[' ? p : "." + p;
+        }
+        return s;
+    }
     std::string FieldName(const char* _n) const {
-        std::string base = owner_;
-        for (auto& f : stack_)
-            if (!f.path.empty()) base = owner_ + "." + f.path;
-        if (!_n) return base;
-        return base + "." + _n;
+        std::string base = PathOf(stack_.size());
+        return _n ? base + "." + _n : base;
     }
 
     void CheckUnused(const Frame& _f) {
@@ -279,8 +284,7 @@ private:
         for (auto kv : _f.node) {
             std::string key = kv.first.Scalar();
             if (_f.used.count(key) || (stack_.size() == 1 && reserved_.count(key))) continue;
-            std::string where = _f.path.empty() ? owner_ : owner_ + "." + _f.path;
-            Error(LineOf(kv.first), where + "." + key, "unknown field");
+            Error(LineOf(kv.first), PathOf(stack_.size()) + "." + key, "unknown field");
         }
     }
 

@@ -80,7 +80,7 @@ public:
 
     void Begin(const YAML::Node& _map, std::string _owner, std::set<std::string> _reserved) {
         stack_.clear();
-        stack_.push_back({_map, {}});
+        stack_.push_back(Frame(_map));
         owner_ = std::move(_owner);
         reserved_ = std::move(_reserved);
     }
@@ -200,7 +200,7 @@ public:
             Error(LineOf(n), FieldName(_n), "expected a map of fields");
             return false;
         }
-        stack_.push_back({n, {}, _n ? _n : ""});
+        stack_.push_back(Frame(n, _n ? _n : ""));
         return true;
     }
     void LeaveRecord() override {
@@ -212,7 +212,7 @@ public:
         if (!Lookup(_n, n)) return false;
         if (n.IsNull()) {
             _count = 0;
-            stack_.push_back({n, {}, _n ? _n : "", true});
+            stack_.push_back(Frame(n, _n ? _n : ""));
             return true;
         }
         if (!n.IsSequence()) {
@@ -220,12 +220,12 @@ public:
             return false;
         }
         _count = n.size();
-        stack_.push_back({n, {}, _n ? _n : "", true});
+        stack_.push_back(Frame(n, _n ? _n : ""));
         return true;
     }
     void EnterElement(size_t _i) override {
         auto& top = stack_.back();
-        stack_.push_back({top.node[_i], {}, "[" + std::to_string(_i) + "]", false, true});
+        stack_.push_back(Frame(top.node[_i], "[" + std::to_string(_i) + "]"));
     }
     // A record element reports its own unused keys when it is left.
     void LeaveElement() override { stack_.pop_back(); }
@@ -233,11 +233,10 @@ public:
 
 private:
     struct Frame {
+        Frame(YAML::Node _node, std::string _path = {}) : node(std::move(_node)), path(std::move(_path)) {}
         YAML::Node node;
         std::set<std::string> used;
         std::string path;
-        bool list = false;
-        bool element = false;
     };
 
     bool Lookup(const char* _n, YAML::Node& _out) {
@@ -448,9 +447,9 @@ struct Content::Build {
 
     static void ReadRect(const YAML::Node& _n, RectTransform& _r, Reader& _reader) {
         struct RectFields {
+            explicit RectFields(RectTransform& _r) : r(_r) {}
             RectTransform& r;
             bool stretch = false;
-            Vec2 offsetMin, offsetMax;
             void Fields(FieldVisitor& v) {
                 v("anchorMin", r.anchorMin);
                 v("anchorMax", r.anchorMax);
@@ -459,7 +458,7 @@ struct Content::Build {
                 v("pivot", r.pivot);
                 v("stretch", stretch);
             }
-        } f{_r};
+        } f(_r);
         _reader.Begin(_n, "rect", {"offsetMin", "offsetMax"});
         f.Fields(_reader);
         _reader.End();

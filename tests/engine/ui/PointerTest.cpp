@@ -30,10 +30,16 @@ protected:
     }
     void Press(engine::Vec2 _p, engine::Vec2 _release, bool _moveFirst = false) {
         using T = engine::InputEvent::Type;
-        tw->QueueInput({T::PointerDown, _p});
-        if (_moveFirst) tw->QueueInput({T::PointerMove, _release});
-        tw->QueueInput({T::PointerUp, _release});
+        Queue(T::PointerDown, _p);
+        if (_moveFirst) Queue(T::PointerMove, _release);
+        Queue(T::PointerUp, _release);
         tw.Step();
+    }
+    void Queue(engine::InputEvent::Type _type, engine::Vec2 _p) {
+        engine::InputEvent e;
+        e.type = _type;
+        e.position = _p;
+        tw->QueueInput(e);
     }
     test::TestWorld tw;
     engine::ui::Button* button = nullptr;
@@ -71,8 +77,8 @@ TEST_F(Pointer, ReleasingOutsideThePressedObjectIsNoTap) {
     tw.Find("High/Blocker")->Rect()->anchorMin = {0.9f, 0.9f};
     tw.Step();
     using T = engine::InputEvent::Type;
-    tw->QueueInput({T::PointerDown, {100, 100}});
-    tw->QueueInput({T::PointerUp, {1900, 1070}}); // lands on the blocker, without passing the drag threshold check
+    Queue(T::PointerDown, {100, 100});
+    Queue(T::PointerUp, {1900, 1070}); // lands on the blocker, without passing the drag threshold check
     tw.Step();
     EXPECT_EQ(taps, 0);
 }

@@ -86,13 +86,6 @@ namespace wait {
 uint64_t CurrentFrame(World* _world);
 double CurrentTime(World* _world);
 
-struct AwaitBase {
-    template <class Self>
-    static RoutineState& StateOf(std::coroutine_handle<Routine::promise_type> _h) {
-        return *_h.promise().state;
-    }
-};
-
 // Resume in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }

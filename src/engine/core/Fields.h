@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+// Names of an enumeration's values, for content that writes them by name.
+// Specialise: template <> struct EnumNames<MyEnum> { static constexpr const char* names[] = {"A", "B"}; };
+template <class E> struct EnumNames {
+    static constexpr const char* const* names = nullptr;
+    static constexpr size_t count = 0;
+};
+
+#define ESCAPE_ENUM_NAMES(Type, ...)                                                                         \
+    template <> struct engine::EnumNames<Type> {                                                             \
+        static constexpr const char* list[] = {__VA_ARGS__};                                                 \
+        static constexpr const char* const* names = list;                                                    \
+        static constexpr size_t count = sizeof(list) / sizeof(list[0]);                                      \
+    }
+
+// How a visitor reads or sets one reference field without knowing its type.
+struct RefSlot {
+    // Sets the field from an object or a component; false when it holds no fitting target.
+    std::function<bool(SceneObject*, Component*)> set;
+    // The target the field holds now (object, component or none).
+    std::function<void(SceneObject*&, Component*&)> get;
+    const char* typeName = "";
+};
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T, class = void> struct HasFields : std::false_type {};
+template <class T>
+struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<class FieldVisitor&>()))>>
+    : std::true_type {};
+
+// The one schema of a component's authored fields, serving loading, copying and dumping.
+// A null name means "the current node" (a list element).
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void VisitBool(const char* _name, bool& _v) = 0;
+    virtual void VisitInt(const char* _name, int64_t& _v, int64_t _min, int64_t _max) = 0;
+    virtual void VisitFloat(const char* _name, double& _v) = 0;
+    virtual void VisitString(const char* _name, std::string& _v) = 0;
+    virtual void VisitFloats(const char* _name, float* _v, int _count) = 0;
+    virtual void VisitEnum(const char* _name, int64_t& _v, const char* const* _names, size_t _count) = 0;
+    virtual void VisitRef(const char* _name, const RefSlot& _slot) = 0;
+    virtual void VisitEvent(const char* _name, Event& _event) = 0;
+    // Records and lists: Enter returns false when the field is absent (nothing to visit).
+    virtual bool EnterRecord(const char* _name) = 0;
+    virtual void LeaveRecord() = 0;
+    // _count is read (writers) or set (readers) before the elements are visited.
+    virtual bool EnterList(const char* _name, size_t& _count) = 0;
+    virtual void EnterElement(size_t _index) = 0;
+    virtual void LeaveElement() = 0;
+    virtual void LeaveList() = 0;
+
+    template <class T> void operator()(const char* _name, T& _v) { Visit(_name, _v); }
+
+private:
+    void Visit(const char* _n, bool& _v) { VisitBool(_n, _v); }
+    void Visit(const char* _n, std::string& _v) { VisitString(_n, _v); }
+    void Visit(const char* _n, Vec2& _v) { VisitFloats(_n, &_v.x, 2); }
+    void Visit(const char* _n, Vec3& _v) { VisitFloats(_n, &_v.x, 3); }
+    void Visit(const char* _n, Color& _v) { VisitFloats(_n, &_v.r, 4); }
+    void Visit(const char* _n, Rect& _v) { VisitFloats(_n, &_v.x, 4); }
+    void Visit(const char* _n, Event& _v) { VisitEvent(_n, _v); }
+
+    template <class T> void Visit(const char* _n, T& _v) {
+        if constexpr (std::is_enum_v<T>) {
+            int64_t i = int64_t(_v);
+            VisitEnum(_n, i, EnumNames<T>::names, EnumNames<T>::count);
+            _v = T(i);
+        } else if constexpr (std::is_integral_v<T>) {
+            int64_t i = int64_t(_v);
+            VisitInt(_n, i, int64_t(std::numeric_limits<T>::min()),
+                     std::is_same_v<T, uint64_t> ? INT64_MAX : int64_t(std::numeric_limits<T>::max()));
+            _v = T(i);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            double d = _v;
+            VisitFloat(_n, d);
+            _v = T(d);
+        } else if constexpr (IsRef<T>::value) {
+            VisitRefOf(_n, _v);
+        } else if constexpr (IsVector<T>::value) {
+            size_t count = _v.size();
+            if (!EnterList(_n, count)) return;
+            _v.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                EnterElement(i);
+                if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                    bool b = _v[i];
+                    Visit(nullptr, b);
+                    _v[i] = b;
+                } else {
+                    Visit(nullptr, _v[i]);
+                }
+                LeaveElement();
+            }
+            LeaveList();
+        } else if constexpr (HasFields<T>::value) {
+            if (!EnterRecord(_n)) return;
+            _v.Fields(*this);
+            LeaveRecord();
+        } else {
+            static_assert(sizeof(T) == 0, "this field type has no visitor");
+        }
+    }
+
+    template <class T> void VisitRefOf(const char* _n, Ref<T>& _ref);
+};
+
+} // namespace engine
+
+#include "engine/core/Object.h"
+
+namespace engine {
+template <class T> void FieldVisitor::VisitRefOf(const char* _n, Ref<T>& _ref) {
+    RefSlot slot;
+    slot.typeName = "reference";
+    slot.set = [&_ref](SceneObject* _o, Component* _c) -> bool {
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            if (!_o && _c) _o = _c->Object();
+            _ref.Reset(_o);
+            return _o != nullptr;
+        } else {
+            T* t = nullptr;
+            if (_c) t = dynamic_cast<T*>(_c);
+            if (!t && _o) t = _o->template GetComponent<T>();
+            _ref.Reset(t);
+            return t != nullptr;
+        }
+    };
+    slot.get = [&_ref](SceneObject*& _o, Component*& _c) {
+        _o = nullptr;
+        _c = nullptr;
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            _o = _ref.get();
+        } else {
+            _c = _ref.get();
+            if (_c) _o = _c->Object();
+        }
+    };
+    VisitRef(_n, slot);
+}
+} // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+std::unique_ptr<Component> TypeRegistry::Create(const std::string& _name) const {
+    auto it = entries_.find(_name);
+    if (it == entries_.end()) return nullptr;
+    auto c = it->second.make();
+    c->typeName_ = _name;
+    return c;
+}
+
+std::string TypeRegistry::NameOf(const Component& _component) const {
+    auto it = names_.find(std::type_index(typeid(_component)));
+    return it != names_.end() ? it->second : typeid(_component).name();
+}
+
+bool TypeRegistry::HasMethod(const Component* _target, const std::string& _method) const {
+    auto it = methods_.find(_method);
+    if (!_target || it == methods_.end()) return false;
+    for (auto& m : it->second)
+        if (m.accepts(_target)) return true;
+    return false;
+}
+
+std::function<void()> TypeRegistry::Bind(Component* _target, const std::string& _method) const {
+    auto it = methods_.find(_method);
+    if (!_target || it == methods_.end()) return {};
+    for (auto& m : it->second) {
+        if (!m.accepts(_target)) continue;
+        Ref<Component> target(_target);
+        auto call = m.call;
+        return [target, call] {
+            if (auto* c = target.get()) call(c);
+        };
+    }
+    return {};
+}
+
+std::vector<std::string> TypeRegistry::TypeNames() const {
+    std::vector<std::string> out;
+    for (auto& [n, e] : entries_) out.push_back(n);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// Component types by name, and the methods that content may bind taps to.
+class TypeRegistry {
+public:
+    template <class T> void Register(const std::string& _name) {
+        Entry e;
+        e.make = [] { return std::unique_ptr<Component>(new T()); };
+        e.type = std::type_index(typeid(T));
+        entries_[_name] = std::move(e);
+        names_[std::type_index(typeid(T))] = _name;
+    }
+    template <class T> void Method(const std::string& _name, void (T::*_method)()) {
+        methods_[_name].push_back(MethodEntry{
+            [](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
+            [_method](Component* _c) {
+                if (auto* t = dynamic_cast<T*>(_c)) (t->*_method)();
+            }});
+    }
+
+    bool Has(const std::string& _name) const { return entries_.count(_name) != 0; }
+    std::unique_ptr<Component> Create(const std::string& _name) const;
+    // The registered name of the component's most derived type; its C++ name when unregistered.
+    std::string NameOf(const Component& _component) const;
+    // A call of the named method on the component, through any registered base; empty if none.
+    std::function<void()> Bind(Component* _target, const std::string& _method) const;
+    bool HasMethod(const Component* _target, const std::string& _method) const;
+    std::vector<std::string> TypeNames() const;
+
+private:
+    struct Entry {
+        std::function<std::unique_ptr<Component>()> make;
+        std::type_index type = std::type_index(typeid(void));
+    };
+    std::map<std::string, Entry> entries_;
+    std::unordered_map<std::type_index, std::string> names_;
+    struct MethodEntry {
+        std::function<bool(const Component*)> accepts;
+        std::function<void(Component*)> call;
+    };
+    std::map<std::string, std::vector<MethodEntry>> methods_;
+};
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/ui/Button.h"
+
+namespace engine::ui {
+
+void Button::OnCreate() {
+    if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());
+    ApplyTint();
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    ApplyTint();
+}
+
+void Button::SetInteractable(bool _value) {
+    interactable = _value;
+    ApplyTint();
+}
+
+void Button::ApplyTint() {
+    auto* g = targetGraphic.get();
+    if (!g) return;
+    if (transition != Transition::ColorTint) {
+        g->tint = Color::White();
+        return;
+    }
+    g->tint = !interactable ? disabledColor : (pressed_ ? pressedColor : Color::White());
+}
+
+bool Button::OnPointerDown(const PointerEvent&) {
+    if (!IsLive()) return false;
+    pressed_ = interactable;
+    ApplyTint();
+    return true;
+}
+
+bool Button::OnPointerUp(const PointerEvent&) {
+    pressed_ = false;
+    ApplyTint();
+    return true;
+}
+
+bool Button::OnPointerClick(const PointerEvent&) {
+    if (!IsLive()) return false;
+    if (interactable) onClick.Invoke();
+    return true;
+}
+
+} // namespace engine::ui

@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Pointer.h"
+
+namespace engine::ui {
+
+// A tappable control: a tap (press and release on it without a drag) invokes onClick.
+class Button : public Component, public PointerHandler {
+public:
+    enum class Transition { None, ColorTint };
+
+    Event onClick;
+    bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    Ref<Graphic> targetGraphic;
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    void OnCreate() override;
+    void OnDisable() override;
+    bool OnPointerDown(const PointerEvent&) override;
+    bool OnPointerUp(const PointerEvent&) override;
+    bool OnPointerClick(const PointerEvent&) override;
+    void SetInteractable(bool _value);
+    bool IsPressed() const { return pressed_; }
+
+    void Fields(FieldVisitor& _v) override {
+        _v("onClick", onClick);
+        _v("interactable", interactable);
+        _v("transition", transition);
+        _v("targetGraphic", targetGraphic);
+    }
+
+private:
+    void ApplyTint();
+    bool pressed_ = false;
+};
+
+} // namespace engine::ui
+
+ESCAPE_ENUM_NAMES(engine::ui::Button::Transition, "None", "ColorTint");

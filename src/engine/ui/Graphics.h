@@ -1,0 +1,99 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/ui/DrawList.h"
+
+namespace engine::ui {
+
+// The root of a UI tree: its rectangle is the whole screen. Drawn in ascending sortOrder.
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+    void Fields(FieldVisitor& _v) override { _v("sortOrder", sortOrder); }
+};
+
+// Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).
+class CanvasScaler : public Component {
+public:
+    Vec2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0;
+    float ScaleFactor(float _screenWidth, float _screenHeight) const;
+    void Fields(FieldVisitor& _v) override {
+        _v("referenceResolution", referenceResolution);
+        _v("matchWidthOrHeight", matchWidthOrHeight);
+    }
+};
+
+// Children are drawn and touched only inside this object's rectangle.
+class RectMask : public Component {};
+
+// Base of everything drawn in a canvas: a colour and whether it takes touches.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+    // Multiplied into the colour by controls (a pressed button's tint); not authored.
+    Color tint = Color::White();
+
+    Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    virtual void Draw(DrawList& _out, const Rect& _rect) const;
+    void Fields(FieldVisitor& _v) override {
+        _v("color", color);
+        _v("raycastTarget", raycastTarget);
+    }
+};
+
+// A picture (PNG or SVG asset) stretched over the rectangle.
+class Image : public Graphic {
+public:
+    std::string sprite;
+    bool preserveAspect = false;
+    void Draw(DrawList& _out, const Rect& _rect) const override;
+    void Fields(FieldVisitor& _v) override {
+        Graphic::Fields(_v);
+        _v("sprite", sprite);
+        _v("preserveAspect", preserveAspect);
+    }
+};
+
+// A texture drawn with a uv rectangle.
+class RawImage : public Graphic {
+public:
+    std::string texture;
+    Rect uvRect{0, 0, 1, 1};
+    void Draw(DrawList& _out, const Rect& _rect) const override;
+    void Fields(FieldVisitor& _v) override {
+        Graphic::Fields(_v);
+        _v("texture", texture);
+        _v("uvRect", uvRect);
+    }
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 40;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    bool wrap = true;
+    Text() { raycastTarget = false; }
+    void Draw(DrawList& _out, const Rect& _rect) const override;
+    void Fields(FieldVisitor& _v) override {
+        Graphic::Fields(_v);
+        _v("text", text);
+        _v("fontSize", fontSize);
+        _v("alignment", alignment);
+        _v("lineSpacing", lineSpacing);
+        _v("wrap", wrap);
+    }
+};
+
+// A plain rectangle in its own colour that takes touches: the touch area of room objects.
+class NullImage : public Graphic {};
+
+} // namespace engine::ui
+
+ESCAPE_ENUM_NAMES(engine::ui::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

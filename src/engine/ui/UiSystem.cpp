@@ -1,0 +1,283 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/Content.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+
+namespace engine::ui {
+
+namespace {
+
+bool IsCanvasRoot(const SceneObject* _o) {
+    if (!_o->GetComponent<Canvas>()) return false;
+    for (auto* p = _o->Parent(); p; p = p->Parent())
+        if (p->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Placement CanvasPlacement(const SceneObject* _o) {
+    const auto& screen = platform::Screen::Get();
+    float w = float(screen.width), h = float(screen.height);
+    float s = 1;
+    if (auto* scaler = _o->GetComponent<CanvasScaler>()) s = scaler->ScaleFactor(w, h);
+    Placement p;
+    p.origin = {0, 0};
+    p.scale = {s, s};
+    p.size = {w / s, h / s};
+    p.inCanvas = true;
+    return p;
+}
+
+Placement ChildPlacement(const Placement& _parent, const SceneObject* _o) {
+    Placement p;
+    p.inCanvas = _parent.inCanvas;
+    Vec2 ls{_o->localScale.x, _o->localScale.y};
+    if (auto* r = _o->Rect()) {
+        Vec2 mn = r->anchorMin * _parent.size + r->offsetMin();
+        Vec2 mx = r->anchorMax * _parent.size + r->offsetMax();
+        p.size = mx - mn;
+        Vec2 pivotLocal = mn + p.size * r->pivot;
+        Vec2 pivotScreen = _parent.origin + pivotLocal * _parent.scale;
+        p.scale = _parent.scale * ls;
+        p.origin = pivotScreen - p.size * r->pivot * p.scale;
+    } else {
+        p.size = _parent.size;
+        p.scale = _parent.scale * ls;
+        p.origin = _parent.origin + Vec2{_o->localPosition.x, _o->localPosition.y} * _parent.scale;
+    }
+    return p;
+}
+
+Rect Normalised(Rect _r) {
+    if (_r.width < 0) {
+        _r.x += _r.width;
+        _r.width = -_r.width;
+    }
+    if (_r.height < 0) {
+        _r.y += _r.height;
+        _r.height = -_r.height;
+    }
+    return _r;
+}
+
+} // namespace
+
+Placement PlacementOf(const SceneObject* _o) {
+    if (!_o) return {};
+    if (IsCanvasRoot(_o)) return CanvasPlacement(_o);
+    if (!_o->Parent()) return {};
+    Placement parent = PlacementOf(_o->Parent());
+    if (!parent.inCanvas) return {};
+    return ChildPlacement(parent, _o);
+}
+
+Vec2 WorldPosition(const SceneObject* _o) {
+    Placement p = PlacementOf(_o);
+    Vec2 pivot = _o->Rect() ? _o->Rect()->pivot : Vec2{0, 0};
+    return p.origin + p.size * pivot * p.scale;
+}
+
+void SetWorldPosition(SceneObject* _o, Vec2 _screen) {
+    if (!_o) return;
+    Vec2 now = WorldPosition(_o);
+    Placement parent = _o->Parent() ? PlacementOf(_o->Parent()) : Placement{};
+    Vec2 s = parent.inCanvas ? parent.scale : Vec2{1, 1};
+    Vec2 delta{(_screen.x - now.x) / (s.x == 0 ? 1 : s.x), (_screen.y - now.y) / (s.y == 0 ? 1 : s.y)};
+    if (auto* r = _o->Rect()) r->anchoredPosition = r->anchoredPosition + delta;
+    else _o->localPosition = {_o->localPosition.x + delta.x, _o->localPosition.y + delta.y, _o->localPosition.z};
+}
+
+Vec2 RectSize(const SceneObject* _o) { return PlacementOf(_o).size; }
+
+// ---- layout and drawing
+
+void UiSystem::Walk(SceneObject* _o, const Placement& _p, bool _clipped, Rect _clip) {
+    if (!_o->ActiveInHierarchy()) return;
+    Rect screen = Normalised(_p.ScreenRect());
+    if (auto* r = _o->Rect()) {
+        r->worldRect = screen;
+        r->rectSize = _p.size;
+        r->worldScale = _p.scale.x;
+    }
+    for (auto& c : _o->Components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->IsLive()) entries_.push_back({g, screen, _clip, _clipped});
+    }
+    if (_o->GetComponent<RectMask>()) {
+        _clip = _clipped ? _clip.Intersect(screen) : screen;
+        _clipped = true;
+    }
+    for (auto* child : _o->Children()) Walk(child, ChildPlacement(_p, child), _clipped, _clip);
+}
+
+void UiSystem::Collect() {
+    entries_.clear();
+    struct Root {
+        SceneObject* object;
+        int order;
+        size_t seq;
+    };
+    std::vector<Root> roots;
+    std::function<void(SceneObject*)> find = [&](SceneObject* _o) {
+        if (!_o->ActiveInHierarchy()) return;
+        if (auto* c = _o->GetComponent<Canvas>(); c && c->IsLive()) {
+            roots.push_back({_o, c->sortOrder, roots.size()});
+            return;
+        }
+        for (auto* ch : _o->Children()) find(ch);
+    };
+    for (auto* r : world_.RootObjects()) find(r);
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    for (auto& r : roots) Walk(r.object, CanvasPlacement(r.object), false, {});
+}
+
+void UiSystem::OnLayout() { Collect(); }
+
+void UiSystem::OnRender(DrawList& _frame) {
+    const auto& screen = platform::Screen::Get();
+    _frame.screenWidth = float(screen.width);
+    _frame.screenHeight = float(screen.height);
+    for (auto& e : entries_) {
+        if (e.clipped) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::PushClip;
+            c.rect = e.clip;
+            _frame.commands.push_back(c);
+        }
+        e.graphic->Draw(_frame, e.rect);
+        if (e.clipped) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::PopClip;
+            _frame.commands.push_back(c);
+        }
+    }
+}
+
+Graphic* UiSystem::Raycast(Vec2 _p) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (!it->graphic->raycastTarget || !it->graphic->IsLive()) continue;
+        if (!it->rect.Contains(_p)) continue;
+        if (it->clipped && !it->clip.Contains(_p)) continue;
+        return it->graphic;
+    }
+    return nullptr;
+}
+
+// ---- the single touch
+
+template <class F> Component* UiSystem::Offer(SceneObject* _from, F&& _f) {
+    for (SceneObject* o = _from; o; o = o->Parent()) {
+        for (size_t i = 0; i < o->Components().size(); ++i) {
+            Component* c = o->Components()[i].get();
+            auto* h = dynamic_cast<PointerHandler*>(c);
+            if (h && c->IsLive() && _f(*h)) return c;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
+    Collect();
+    for (auto& e : _events) {
+        switch (e.type) {
+        case InputEvent::Type::PointerDown: PointerDown(e.position); break;
+        case InputEvent::Type::PointerMove: PointerMove(e.position); break;
+        case InputEvent::Type::PointerUp: PointerUp(e.position); break;
+        default: break;
+        }
+    }
+}
+
+void UiSystem::PointerDown(Vec2 _p) {
+    pressed_ = true;
+    dragging_ = false;
+    pressPos_ = lastPos_ = _p;
+    lastTap_ = nullptr;
+    Graphic* hit = Raycast(_p);
+    pressObject_ = hit ? hit->Object() : nullptr;
+    pressHandler_ = nullptr;
+    dragHandler_ = nullptr;
+    if (!hit) return;
+    PointerEvent ev{_p, _p, {0, 0}};
+    pressHandler_ = Offer(hit->Object(), [&](PointerHandler& h) { return h.OnPointerDown(ev); });
+}
+
+void UiSystem::PointerMove(Vec2 _p) {
+    if (!pressed_) return;
+    PointerEvent ev{_p, pressPos_, _p - lastPos_};
+    lastPos_ = _p;
+    if (!dragging_) {
+        Vec2 d = _p - pressPos_;
+        if (std::hypot(d.x, d.y) < dragThreshold) return;
+        dragging_ = true;
+        if (auto* o = pressObject_.get())
+            dragHandler_ = Offer(o, [&](PointerHandler& h) { return h.OnBeginDrag(ev); });
+    }
+    if (auto* c = dragHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnDrag(ev);
+}
+
+void UiSystem::PointerUp(Vec2 _p) {
+    if (!pressed_) return;
+    pressed_ = false;
+    PointerEvent ev{_p, pressPos_, _p - lastPos_};
+    if (auto* c = pressHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnPointerUp(ev);
+    if (dragging_) {
+        if (auto* c = dragHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnEndDrag(ev);
+        dragging_ = false;
+        return;
+    }
+    SceneObject* press = pressObject_.get();
+    if (!press) return;
+    Collect(); // the press may have changed what is shown
+    Graphic* hit = Raycast(_p);
+    if (!hit || !(hit->Object() == press || hit->Object()->IsDescendantOf(press))) return;
+    if (auto* c = Offer(press, [&](PointerHandler& h) { return h.OnPointerClick(ev); })) lastTap_ = c->Object();
+}
+
+void Install(World& _world) {
+    RegisterTypes(_world.GetContent().Registry());
+    if (!_world.GetSystem<UiSystem>()) _world.AddSystem(std::make_shared<UiSystem>(_world));
+}
+
+void RegisterTypes(TypeRegistry& _r) {
+    _r.Register<Canvas>("Canvas");
+    _r.Register<CanvasScaler>("CanvasScaler");
+    _r.Register<RectMask>("RectMask");
+    _r.Register<Graphic>("Graphic");
+    _r.Register<Image>("Image");
+    _r.Register<RawImage>("RawImage");
+    _r.Register<Text>("Text");
+    _r.Register<NullImage>("NullImage");
+    _r.Register<Button>("Button");
+}
+
+} // namespace engine::ui
+
+namespace engine::ui {
+
+bool QueueTap(World& _world, SceneObject* _target) {
+    if (!_target || !_target->ActiveInHierarchy()) return false;
+    Placement p = PlacementOf(_target);
+    if (!p.inCanvas) return false;
+    Vec2 c = p.ScreenRect().center();
+    InputEvent down;
+    down.type = InputEvent::Type::PointerDown;
+    down.position = c;
+    InputEvent up = down;
+    up.type = InputEvent::Type::PointerUp;
+    _world.QueueInput(down);
+    _world.QueueInput(up);
+    return true;
+}
+
+bool TookTap(World& _world, SceneObject* _target) {
+    auto* ui = _world.GetSystem<UiSystem>();
+    SceneObject* got = ui ? ui->LastTapTarget() : nullptr;
+    return got && _target && (got == _target || _target->IsDescendantOf(got));
+}
+
+} // namespace engine::ui

@@ -1,0 +1,86 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Pointer.h"
+
+namespace engine::ui {
+
+// Where an object's rectangle lies on the screen: local units (0..size) map to pixels as origin + p * scale.
+struct Placement {
+    Vec2 origin;       // screen pixels of the rectangle's lower-left corner
+    Vec2 scale{1, 1};  // pixels per local unit
+    Vec2 size;         // the rectangle's size in its own (canvas) units
+    bool inCanvas = false;
+    Rect ScreenRect() const { return {origin.x, origin.y, size.x * scale.x, size.y * scale.y}; }
+};
+
+// Computes an object's placement from its parents now (no frame needed).
+Placement PlacementOf(const SceneObject* _object);
+// The pivot point of the rectangle on the screen, and moving it there.
+Vec2 WorldPosition(const SceneObject* _object);
+void SetWorldPosition(SceneObject* _object, Vec2 _screen);
+// The rectangle's size in its canvas units.
+Vec2 RectSize(const SceneObject* _object);
+
+// UI layout, drawing and the single touch, as one part of the frame loop.
+class UiSystem : public WorldSystem {
+public:
+    explicit UiSystem(World& _world) : world_(_world) {}
+
+    void OnInput(const std::vector<InputEvent>& _events) override;
+    void OnLayout() override;
+    void OnRender(DrawList& _frame) override;
+
+    // The topmost graphic that takes touches at a screen point, or none.
+    Graphic* Raycast(Vec2 _screen) const;
+    // Every drawn graphic with its screen rectangle and clip, in drawing order (as of the last layout).
+    struct Entry {
+        Graphic* graphic;
+        Rect rect;
+        Rect clip;
+        bool clipped;
+    };
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // How far a press may move before it is a drag rather than a tap, in pixels.
+    float dragThreshold = 12;
+
+    void PointerDown(Vec2 _p);
+    void PointerMove(Vec2 _p);
+    void PointerUp(Vec2 _p);
+    // What took the last tap (for scripted steps); none when nothing did.
+    SceneObject* LastTapTarget() const { return lastTap_.get(); }
+
+private:
+    void Collect();
+    void Walk(SceneObject* _o, const Placement& _parent, bool _clipped, Rect _clip);
+    template <class F> Component* Offer(SceneObject* _from, F&& _f);
+
+    World& world_;
+    std::vector<Entry> entries_;
+    Ref<SceneObject> pressObject_;
+    Ref<Component> pressHandler_;
+    Ref<Component> clickHandler_;
+    Ref<Component> dragHandler_;
+    Ref<SceneObject> lastTap_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    Vec2 pressPos_, lastPos_;
+};
+
+// Installs the UI system on a world and registers the UI component types.
+void Install(World& _world);
+void RegisterTypes(TypeRegistry& _registry);
+
+} // namespace engine::ui
+
+namespace engine::ui {
+
+// A press and release at the centre of an object's rectangle, queued for the next frame's input
+// phase like the mouse, so blockers take it as they would a finger. False when it has no rectangle.
+bool QueueTap(World& _world, SceneObject* _target);
+// After that frame: whether the tap reached the target (its handler is the target or an ancestor).
+bool TookTap(World& _world, SceneObject* _target);
+
+} // namespace engine::ui

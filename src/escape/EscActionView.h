@@ -1,0 +1,24 @@
+#pragma once
+#include "escape/EscObject.h"
+
+namespace game {
+
+// One view of the room (a wall, a close-up) with its navigation targets.
+class EscActionView : public EscAction {
+public:
+    engine::Ref<EscActionView> backView, leftView, rightView;
+    engine::Ref<EscAction> moveAction;
+
+    // Shows this view, hides every other view of the room, and sets the buttons.
+    void Execute() override;
+    // Execute, then the move action: what navigation does (a restore uses Execute alone).
+    void MoveExecute();
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("backView", backView);
+        _v("leftView", leftView);
+        _v("rightView", rightView);
+        _v("moveAction", moveAction);
+    }
+};
+
+} // namespace game

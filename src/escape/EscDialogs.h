@@ -1,0 +1,34 @@
+#pragma once
+// Placeholders of the room's dialogs until their own code lands; the room only holds references.
+#include "escape/EscObject.h"
+
+namespace game {
+
+class EscActionTalk;
+
+class EscMessDialog : public engine::Component {};
+class EscTalkDialog : public engine::Component {};
+class EscQuizDialog : public engine::Component {};
+class DialogMessageOK : public engine::Component {};
+
+// The room's talk log: saved with the room; records talks as they start and end.
+class EscTalkLog : public EscObject {
+public:
+    virtual void StartTalk(EscActionTalk* _talk) { (void)_talk; }
+    virtual void EndTalk(EscActionTalk* _talk) { (void)_talk; }
+};
+
+class EscTalkLogDialog : public engine::Component {
+public:
+    virtual void OpenHistoryLog(EscTalkLog* _log) { (void)_log; }
+    virtual void OpenActiveLog(EscTalkLog* _log, int _talkIdx, int _msgIdx) {
+        (void)_log;
+        (void)_talkIdx;
+        (void)_msgIdx;
+    }
+};
+
+// A talk action; its script and dialog come with the story code.
+class EscActionTalk : public EscAction {};
+
+} // namespace game

@@ -1,0 +1,161 @@
+#include "escape/EscSystem.h"
+
+#include <functional>
+
+#include "ads/AdBannerManager.h"
+#include "engine/ui/UiSystem.h"
+#include "escape/EscActionView.h"
+#include "escape/EscSaveCache.h"
+#include "escape/SceneEscape.h"
+#include "frame/SceneSequence.h"
+
+namespace game {
+
+namespace {
+void ShowButton(const engine::Ref<engine::ui::Button>& _button, bool _show) {
+    if (auto* b = _button.get()) b->Object()->SetActive(_show);
+}
+
+// Every object below (and including) the root, inactive ones too, parents before children.
+void VisitBelow(engine::SceneObject* _root, const std::function<void(engine::SceneObject*)>& _f) {
+    for (auto* child : std::vector<engine::SceneObject*>(_root->Children())) {
+        if (child->IsDestroyed()) continue;
+        _f(child);
+        VisitBelow(child, _f);
+    }
+}
+} // namespace
+
+void EscSystem::Fields(engine::FieldVisitor& _v) {
+    _v("escapeID", escapeID);
+    _v("autoStart", autoStart);
+    _v("autoFadeIn", autoFadeIn);
+    _v("autoSaveOff", autoSaveOff);
+    _v("onStartView", onStartView);
+    _v("gimmickVibrate", gimmickVibrate);
+    _v("forceBannerOff", forceBannerOff);
+    _v("panelUI", panelUI);
+    _v("safePanels", safePanels);
+    _v("backButton", backButton);
+    _v("leftButton", leftButton);
+    _v("rightButton", rightButton);
+    _v("menuButton", menuButton);
+    _v("hintButton", hintButton);
+    _v("logButton", logButton);
+    _v("itemRoot", itemRoot);
+    _v("itemDialog", itemDialog);
+    _v("messDialog", messDialog);
+    _v("talkDialog", talkDialog);
+    _v("quizDialog", quizDialog);
+    _v("talkLog", talkLog);
+    _v("logDialog", logDialog);
+    _v("dialogOK", dialogOK);
+    _v("blockTouch", blockTouch);
+    _v("notInitialize", notInitialize);
+    _v("showNullImage", showNullImage);
+}
+
+void EscSystem::OnCreate() {
+    Debug::Log("EscSystem create: " + Object()->Name());
+    instance = this;
+    initialized = false;
+    GetWorld().SetMultiTouch(false);
+    // Every view goes live once, so every component of the room initialises before play.
+    VisitBelow(Object(), [this](engine::SceneObject* _o) {
+        if (_o->GetComponent<EscActionView>()) _o->SetActive(true);
+        if (auto* item = _o->GetComponent<EscItem>()) items.emplace_back(item);
+    });
+}
+
+void EscSystem::OnFirstFrame() {
+    if (!showNullImage) {
+        for (auto* n : GetComponentsInChildren<engine::ui::NullImage>(true)) n->color = engine::Color::Clear();
+    }
+    initialized = true;
+    if (autoStart && onStartView) {
+        onStartView->Object()->SetActive(false);
+        onStartView->MoveExecute();
+    }
+    BlockTouch(false);
+}
+
+void EscSystem::BlockTouch(bool _active) {
+    if (auto* b = blockTouch.get()) b->SetActive(_active);
+}
+
+void EscSystem::SetButtons(EscActionView* _backView, EscActionView* _leftView, EscActionView* _rightView) {
+    ShowButton(backButton, _backView != nullptr);
+    ShowButton(leftButton, _leftView != nullptr);
+    ShowButton(rightButton, _rightView != nullptr);
+    backView = _backView;
+    leftView = _leftView;
+    rightView = _rightView;
+}
+
+void EscSystem::SetButtonsActive(bool _value) {
+    if (_value) {
+        SetButtons(backView.get(), leftView.get(), rightView.get());
+        ShowButton(menuButton, true);
+    } else {
+        ShowButton(backButton, false);
+        ShowButton(leftButton, false);
+        ShowButton(rightButton, false);
+        ShowButton(menuButton, false);
+    }
+    ShowButton(hintButton, _value);
+}
+
+void EscSystem::StartTalk(EscActionTalk* _talk) {
+    if (auto* l = talkLog.get()) l->StartTalk(_talk);
+}
+
+void EscSystem::EndTalk(EscActionTalk* _talk) {
+    if (auto* l = talkLog.get()) l->EndTalk(_talk);
+}
+
+void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
+    if (SceneSequence::nowScene() == "Escape") SceneEscape::EndEscape(_clear, _deleteCache);
+    else Debug::LogWarning("EndEscape!!!!");
+}
+
+void EscSystem::OpenTalkLog() {
+    if (logDialog && talkLog) logDialog->OpenHistoryLog(talkLog.get());
+}
+
+void EscSystem::OpenActiveTalkLog(int _talkIdx, int _msgIdx) {
+    if (logDialog && talkLog) logDialog->OpenActiveLog(talkLog.get(), _talkIdx, _msgIdx);
+}
+
+EscActionView* EscSystem::ActiveView() {
+    for (auto* v : GetComponentsInChildren<EscActionView>(true))
+        if (v->Object()->ActiveInHierarchy()) return v;
+    return nullptr;
+}
+
+void EscSystem::SetScreenSafeArea() {
+    auto* panel = panelUI.get();
+    if (!panel) return;
+    AdBannerManager::SetSafeArea(panel, false);
+    if (safePanels.empty()) return;
+    engine::Vec2 size = engine::ui::RectSize(panel);
+    engine::Vec2 pos = engine::ui::WorldPosition(panel);
+    for (auto& p : safePanels) {
+        auto* o = p.get();
+        if (!o) continue;
+        o->EnsureRect().sizeDelta = size;
+        engine::ui::SetWorldPosition(o, pos);
+    }
+}
+
+void EscSystem::Navigate(EscActionView* _target) {
+    if (!_target) return;
+    _target->MoveExecute();
+    EscSaveCache::AutoSave();
+}
+
+void EscSystem::OnClick_backButton() { Navigate(backView.get()); }
+void EscSystem::OnClick_leftButton() { Navigate(leftView.get()); }
+void EscSystem::OnClick_rightButton() { Navigate(rightView.get()); }
+void EscSystem::OnClick_openLog() { OpenTalkLog(); }
+
+} // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "escape/EscDialogs.h"
+#include "escape/EscItem.h"
+#include "escape/EscObject.h"
+
+namespace game {
+
+class EscActionView;
+
+// The room controller: one per room, on the room's root object.
+class EscSystem : public engine::Component {
+public:
+    inline static engine::Ref<EscSystem> instance;
+
+    std::string escapeID;
+    bool autoStart = false;
+    bool autoFadeIn = false;
+    bool autoSaveOff = false;
+    engine::Ref<EscActionView> onStartView;
+    bool gimmickVibrate = false;
+    bool forceBannerOff = false;
+    engine::Ref<engine::SceneObject> panelUI;
+    std::vector<engine::Ref<engine::SceneObject>> safePanels;
+    engine::Ref<engine::ui::Button> backButton, leftButton, rightButton;
+    engine::Ref<engine::ui::Button> menuButton, hintButton, logButton;
+    engine::Ref<engine::SceneObject> itemRoot;
+    engine::Ref<EscItemDialog> itemDialog;
+    engine::Ref<EscMessDialog> messDialog;
+    engine::Ref<EscTalkDialog> talkDialog;
+    engine::Ref<EscQuizDialog> quizDialog;
+    engine::Ref<EscTalkLog> talkLog;
+    engine::Ref<EscTalkLogDialog> logDialog;
+    engine::Ref<DialogMessageOK> dialogOK;
+    engine::Ref<engine::SceneObject> blockTouch;
+    bool notInitialize = true;
+    bool showNullImage = true;
+    engine::Ref<EscActionView> backView, leftView, rightView;
+    std::vector<engine::Ref<EscItem>> items;
+
+    bool Initialized() const { return initialized; }
+
+    void BlockTouch(bool _active);
+    void SetButtons(EscActionView* _backView, EscActionView* _leftView, EscActionView* _rightView);
+    void SetButtonsActive(bool _value);
+    void StartTalk(EscActionTalk* _talk);
+    void EndTalk(EscActionTalk* _talk);
+    void EndEscape(bool _clear, bool _deleteCache);
+    void OpenTalkLog();
+    void OpenActiveTalkLog(int _talkIdx, int _msgIdx);
+    EscActionView* ActiveView();
+    void SetScreenSafeArea();
+    void OnClick_backButton();
+    void OnClick_leftButton();
+    void OnClick_rightButton();
+    void OnClick_openLog();
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void Fields(engine::FieldVisitor& _v) override;
+
+private:
+    void Navigate(EscActionView* _target);
+    bool initialized = false;
+};
+
+} // namespace game

@@ -1,0 +1,43 @@
+#include "escape/EscapeTypes.h"
+
+#include "engine/core/Content.h"
+#include "escape/EscActionView.h"
+#include "escape/EscArticle.h"
+#include "escape/EscImage.h"
+#include "escape/EscSystem.h"
+#include "escape/SceneEscape.h"
+
+namespace game {
+
+void RegisterEscapeTypes(engine::Content& _content) {
+    auto& r = _content.Registry();
+    r.Register<EscSystem>("EscSystem");
+    r.Method<EscSystem>("OnClick_backButton", &EscSystem::OnClick_backButton);
+    r.Method<EscSystem>("OnClick_leftButton", &EscSystem::OnClick_leftButton);
+    r.Method<EscSystem>("OnClick_rightButton", &EscSystem::OnClick_rightButton);
+    r.Method<EscSystem>("OnClick_openLog", &EscSystem::OnClick_openLog);
+    r.Register<EscAction>("EscAction");
+    r.Register<EscActionView>("EscActionView");
+    r.Method<EscActionView>("Execute", &EscActionView::Execute);
+    r.Method<EscActionView>("MoveExecute", &EscActionView::MoveExecute);
+    r.Register<EscArticle>("EscArticle");
+    r.Method<EscArticle>("OnClick", &EscArticle::OnClick);
+    r.Register<EscToggle>("EscToggle");
+    r.Method<EscToggle>("OnClick", &EscToggle::OnClick);
+    r.Register<EscImage>("EscImage");
+    r.Register<EscGimmick>("EscGimmick");
+    r.Register<EscItem>("EscItem");
+    r.Register<EscItemDialog>("EscItemDialog");
+    r.Register<EscMessDialog>("EscMessDialog");
+    r.Register<EscTalkDialog>("EscTalkDialog");
+    r.Register<EscQuizDialog>("EscQuizDialog");
+    r.Register<EscTalkLog>("EscTalkLog");
+    r.Register<EscTalkLogDialog>("EscTalkLogDialog");
+    r.Register<EscActionTalk>("EscActionTalk");
+    r.Register<DialogMessageOK>("DialogMessageOK");
+    r.Register<SceneEscape>("SceneEscape");
+    // A room's components are saved by path: two siblings of one name would share a key.
+    _content.RequireUniqueNamesBelow("EscSystem");
+}
+
+} // namespace game

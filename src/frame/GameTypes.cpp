@@ -1,0 +1,41 @@
+#include "frame/GameTypes.h"
+
+#include "engine/core/Content.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+#include "escape/EscapeTypes.h"
+#include "frame/SceneInitialize.h"
+#include "frame/SceneSequence.h"
+#include "frame/SystemRoot.h"
+#include "frame/UIForeground.h"
+#include "frame/VirtualScreen.h"
+#include "shell/ShellTypes.h"
+
+namespace game {
+
+void RegisterFrameTypes(engine::Content& _content) {
+    auto& r = _content.Registry();
+    r.Register<SystemRoot>("SystemRoot");
+    r.Register<SceneSequence>("SceneSequence");
+    r.Register<UIForeground>("UIForeground");
+    r.Register<SceneMain>("SceneMain");
+    r.Register<SceneInitialize>("SceneInitialize");
+    r.Register<CanvasFitter>("CanvasFitter");
+}
+
+void RegisterGameTypes(engine::Content& _content) {
+    engine::ui::RegisterTypes(_content.Registry());
+    RegisterFrameTypes(_content);
+    RegisterEscapeTypes(_content);
+    RegisterShellTypes(_content);
+}
+
+std::unique_ptr<engine::World> MakeWorld(const std::string& _contentRoot) {
+    auto content = std::make_shared<engine::Content>(_contentRoot);
+    RegisterGameTypes(*content);
+    auto world = std::make_unique<engine::World>(content);
+    engine::ui::Install(*world);
+    return world;
+}
+
+} // namespace game

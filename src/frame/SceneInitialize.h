@@ -1,0 +1,15 @@
+#pragma once
+#include "frame/SceneMain.h"
+
+namespace game {
+
+// The first scene: turns the screen black and goes on to the title.
+class SceneInitialize : public SceneMain {
+public:
+    inline static engine::Ref<SceneInitialize> Instance;
+    void OnCreate() override { Instance = this; }
+    void OnInitializeScene() override;
+    void OnStartScene() override;
+};
+
+} // namespace game

@@ -1,0 +1,31 @@
+#include "frame/SystemRoot.h"
+
+#include "engine/platform/DataDirectory.h"
+#include "frame/VirtualScreen.h"
+
+namespace game {
+
+std::string SystemRoot::GetLocalSavePath(const std::string& _path) {
+    std::string dir = engine::platform::DataDirectory();
+    if (_path.empty()) return dir;
+    return dir + "/" + _path;
+}
+
+void SystemRoot::OnCreate() {
+    auto& world = GetWorld();
+    world.MarkPersistent(Object());
+    world.SetTargetFrameRate(frameRate);
+    world.SetMultiTouch(false);
+    VirtualScreen::Initialize();
+}
+
+void SystemRoot::OnFirstFrame() { StartRoutine(InitializeSequence(), "InitializeSequence"); }
+
+engine::Routine SystemRoot::InitializeSequence() {
+    co_await engine::wait::Seconds(0.001);
+    initializing = false;
+}
+
+void SystemRoot::OnApplicationPause(bool _paused) { Debug::Log(_paused ? "go background." : "come back."); }
+
+} // namespace game

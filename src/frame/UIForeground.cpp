@@ -1,0 +1,63 @@
+#include "frame/UIForeground.h"
+
+namespace game {
+
+void UIForeground::OnCreate() {
+    if (!image) image.Reset(GetComponentInChildren<engine::ui::Image>(true));
+}
+
+void UIForeground::Fadein(float _time, engine::Color _color) {
+    if (auto* f = Instance()) f->Start(Type::Fadein, _time, _color);
+}
+
+void UIForeground::Fadeout(float _time, engine::Color _color) {
+    if (auto* f = Instance()) f->Start(Type::Fadeout, _time, _color);
+}
+
+void UIForeground::Start(Type _type, float _time, engine::Color _color) {
+    type = _type;
+    fadeTimer = fadeTime = _time;
+    color = _color;
+    if (_time <= 0 && image) {
+        image->color = {_color.r, _color.g, _color.b, _type == Type::Fadein ? 0.f : 1.f};
+    }
+}
+
+void UIForeground::Reset() {
+    if (auto* f = Instance()) f->fadeTimer = 0;
+}
+
+bool UIForeground::isFade() {
+    auto* f = Instance();
+    return f && f->fadeTimer > 0;
+}
+
+bool UIForeground::isFadeOuted() {
+    auto* f = Instance();
+    return f && f->fadeTimer <= 0 && f->type == Type::Fadeout && f->image && f->image->Object()->ActiveInHierarchy();
+}
+
+void UIForeground::OnFirstFrame() { fadeTimer = 0; }
+
+void UIForeground::SetImageEnabled(bool _on) {
+    if (image && image->Enabled() != _on) image->SetEnabled(_on);
+}
+
+void UIForeground::OnUpdate() {
+    float dt = GetWorld().GetTime().deltaTime;
+    bool animated = false;
+    if (fadeTimer - dt < 0) {
+        fadeTimer = 0;
+    } else {
+        fadeTimer -= dt;
+        if (fadeTimer > 0) {
+            float alpha = type == Type::Fadein ? fadeTimer / fadeTime : 1 - fadeTimer / fadeTime;
+            color.a = alpha;
+            if (image) image->color = color;
+            animated = true;
+        }
+    }
+    SetImageEnabled(type == Type::Fadeout || animated);
+}
+
+} // namespace game

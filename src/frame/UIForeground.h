@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/ui/Graphics.h"
+#include "frame/Singleton.h"
+
+namespace game {
+
+// The full-screen fade overlay, drawn above everything else.
+class UIForeground : public Singleton<UIForeground> {
+public:
+    static constexpr const char* ClassName = "UIForeground";
+    enum class Type { None = 0, Fadein = 1, Fadeout = 2 };
+
+    engine::Ref<engine::ui::Image> image;
+    Type type = Type::None;
+    engine::Color color = engine::Color::Black();
+    float fadeTime = 0;
+    float fadeTimer = 0;
+
+    static void Fadein(float _time, engine::Color _color);
+    static void Fadeout(float _time, engine::Color _color);
+    static void Reset();
+    static bool isFade();
+    static bool isFadeOuted();
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnUpdate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("image", image);
+        _v("color", color);
+    }
+
+private:
+    void Start(Type _type, float _time, engine::Color _color);
+    void SetImageEnabled(bool _on);
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::UIForeground::Type, "None", "Fadein", "Fadeout");

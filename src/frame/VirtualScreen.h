@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphics.h"
+
+namespace game {
+
+// How the 1920x1080 virtual screen fits the device screen; measured once at boot.
+class VirtualScreen {
+public:
+    static constexpr int width = 1920;
+    static constexpr int height = 1080;
+    inline static engine::Vec2 displayRatio{1, 1};
+    inline static engine::Vec2 displayRatio2{1, 1};
+    inline static engine::Rect screenSize{0, 0, 1920, 1080};
+
+    static void Initialize();
+    static bool IsExistSafeArea();
+};
+
+// Fits a canvas and its main panels to screens wider or narrower than 16:9.
+class CanvasFitter : public engine::Component {
+public:
+    engine::Ref<engine::ui::CanvasScaler> canvasScaler;
+    std::vector<engine::Ref<engine::SceneObject>> panels;
+
+    void OnCreate() override;
+    void Fit();
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("canvasScaler", canvasScaler);
+        _v("panels", panels);
+    }
+};
+
+} // namespace game

@@ -1,0 +1,22 @@
+#include "shell/SceneTitle.h"
+
+#include "frame/SceneSequence.h"
+#include "frame/UIForeground.h"
+
+namespace game {
+
+void SceneTitle::OnInitializeScene() { Debug::Log("SceneTitle OnInitializeScene"); }
+
+void SceneTitle::OnReadyScene() { Debug::Log("SceneTitle OnReadyScene"); }
+
+void SceneTitle::OnStartScene() {
+    Debug::Log("SceneTitle OnStartScene");
+    UIForeground::Fadein(0.6f, engine::Color::Black());
+}
+
+void SceneTitle::OnClick_Start() {
+    if (SceneSequence::sceneChanging()) return;
+    SceneSequence::ChangeScene("RoomPreview", 0, {}, false, true, true, true);
+}
+
+} // namespace game

@@ -1,0 +1,67 @@
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/GameTypes.h"
+#include "frame/SystemRoot.h"
+
+namespace test {
+
+TestWorld::TestWorld(const std::string& _contentRoot, engine::platform::ScreenInfo _screen) {
+    engine::Log::SetConsole(false);
+    sink_ = engine::Log::AddSink([this](engine::LogLevel _l, std::string_view _t) {
+        lines_.push_back(std::string(engine::Log::LevelName(_l)) + ": " + std::string(_t));
+    });
+    if (_screen.safeArea.width == 1920 && _screen.width != 1920)
+        _screen.safeArea = {0, 0, float(_screen.width), float(_screen.height)};
+    engine::platform::Screen::Set(_screen);
+    // Class-level state of the boot lives for a program run; each test is a fresh run.
+    game::SystemRoot::initializing = true;
+    world_ = game::MakeWorld(_contentRoot);
+    engine::World::SetCurrent(world_.get());
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    engine::World::SetCurrent(nullptr);
+    engine::Log::RemoveSink(sink_);
+}
+
+std::vector<engine::SceneObject*> TestWorld::Load(const std::string& _yaml) {
+    std::vector<engine::SceneObject*> roots;
+    content().BuildText(_yaml, "inline", *world_, roots);
+    for (auto* r : roots) r->SetParent(nullptr); // attach to the active scene, which makes it live
+    return roots;
+}
+
+void TestWorld::LoadScene(const std::string& _name) { world_->LoadSceneNow(_name, engine::LoadMode::Single); }
+
+bool TestWorld::Tap(const std::string& _path) {
+    auto* o = Find(_path);
+    EXPECT_NE(o, nullptr) << "no object at " << _path;
+    return o && Tap(o);
+}
+
+bool TestWorld::Tap(engine::SceneObject* _object) {
+    if (!engine::ui::QueueTap(*world_, _object)) return false;
+    engine::Ref<engine::SceneObject> keep(_object);
+    world_->Step();
+    return keep && engine::ui::TookTap(*world_, keep.get());
+}
+
+bool TestWorld::HasLine(const std::string& _part) const { return IndexOf(_part) >= 0; }
+
+size_t TestWorld::CountLines(const std::string& _part) const {
+    size_t n = 0;
+    for (auto& l : lines_)
+        if (l.find(_part) != std::string::npos) ++n;
+    return n;
+}
+
+int TestWorld::IndexOf(const std::string& _part, int _from) const {
+    for (size_t i = size_t(std::max(0, _from)); i < lines_.size(); ++i)
+        if (lines_[i].find(_part) != std::string::npos) return int(i);
+    return -1;
+}
+
+} // namespace test

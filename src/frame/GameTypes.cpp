@@ -1,5 +1,6 @@
 #include "frame/GameTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -25,6 +26,7 @@ void RegisterFrameTypes(engine::Content& _content) {
 
 void RegisterGameTypes(engine::Content& _content) {
     engine::ui::RegisterTypes(_content.Registry());
+    engine::audio::RegisterTypes(_content.Registry());
     RegisterFrameTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
@@ -35,6 +37,7 @@ std::unique_ptr<engine::World> MakeWorld(const std::string& _contentRoot) {
     RegisterGameTypes(*content);
     auto world = std::make_unique<engine::World>(content);
     engine::ui::Install(*world);
+    engine::audio::Install(*world);
     return world;
 }
 

@@ -26,7 +26,10 @@ std::string HelpText() {
     return "usage: escape-game [options]\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n"
-           "  --headless             run without a window (fixed step, no sleep)\n"
+           "  --headless             run without a window (fixed step, no sleep); the default is a window\n"
+           "  --window WxH           the window's size, which is the screen the game measures without --device\n"
+           "  --fullscreen           start in full screen (F11 switches)\n"
+           "  --software             draw with SDL's software renderer\n"
            "  --seconds S            length of the run in seconds of game time\n"
            "  --frames N             length of the run in frames\n"
            "  --data-dir DIR         where saved data is kept\n"
@@ -58,6 +61,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
         else if (a == "--version") _o.version = true;
         else if (a == "--headless") _o.headless = true;
         else if (a == "--offline") _o.offline = true;
+        else if (a == "--fullscreen") _o.fullscreen = true;
+        else if (a == "--software") _o.softwareRenderer = true;
         else if (a == "--seconds") {
             if (!need(i, a, v)) return false;
             char* end = nullptr;
@@ -78,6 +83,10 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             if (!need(i, a, v)) return false;
             if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1) return _error = "--device takes WxH", false;
             _o.device = engine::Vec2{float(n[0]), float(n[1])};
+        } else if (a == "--window") {
+            if (!need(i, a, v)) return false;
+            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1) return _error = "--window takes WxH", false;
+            _o.window = engine::Vec2{float(n[0]), float(n[1])};
         } else if (a == "--safe-area") {
             if (!need(i, a, v)) return false;
             if (!ParseNumbers(v, ',', n, 4)) return _error = "--safe-area takes X,Y,W,H", false;

@@ -30,6 +30,9 @@ struct Options {
     std::vector<Shot> screenshots;
     std::string fontFile;
     bool offline = false;
+    std::optional<engine::Vec2> window;       // the window's client size (the measured screen without --device)
+    bool fullscreen = false;
+    bool softwareRenderer = false;
 };
 
 // Parses argv; on a bad option returns false with a message for the user.

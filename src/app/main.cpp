@@ -1,14 +1,21 @@
 // escape-game: runs the game from its first scene, in a window or headless.
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
+#include "app/RunLoop.h"
 #include "app/Script.h"
+#include "engine/audio/Mixer.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlMixer.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
 #include "frame/GameTypes.h"
 
@@ -25,36 +32,30 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     return errors.empty() ? 0 : 1;
 }
 
-void ApplyScreen(const app::Options& _o) {
+// The device profile of the options, if one was given: its size, safe area and density.
+std::optional<engine::platform::ScreenInfo> DeviceProfile(const app::Options& _o) {
+    if (!_o.device) return std::nullopt;
     engine::platform::ScreenInfo s;
-    if (_o.device) {
-        s.width = int(_o.device->x);
-        s.height = int(_o.device->y);
-    }
+    s.width = int(_o.device->x);
+    s.height = int(_o.device->y);
     s.safeArea = _o.safeArea ? *_o.safeArea : engine::Rect{0, 0, float(s.width), float(s.height)};
     if (_o.dpi) s.dpi = *_o.dpi;
-    engine::platform::Screen::Set(s);
+    return s;
 }
 
-int RunHeadless(const app::Options& _o, engine::World& _world, app::Script* _script) {
-    const int fps = 60;
-    long frames = _o.frames ? *_o.frames : -1;
-    if (frames < 0) {
-        double seconds = _o.seconds ? *_o.seconds : (_script ? _script->LastTime() + 1.0 : 10.0);
-        frames = long(seconds * fps + 0.5);
-    }
-    for (long i = 0; i < frames && !_world.QuitRequested(); ++i) {
-        double next = _world.GetTime().time + 1.0 / _world.GetTime().targetFrameRate;
-        if (_script) _script->BeforeFrame(_world, next);
-        _world.Step();
-        if (_script) _script->AfterFrame(_world);
-    }
-    return _script && _script->Failures() ? 2 : 0;
+// Without a profile the window is the screen; --safe-area and --dpi still apply to it.
+void ApplyScreenOverrides(const app::Options& _o) {
+    if (_o.device) return;
+    auto s = engine::platform::Screen::Get();
+    if (_o.safeArea) s.safeArea = *_o.safeArea;
+    if (_o.dpi) s.dpi = *_o.dpi;
+    engine::platform::Screen::Set(s);
 }
 
 } // namespace
 
 int main(int _argc, char** _argv) {
+    auto programStart = std::chrono::steady_clock::now();
     app::Options o;
     std::string error;
     if (!app::ParseOptions(_argc, _argv, o, error)) {
@@ -74,7 +75,7 @@ int main(int _argc, char** _argv) {
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
-    ApplyScreen(o);
+    engine::platform::Device::SetReachable(!o.offline);
 
     std::unique_ptr<app::Script> script;
     if (!o.scriptFile.empty()) {
@@ -85,10 +86,39 @@ int main(int _argc, char** _argv) {
         }
     }
 
+    engine::sdl::SdlOptions so;
+    so.contentRoot = root;
+    so.fontPath = o.fontFile;
+    so.headless = o.headless;
+    so.device = DeviceProfile(o);
+    if (o.window) {
+        so.windowWidth = int(o.window->x);
+        so.windowHeight = int(o.window->y);
+    }
+    so.fullscreen = o.fullscreen;
+    so.softwareRenderer = o.softwareRenderer;
+    so.title = "脱出ゲーム";
+    auto backend = std::make_unique<engine::sdl::SdlBackend>(so);
+    if (!backend->Ok()) {
+        std::fprintf(stderr, "escape-game: no window could be opened (is there a display?); "
+                             "--headless runs without one\n");
+        return 69;
+    }
+    ApplyScreenOverrides(o);
+
+    // Sound: SDL_mixer in a window; headless, or when no audio device opens, the virtual mixer.
+    std::unique_ptr<engine::sdl::SdlMixer> mixer;
+    if (!o.headless) mixer = engine::sdl::SdlMixer::Open();
+    if (mixer) engine::audio::Mixer::SetCurrent(mixer.get());
+
     auto world = game::MakeWorld(root);
     engine::World::SetCurrent(world.get());
     world->LoadScene("Initialize");
-    int rc = RunHeadless(o, *world, script.get());
+    int rc = app::RunFrames(o, *world, *backend, script.get(), programStart);
+    // The world's sources hold clips of the mixer; the mixer goes before the window.
     world.reset();
+    engine::audio::Mixer::SetCurrent(nullptr);
+    mixer.reset();
+    backend.reset();
     return rc;
 }

@@ -1,0 +1,95 @@
+#include "app/RunLoop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Script.h"
+#include "engine/core/Backend.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Device.h"
+
+namespace app {
+
+namespace {
+// Frames of the run, or -1 for as long as the window stays open.
+long RunLength(const Options& _o, const engine::Backend& _backend, const Script* _script, int _fps) {
+    if (_o.frames) return *_o.frames;
+    if (_o.seconds) return long(*_o.seconds * _fps + 0.5);
+    if (!_backend.FixedStep()) return -1;
+    double seconds = _script ? _script->LastTime() + 1.0 : 10.0;
+    for (auto& shot : _o.screenshots) seconds = std::max(seconds, shot.at + 0.5);
+    return long(seconds * _fps + 0.5);
+}
+
+// Hands the front end's events to the world; false when the program should end.
+bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _events) {
+    using T = engine::InputEvent::Type;
+    for (const auto& e : _events) {
+        switch (e.type) {
+        // Game time stops and every component hears of it ("go background." / "come back.").
+        case T::Pause: _world.SetPaused(true); break;
+        case T::Resume: _world.SetPaused(false); break;
+        case T::Quit: return false;
+        default: _world.QueueInput(e); break;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backend, Script* _script,
+              std::chrono::steady_clock::time_point _programStart) {
+    using engine::platform::Device;
+    auto shots = _o.screenshots;
+    std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.at < b.at; });
+    size_t nextShot = 0;
+    int failedShots = 0;
+    long frames = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
+
+    engine::ui::DrawList frame;
+    std::vector<engine::InputEvent> events;
+    bool presented = false;
+    double last = _backend.Now();
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        double frameStart = _backend.Now();
+        events.clear();
+        _backend.PollEvents(events);
+        if (!Deliver(_world, events)) break;
+
+        const auto& time = _world.GetTime();
+        double realDelta = _backend.FixedStep() ? -1 : frameStart - last;
+        last = frameStart;
+        double step = realDelta < 0 ? 1.0 / time.targetFrameRate : realDelta;
+        double nextTime = time.time + (time.paused ? 0 : step);
+        if (_script) _script->BeforeFrame(_world, nextTime);
+        bool shotDue = nextShot < shots.size() && shots[nextShot].at <= nextTime + 1e-9;
+        bool draw = _backend.WantsFrame() || shotDue;
+
+        Device::Advance(step);
+        _world.StepFrame(realDelta, draw ? &frame : nullptr);
+        if (_script) _script->AfterFrame(_world);
+        if (draw) frame.shakeOffset = Device::ShakeOffset();
+
+        for (; nextShot < shots.size() && shots[nextShot].at <= _world.GetTime().time + 1e-9; ++nextShot)
+            if (!_backend.Screenshot(frame, shots[nextShot].file)) ++failedShots;
+        if (_backend.WantsFrame()) {
+            _backend.Present(frame);
+            if (!presented) {
+                presented = true;
+                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _programStart);
+                engine::Log::Info("first frame after " + std::to_string(int(ms.count() + 0.5)) + " ms");
+            }
+        }
+        if (_world.QuitRequested() || Device::QuitRequested()) break;
+        _backend.WaitFrame(frameStart, _world.GetTime().targetFrameRate);
+    }
+    for (; nextShot < shots.size(); ++nextShot) {
+        engine::Log::Warning("screenshot not taken, the run ended first: " + shots[nextShot].file);
+        ++failedShots;
+    }
+    if (_script && _script->Failures()) return 2;
+    return failedShots ? 3 : 0;
+}
+
+} // namespace app

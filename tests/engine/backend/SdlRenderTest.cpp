@@ -176,3 +176,15 @@ TEST(SdlAssets, MissingFontSettingFallsBackWithALogLine) {
     EXPECT_NE(logs[0].find("/nonexistent/font.ttf"), std::string::npos);
     EXPECT_FALSE(assets.FontFile().empty());
 }
+
+TEST_F(SdlRenderTest, ATextBreaksTheSameOnAScaledScreen) {
+    // Five 40 px characters fill 200 px; on a screen scaled by 2/3 they must still fill one line.
+    for (float scale : {1.f, 2.f / 3.f, 0.55f, 1.37f}) {
+        frame.commands = {TextCmd({10, 0, 200 * scale, 300}, "あいうえお", 40 * scale)};
+        sdl::OffscreenCanvas canvas(*assets, 400, 300);
+        canvas.Draw(frame);
+        float lineBottom = 300 - 60 * scale;
+        EXPECT_GT(InkIn(canvas, {10, lineBottom, 200 * scale, 60 * scale}), 20) << scale;
+        EXPECT_EQ(InkIn(canvas, {0, 0, 400, lineBottom}), 0) << "no second line at scale " << scale;
+    }
+}

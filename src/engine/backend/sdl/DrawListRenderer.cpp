@@ -161,15 +161,18 @@ DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, in
 
 const DrawListRenderer::Layout& DrawListRenderer::LayoutOf(const ui::DrawCommand& _cmd, int _size) {
     float maxWidth = _cmd.style.wrap ? _cmd.rect.width : 0;
-    std::string key = std::to_string(_size) + '|' + std::to_string(maxWidth) + '|' +
+    std::string key = std::to_string(_cmd.style.fontSize) + '|' + std::to_string(maxWidth) + '|' +
                       std::to_string(_cmd.style.lineSpacing) + '|' + _cmd.text;
     auto it = layouts_.find(key);
     if (it == layouts_.end()) {
+        // Lines are measured at the exact (scaled) size, so a text breaks the same on every screen;
+        // the glyphs are drawn at the whole size below it and so never outgrow the measure.
+        float scale = _cmd.style.fontSize / float(_size);
         Layout layout;
         float lineHeight = 0;
-        if (TTF_Font* font = assets_.Font(_size)) lineHeight = float(TTF_FontHeight(font));
+        if (TTF_Font* font = assets_.Font(_size)) lineHeight = float(TTF_FontHeight(font)) * scale;
         layout.result = ui::LayoutText(_cmd.text, maxWidth, lineHeight, _cmd.style.lineSpacing,
-                                       [&](char32_t _cp) { return assets_.Advance(_size, _cp); });
+                                       [&](char32_t _cp) { return assets_.Advance(_size, _cp) * scale; });
         it = layouts_.emplace(std::move(key), std::move(layout)).first;
     }
     it->second.lastUsed = frame_;
@@ -178,7 +181,7 @@ const DrawListRenderer::Layout& DrawListRenderer::LayoutOf(const ui::DrawCommand
 
 void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {
     if (_cmd.text.empty() || _cmd.color.a <= 0) return;
-    int size = std::max(1, int(std::lround(_cmd.style.fontSize)));
+    int size = std::max(1, int(std::floor(_cmd.style.fontSize + 0.01f)));
     if (!assets_.Font(size)) return;
     const Layout& layout = LayoutOf(_cmd, size);
     const auto& lines = layout.result.lines;

@@ -51,7 +51,9 @@ void Text::Draw(DrawList& _out, const Rect& _rect) const {
     c.style.alignment = alignment;
     c.style.lineSpacing = lineSpacing;
     c.style.wrap = wrap;
-    c.style.fontSize = fontSize;
+    // fontSize is in canvas units, like the rectangle: the canvas scale applies to both.
+    const auto* rect = Object() ? Object()->Rect() : nullptr;
+    c.style.fontSize = fontSize * (rect ? rect->worldScale : 1.f);
     if (c.color.a > 0) _out.commands.push_back(std::move(c));
 }
 

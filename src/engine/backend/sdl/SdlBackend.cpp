@@ -102,7 +102,11 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
         return false;
     }
     if (!_options.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        // Straight to the window system's framebuffer: no GL context behind the software renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         Log::Error(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window_);

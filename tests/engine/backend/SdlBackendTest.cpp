@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using T = InputEvent::Type;
+
+namespace {
+// A window on SDL's dummy video driver: real event handling, no display needed.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        Log::SetConsole(false);
+        sdl::SdlOptions o;
+        o.windowWidth = 640;
+        o.windowHeight = 360;
+        o.softwareRenderer = true;
+        backend = std::make_unique<sdl::SdlBackend>(o);
+        if (!backend->Ok()) GTEST_SKIP() << "no dummy video driver";
+    }
+    void TearDown() override {
+        backend.reset();
+        Log::SetConsole(true);
+    }
+    std::vector<InputEvent> Poll() {
+        std::vector<InputEvent> out;
+        backend->PollEvents(out);
+        return out;
+    }
+    void Window(Uint8 _what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = _what;
+        SDL_PushEvent(&e);
+    }
+    void Mouse(Uint32 _type, int _x, int _y) {
+        SDL_Event e{};
+        e.type = _type;
+        if (_type == SDL_MOUSEMOTION) {
+            e.motion.x = _x, e.motion.y = _y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = _x, e.button.y = _y;
+        }
+        SDL_PushEvent(&e);
+    }
+    static std::vector<T> Types(const std::vector<InputEvent>& _events) {
+        std::vector<T> out;
+        for (auto& e : _events) out.push_back(e.type);
+        return out;
+    }
+    std::unique_ptr<sdl::SdlBackend> backend;
+};
+} // namespace
+
+TEST_F(SdlWindowTest, TheWindowIsTheMeasuredScreen) {
+    EXPECT_EQ(platform::Screen::Width(), 640);
+    EXPECT_EQ(platform::Screen::Height(), 360);
+    EXPECT_EQ(platform::Screen::SafeArea(), Rect(0, 0, 640, 360));
+    EXPECT_FALSE(backend->FixedStep());
+    EXPECT_TRUE(backend->WantsFrame());
+}
+
+TEST_F(SdlWindowTest, TheMouseIsTheSingleTouchWithYUpward) {
+    Poll();
+    Mouse(SDL_MOUSEMOTION, 10, 10); // hover: no touch
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    Mouse(SDL_MOUSEMOTION, 120, 60);
+    Mouse(SDL_MOUSEBUTTONUP, 130, 70);
+    auto events = Poll();
+    ASSERT_EQ(Types(events), (std::vector<T>{T::PointerDown, T::PointerMove, T::PointerUp}));
+    EXPECT_EQ(events[0].position, Vec2(100, 310));
+    EXPECT_EQ(events[2].position, Vec2(130, 290));
+}
+
+TEST_F(SdlWindowTest, FocusLossAndMinimisingPauseUntilBothAreBack) {
+    Poll();
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    Window(SDL_WINDOWEVENT_RESTORED); // still without focus: stays paused
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Pause}));
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Resume}));
+
+    // A press held while the focus goes is let go, so no touch stays stuck.
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::PointerDown, T::PointerUp, T::Pause}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Quit}));
+}
+
+TEST_F(SdlWindowTest, TextEntryAndKeys) {
+    Poll();
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, "か", sizeof(e.edit.text));
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "鍵", sizeof(e.text.text));
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&e);
+    e.key.keysym.sym = SDLK_a; // typed letters arrive as text, not keys
+    SDL_PushEvent(&e);
+    auto events = Poll();
+    ASSERT_EQ(Types(events), (std::vector<T>{T::TextEditing, T::TextInput, T::KeyDown}));
+    EXPECT_EQ(events[0].text, "か");
+    EXPECT_EQ(events[1].text, "鍵");
+    EXPECT_EQ(events[2].key, InputEvent::KeyBackspace);
+}
+
+TEST(SdlHeadless, ADeviceProfileIsTheScreenAndScreenshotsNeedNoDisplay) {
+    Log::SetConsole(false);
+    sdl::SdlOptions o;
+    o.headless = true;
+    platform::ScreenInfo phone;
+    phone.width = 2436;
+    phone.height = 1125;
+    phone.safeArea = {132, 0, 2172, 1125};
+    phone.dpi = 458;
+    o.device = phone;
+    sdl::SdlBackend backend(o);
+    EXPECT_TRUE(backend.Ok());
+    EXPECT_TRUE(backend.FixedStep());
+    EXPECT_FALSE(backend.WantsFrame());
+    EXPECT_EQ(platform::Screen::SafeArea(), Rect(132, 0, 2172, 1125));
+    EXPECT_FLOAT_EQ(platform::Screen::Dpi(), 458);
+
+    ui::DrawList frame;
+    frame.screenWidth = 2436;
+    frame.screenHeight = 1125;
+    auto file = (std::filesystem::temp_directory_path() / "escape-headless-shot.png").string();
+    EXPECT_TRUE(backend.Screenshot(frame, file));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(backend.Screenshot(frame, "/nonexistent-dir/shot.png")) << "a failure is reported";
+    Log::SetConsole(true);
+}
+
+// The application pause reaches the game's boot object, which says so.
+TEST(PauseHook, SystemRootHearsTheApplicationPause) {
+    test::TestWorld tw;
+    tw.LoadScene("Initialize");
+    tw.Step(3);
+    tw->SetPaused(true);
+    double heldAt = tw->GetTime().time;
+    tw.Step(10);
+    EXPECT_DOUBLE_EQ(tw->GetTime().time, heldAt) << "game time stops";
+    tw->SetPaused(false);
+    int background = tw.IndexOf("go background.");
+    ASSERT_GE(background, 0);
+    EXPECT_GT(tw.IndexOf("come back.", background), background);
+}

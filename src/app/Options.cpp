@@ -107,9 +107,11 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
         } else if (a == "--screenshot") {
             if (!need(i, a, v)) return false;
             auto colon = v.find(':');
+            // The number is parsed in place: `end` must point into a string that is still alive.
+            std::string seconds = colon == std::string::npos ? std::string() : v.substr(0, colon);
             char* end = nullptr;
-            double at = colon == std::string::npos ? -1 : std::strtod(v.substr(0, colon).c_str(), &end);
-            if (colon == std::string::npos || *end || at < 0 || colon + 1 >= v.size())
+            double at = seconds.empty() ? -1 : std::strtod(seconds.c_str(), &end);
+            if (seconds.empty() || *end || at < 0 || colon + 1 >= v.size())
                 return _error = "--screenshot takes S:FILE", false;
             _o.screenshots.push_back({at, v.substr(colon + 1)});
         } else if (a == "--font") {

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 inline void PutLe(std::vector<unsigned char>& _out, uint64_t _value, int _bytes) {
-    for (int i = 0; i < _bytes; ++i) _out.push_back(static_cast<unsigned char>(_value >> (8 * i)));
+    for (int i = 0; i < _bytes; ++i) _out.push_back(i < 8 ? static_cast<unsigned char>(_value >> (8 * i)) : 0);
 }
 
 inline void WriteFile(const std::filesystem::path& _file, const std::vector<unsigned char>& _bytes) {

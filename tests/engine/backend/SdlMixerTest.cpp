@@ -34,6 +34,7 @@ TEST(SdlMixer, PlaysOverlappingVoicesBeyondItsChannels) {
     EXPECT_TRUE(mixer->IsPlaying(voices[2]));
     mixer->StopAll();
     EXPECT_EQ(mixer->PlayingCount(), 0u);
+    clip.reset(); // clips go before the device, as the program's world does
     mixer.reset();
     fs::remove_all(root);
 }

@@ -117,6 +117,8 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
     // maps the mouse back into those pixels.
     SDL_RenderSetLogicalSize(renderer_, screen_.width, screen_.height);
     windowRenderer_ = std::make_unique<DrawListRenderer>(renderer_, *assets_);
+    // SDL starts with text input on; the IME should wake only for a focused input field.
+    SDL_StopTextInput();
     Log::Info("window " + std::to_string(winW) + "x" + std::to_string(winH) + ", screen " +
               std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + ", renderer " +
               RendererName());

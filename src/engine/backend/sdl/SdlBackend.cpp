@@ -64,6 +64,13 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
         return false;
     }
     videoInit_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody sees is no use
+    // to a player (tests ask for those drivers by name, and get them).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        Log::Error("no window: no display to show it on");
+        return false;
+    }
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Touch screens (a phone) deliver their single touch as the mouse, which is what we read.

@@ -188,3 +188,12 @@ TEST_F(SdlRenderTest, ATextBreaksTheSameOnAScaledScreen) {
         EXPECT_EQ(InkIn(canvas, {0, 0, 400, lineBottom}), 0) << "no second line at scale " << scale;
     }
 }
+
+TEST_F(SdlRenderTest, AShakeMovesTheWholePicture) {
+    frame.commands = {FillCmd({100, 100, 50, 50}, Color::Black())};
+    frame.shakeOffset = {10, -5};
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    canvas.Draw(frame);
+    EXPECT_EQ(InkIn(canvas, {110, 95, 50, 50}), 50 * 50);
+    EXPECT_EQ(InkIn(canvas, {100, 100, 10, 50}), 0);
+}

@@ -110,6 +110,13 @@ public:
             else _v = n.Scalar();
         }, "a text");
     }
+    void VisitAsset(const char* _n, std::string& _v) override {
+        YAML::Node n;
+        if (!Lookup(_n, n)) return;
+        VisitString(_n, _v);
+        if (!_v.empty() && !content_.AssetExists(_v))
+            Error(LineOf(n), FieldName(_n), "missing asset [" + _v + "]");
+    }
     void VisitFloats(const char* _n, float* _v, int _count) override {
         Read(_n, [&](const YAML::Node& n) {
             if (n.IsSequence()) {

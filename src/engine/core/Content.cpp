@@ -708,9 +708,10 @@ struct Content::Build {
                         comp = cand.get();
                         break;
                     }
-            auto fn = content.registry_.Bind(comp, c.method);
+            auto fn = content.registry_.Bind(comp, c.method, c.event->ArgType());
             if (!fn) {
-                Error(c.scope->file, c.line, c.field, "no method [" + c.method + "] on [" + c.target + "]");
+                Error(c.scope->file, c.line, c.field,
+                      "no method [" + c.method + "] on [" + c.target + "] that this event can call");
                 continue;
             }
             auto& call = c.event->calls[c.index];
@@ -911,7 +912,7 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             void VisitEnum(const char*, int64_t&, const char* const*, size_t) override {}
             void VisitRef(const char*, const RefSlot&) override {}
             void VisitEvent(const char*, Event& _e) override {
-                for (auto& c : _e.calls) c.bound = reg.Bind(c.target.get(), c.method);
+                for (auto& c : _e.calls) c.bound = reg.Bind(c.target.get(), c.method, _e.ArgType());
             }
             bool EnterRecord(const char*) override { return true; }
             void LeaveRecord() override {}

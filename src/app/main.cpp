@@ -77,10 +77,11 @@ int main(int _argc, char** _argv) {
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     engine::platform::Device::SetReachable(!o.offline);
 
+    auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;
     if (!o.scriptFile.empty()) {
         script = std::make_unique<app::Script>();
-        if (!script->Load(o.scriptFile, error)) {
+        if (!script->Load(world->GetContent(), o.scriptFile, error)) {
             std::fprintf(stderr, "escape-game: %s\n", error.c_str());
             return 65;
         }
@@ -109,9 +110,11 @@ int main(int _argc, char** _argv) {
     // Sound: SDL_mixer in a window; headless, or when no audio device opens, the virtual mixer.
     std::unique_ptr<engine::sdl::SdlMixer> mixer;
     if (!o.headless) mixer = engine::sdl::SdlMixer::Open();
-    if (mixer) engine::audio::Mixer::SetCurrent(mixer.get());
+    if (mixer) {
+        mixer->SetContentRoot(root);
+        engine::audio::Mixer::SetCurrent(mixer.get());
+    }
 
-    auto world = game::MakeWorld(root);
     engine::World::SetCurrent(world.get());
     world->LoadScene("Initialize");
     int rc = app::RunFrames(o, *world, *backend, script.get(), programStart);

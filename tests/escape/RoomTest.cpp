@@ -166,3 +166,32 @@ TEST(RoomTouchAreas, HiddenWhenTheRoomSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RoomSafeArea, ThePanelAndItsSafePanelsKeepInsideTheSafeArea) {
+    test::TestWorld tw(ESCAPE_DEFAULT_CONTENT, {2436, 1125, 460, {132, 0, 2172, 1125}});
+    tw.Load(R"(
+- name: Stage
+  components: [{type: Canvas}, {type: CanvasScaler, matchWidthOrHeight: 1}]
+  children:
+    - name: Room
+      rect: {stretch: true}
+      components: [{type: EscSystem, panelUI: "Stage/Room/UI", safePanels: ["Stage/Room/Side"]}]
+      children:
+        - {name: UI, rect: {stretch: true}}
+        - {name: Side, rect: {sizeDelta: [10, 10]}}
+)");
+    game::EscSystem::instance->SetScreenSafeArea();
+    tw.Step();
+    auto ui = tw.Find("Stage/Room/UI")->Rect()->worldRect;
+    EXPECT_NEAR(ui.x, 132, 0.5);
+    EXPECT_NEAR(ui.width, 2172, 0.5);
+    auto side = tw.Find("Stage/Room/Side")->Rect()->worldRect;
+    EXPECT_NEAR(side.x, ui.x, 0.5);
+    EXPECT_NEAR(side.width, ui.width, 0.5);
+    EXPECT_NEAR(side.height, ui.height, 0.5);
+    engine::platform::Screen::Set({});
+}
+
+} // namespace

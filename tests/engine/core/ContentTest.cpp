@@ -123,6 +123,8 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
         {"- name: A\n  components:\n    - type: Widget\n      kind: Odd\n", 4, "A.Widget.kind", "one of Plain, Fancy"},
         {"- name: A\n  components:\n    - type: Widget\n      parts: [{label: x, cuont: 1}]\n", 4,
          "A.Widget.parts[0].cuont", "unknown field"},
+        {"- name: A\n  components:\n    - type: Image\n      sprite: Images/none.png\n", 4, "A.Image.sprite",
+         "missing asset [Images/none.png]"},
     };
     for (auto& c : cases) {
         tw.content().ClearErrors();

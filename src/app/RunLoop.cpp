@@ -50,7 +50,6 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
     engine::ui::DrawList frame;
     std::vector<engine::InputEvent> events;
     bool presented = false;
-    int textInputSerial = 0;
     double last = _backend.Now();
     for (long i = 0; frames < 0 || i < frames; ++i) {
         double frameStart = _backend.Now();
@@ -71,10 +70,6 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
         _world.StepFrame(realDelta, draw ? &frame : nullptr);
         if (_script) _script->AfterFrame(_world);
         if (draw) frame.shakeOffset = Device::ShakeOffset();
-        if (auto text = Device::TextInput(); text.serial != textInputSerial) {
-            textInputSerial = text.serial;
-            _backend.SetTextInput(text.on, text.area);
-        }
 
         for (; nextShot < shots.size() && shots[nextShot].at <= _world.GetTime().time + 1e-9; ++nextShot)
             if (!_backend.Screenshot(frame, shots[nextShot].file)) ++failedShots;

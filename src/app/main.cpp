@@ -17,6 +17,7 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/GameTypes.h"
 
 namespace {
@@ -114,6 +115,10 @@ int main(int _argc, char** _argv) {
         mixer->SetContentRoot(root);
         engine::audio::Mixer::SetCurrent(mixer.get());
     }
+
+    // A focused input field wakes the keyboard and the IME beside it.
+    if (auto* ui = world->GetSystem<engine::ui::UiSystem>())
+        ui->onTextInput = [&backend](bool _on, engine::Rect _area) { backend->SetTextInput(_on, _area); };
 
     engine::World::SetCurrent(world.get());
     world->LoadScene("Initialize");

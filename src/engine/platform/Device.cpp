@@ -25,7 +25,6 @@ struct DeviceState {
     bool reachable = true;
     bool quit = false;
     std::string opener = "xdg-open";
-    Device::TextInputRequest textInput;
 };
 DeviceState& State() {
     static DeviceState s;
@@ -170,22 +169,6 @@ bool Device::OpenUrl(const std::string& _url) {
     }).detach();
     return true;
 }
-
-void Device::StartTextInput(Rect _area) {
-    auto& t = State().textInput;
-    t.on = true;
-    t.area = _area;
-    ++t.serial;
-}
-
-void Device::StopTextInput() {
-    auto& t = State().textInput;
-    if (!t.on) return;
-    t.on = false;
-    ++t.serial;
-}
-
-Device::TextInputRequest Device::TextInput() { return State().textInput; }
 
 void Device::RequestQuit() { State().quit = true; }
 bool Device::QuitRequested() { return State().quit; }

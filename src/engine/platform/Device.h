@@ -39,17 +39,6 @@ public:
     // The opener program ("xdg-open" unless set).
     static void SetOpener(std::string _program);
 
-    // Keyboard and IME text entry, asked for by a focused input field with its screen rectangle (the
-    // IME's candidate window opens beside it); the front end picks the request up each frame.
-    static void StartTextInput(Rect _area);
-    static void StopTextInput();
-    struct TextInputRequest {
-        bool on = false;
-        Rect area;
-        int serial = 0; // changes with every request
-    };
-    static TextInputRequest TextInput();
-
     static void RequestQuit();
     static bool QuitRequested();
     static void ResetQuit();

@@ -79,16 +79,3 @@ TEST(Device, VibrationIsAShortShakeThatDiesAway) {
     for (int i = 0; i < 13; ++i) Device::Advance(1.0 / 60);
     EXPECT_EQ(Device::ShakeOffset(), engine::Vec2(0, 0)) << "gone after 0.3 s";
 }
-
-TEST(Device, TextInputRequestsAreNumberedForTheFrontEnd) {
-    int before = Device::TextInput().serial;
-    Device::StartTextInput({100, 200, 300, 50});
-    auto on = Device::TextInput();
-    EXPECT_TRUE(on.on);
-    EXPECT_EQ(on.area, engine::Rect(100, 200, 300, 50));
-    EXPECT_NE(on.serial, before);
-    Device::StopTextInput();
-    Device::StopTextInput(); // already off: nothing new to pick up
-    EXPECT_FALSE(Device::TextInput().on);
-    EXPECT_EQ(Device::TextInput().serial, on.serial + 1);
-}

@@ -12,6 +12,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/AssetFile.h"
 
 namespace fs = std::filesystem;
 
@@ -735,16 +736,12 @@ void Content::ReportError(ContentError _error) {
 }
 
 std::string Content::AssetPath(const std::string& _relative) const {
-    fs::path rel(_relative);
-    if (_relative.empty() || rel.is_absolute()) return {};
-    for (auto& part : rel)
-        if (part == "..") return {};
-    return (fs::path(root_) / rel).string();
+    return platform::ConfinedAssetPath(root_, _relative);
 }
 
 bool Content::AssetExists(const std::string& _relative) const {
-    auto p = AssetPath(_relative);
-    return !p.empty() && fs::is_regular_file(p);
+    // Pictures and sounds may be named without their extension, as the loaders allow.
+    return !platform::ResolveAssetFile(root_, _relative, {".png", ".svg", ".ogg", ".wav"}).empty();
 }
 
 bool Content::BuildNode(const YAML::Node& _doc, const std::string& _label, World& _world,

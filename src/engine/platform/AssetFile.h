@@ -4,6 +4,10 @@
 
 namespace engine::platform {
 
+// Where an asset path lies below a content folder, whether or not a file is there; empty for paths
+// that would leave the folder (absolute, "..").
+std::string ConfinedAssetPath(const std::string& _contentRoot, const std::string& _assetPath);
+
 // The file of an asset path below a content folder. A path without an extension tries the given ones
 // in order. Empty when nothing is there, and for paths that would leave the folder (absolute, "..").
 std::string ResolveAssetFile(const std::string& _contentRoot, const std::string& _assetPath,

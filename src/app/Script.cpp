@@ -71,8 +71,9 @@ void Script::AfterFrame(engine::World& _world) {
             Say("script " + At(p.step.at) + ": tap " + p.path + ": found, took the tap");
         } else {
             ++failures_;
-            Say("script " + At(p.step.at) + ": tap " + p.path + ": found, but the tap went to " +
-                (got ? "[" + got->Path() + "]" : "nothing"));
+            std::string where = "nothing";
+            if (got) where = "[" + got->Path() + "]";
+            Say("script " + At(p.step.at) + ": tap " + p.path + ": found, but the tap went to " + where);
         }
     }
     pending_.clear();

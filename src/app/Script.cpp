@@ -72,7 +72,11 @@ void Script::AfterFrame(engine::World& _world) {
         } else {
             ++failures_;
             std::string where = "nothing";
-            if (got) where = "[" + got->Path() + "]";
+            if (got) {
+                where = "[";
+                where += got->Path();
+                where += "]";
+            }
             Say("script " + At(p.step.at) + ": tap " + p.path + ": found, but the tap went to " + where);
         }
     }

@@ -1,6 +1,7 @@
 #include "frame/SystemRoot.h"
 
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Screen.h"
 #include "frame/VirtualScreen.h"
 
 namespace game {
@@ -17,6 +18,9 @@ void SystemRoot::OnCreate() {
     world.SetTargetFrameRate(frameRate);
     world.SetMultiTouch(false);
     VirtualScreen::Initialize();
+    Debug::Log("boot: frame rate " + std::to_string(frameRate) + ", screen " +
+               std::to_string(engine::platform::Screen::Width()) + "x" +
+               std::to_string(engine::platform::Screen::Height()));
 }
 
 void SystemRoot::OnFirstFrame() { StartRoutine(InitializeSequence(), "InitializeSequence"); }

@@ -80,7 +80,7 @@ public:
 
     void Begin(const YAML::Node& _map, std::string _owner, std::set<std::string> _reserved) {
         stack_.clear();
-        stack_.push_back({_map, {}});
+        stack_.push_back(Frame(_map));
         owner_ = std::move(_owner);
         reserved_ = std::move(_reserved);
     }
@@ -109,6 +109,13 @@ public:
             else if (!n.IsScalar()) throw YAML::BadConversion(n.Mark());
             else _v = n.Scalar();
         }, "a text");
+    }
+    void VisitAsset(const char* _n, std::string& _v) override {
+        YAML::Node n;
+        if (!Lookup(_n, n)) return;
+        VisitString(_n, _v);
+        if (!_v.empty() && !content_.AssetExists(_v))
+            Error(LineOf(n), FieldName(_n), "missing asset [" + _v + "]");
     }
     void VisitFloats(const char* _n, float* _v, int _count) override {
         Read(_n, [&](const YAML::Node& n) {
@@ -200,7 +207,7 @@ public:
             Error(LineOf(n), FieldName(_n), "expected a map of fields");
             return false;
         }
-        stack_.push_back({n, {}, FieldName(_n)});
+        stack_.push_back(Frame(n, _n ? _n : ""));
         return true;
     }
     void LeaveRecord() override {
@@ -212,7 +219,7 @@ public:
         if (!Lookup(_n, n)) return false;
         if (n.IsNull()) {
             _count = 0;
-            stack_.push_back({n, {}, FieldName(_n), true});
+            stack_.push_back(Frame(n, _n ? _n : ""));
             return true;
         }
         if (!n.IsSequence()) {
@@ -220,26 +227,23 @@ public:
             return false;
         }
         _count = n.size();
-        stack_.push_back({n, {}, FieldName(_n), true});
+        stack_.push_back(Frame(n, _n ? _n : ""));
         return true;
     }
     void EnterElement(size_t _i) override {
         auto& top = stack_.back();
-        stack_.push_back({top.node[_i], {}, top.path + "[" + std::to_string(_i) + "]", false, true});
+        stack_.push_back(Frame(top.node[_i], "[" + std::to_string(_i) + "]"));
     }
-    void LeaveElement() override {
-        if (stack_.back().node.IsMap()) CheckUnused(stack_.back());
-        stack_.pop_back();
-    }
+    // A record element reports its own unused keys when it is left.
+    void LeaveElement() override { stack_.pop_back(); }
     void LeaveList() override { stack_.pop_back(); }
 
 private:
     struct Frame {
+        Frame(YAML::Node _node, std::string _path = {}) : node(std::move(_node)), path(std::move(_path)) {}
         YAML::Node node;
         std::set<std::string> used;
         std::string path;
-        bool list = false;
-        bool element = false;
     };
 
     bool Lookup(const char* _n, YAML::Node& _out) {
@@ -266,12 +270,19 @@ private:
         }
     }
 
+    // owner.field[2].inner: the frames' own names joined.
+    std::string PathOf(size_t _depth) const {
+        std::string s = owner_;
+        for (size_t i = 0; i < _depth && i < stack_.size(); ++i) {
+            const auto& p = stack_[i].path;
+            if (p.empty()) continue;
+            s += p[0] == '[' ? p : "." + p;
+        }
+        return s;
+    }
     std::string FieldName(const char* _n) const {
-        std::string base = owner_;
-        for (auto& f : stack_)
-            if (!f.path.empty()) base = owner_ + "." + f.path;
-        if (!_n) return base;
-        return base + "." + _n;
+        std::string base = PathOf(stack_.size());
+        return _n ? base + "." + _n : base;
     }
 
     void CheckUnused(const Frame& _f) {
@@ -279,8 +290,7 @@ private:
         for (auto kv : _f.node) {
             std::string key = kv.first.Scalar();
             if (_f.used.count(key) || (stack_.size() == 1 && reserved_.count(key))) continue;
-            std::string where = _f.path.empty() ? owner_ : owner_ + "." + _f.path;
-            Error(LineOf(kv.first), where + "." + key, "unknown field");
+            Error(LineOf(kv.first), PathOf(stack_.size()) + "." + key, "unknown field");
         }
     }
 
@@ -444,9 +454,9 @@ struct Content::Build {
 
     static void ReadRect(const YAML::Node& _n, RectTransform& _r, Reader& _reader) {
         struct RectFields {
+            explicit RectFields(RectTransform& _r) : r(_r) {}
             RectTransform& r;
             bool stretch = false;
-            Vec2 offsetMin, offsetMax;
             void Fields(FieldVisitor& v) {
                 v("anchorMin", r.anchorMin);
                 v("anchorMax", r.anchorMax);
@@ -455,7 +465,7 @@ struct Content::Build {
                 v("pivot", r.pivot);
                 v("stretch", stretch);
             }
-        } f{_r};
+        } f(_r);
         _reader.Begin(_n, "rect", {"offsetMin", "offsetMax"});
         f.Fields(_reader);
         _reader.End();

@@ -57,6 +57,8 @@ public:
     virtual void VisitInt(const char* _name, int64_t& _v, int64_t _min, int64_t _max) = 0;
     virtual void VisitFloat(const char* _name, double& _v) = 0;
     virtual void VisitString(const char* _name, std::string& _v) = 0;
+    // A path below the content folder (a picture, a sound); loaders check that it exists.
+    virtual void VisitAsset(const char* _name, std::string& _path) { VisitString(_name, _path); }
     virtual void VisitFloats(const char* _name, float* _v, int _count) = 0;
     virtual void VisitEnum(const char* _name, int64_t& _v, const char* const* _names, size_t _count) = 0;
     virtual void VisitRef(const char* _name, const RefSlot& _slot) = 0;
@@ -71,6 +73,7 @@ public:
     virtual void LeaveList() = 0;
 
     template <class T> void operator()(const char* _name, T& _v) { Visit(_name, _v); }
+    void Asset(const char* _name, std::string& _path) { VisitAsset(_name, _path); }
 
 private:
     void Visit(const char* _n, bool& _v) { VisitBool(_n, _v); }

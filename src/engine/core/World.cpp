@@ -144,29 +144,13 @@ void World::Destroy(Component* _c) {
 
 SceneObject* World::Instantiate(const SceneObject& _source, SceneObject* _parent) {
     SceneObject* copy = content_->CloneTree(_source, *this);
-    if (!copy) return nullptr;
-    if (_parent) {
-        copy->parent_ = _parent;
-        _parent->children_.push_back(copy);
-        if (copy->activeSelf_ && _parent->activeInHierarchy_) OnObjectActivated(copy);
-    } else {
-        AttachRoot(copy, ActiveScene());
-        if (copy->activeSelf_) OnObjectActivated(copy);
-    }
+    if (copy) copy->SetParent(_parent); // attaching a built tree makes it live
     return copy;
 }
 
 SceneObject* World::InstantiateTemplate(const std::string& _path, SceneObject* _parent) {
     SceneObject* root = content_->BuildTemplate(_path, *this);
-    if (!root) return nullptr;
-    if (_parent) {
-        root->parent_ = _parent;
-        _parent->children_.push_back(root);
-        if (root->activeSelf_ && _parent->activeInHierarchy_) OnObjectActivated(root);
-    } else {
-        AttachRoot(root, ActiveScene());
-        if (root->activeSelf_) OnObjectActivated(root);
-    }
+    if (root) root->SetParent(_parent);
     return root;
 }
 

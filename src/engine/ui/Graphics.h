@@ -53,7 +53,7 @@ public:
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
-        _v("sprite", sprite);
+        _v.Asset("sprite", sprite);
         _v("preserveAspect", preserveAspect);
     }
 };
@@ -66,7 +66,7 @@ public:
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
-        _v("texture", texture);
+        _v.Asset("texture", texture);
         _v("uvRect", uvRect);
     }
 };

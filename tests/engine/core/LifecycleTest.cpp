@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+using engine::Component;
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+// Writes every hook it sees as "name:hook".
+class Probe : public Component {
+public:
+    std::string tag;
+    void Note(const char* _hook) {
+        if (g_events) g_events->push_back((tag.empty() ? Object()->Name() : tag) + ":" + _hook);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnFirstFrame() override { Note("first"); }
+    void OnUpdate() override { Note("update"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+    void Fields(engine::FieldVisitor& _v) override { _v("tag", tag); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events = &events;
+        tw.content().Registry().Register<Probe>("Probe");
+    }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> Take() {
+        auto e = events;
+        events.clear();
+        return e;
+    }
+    std::vector<std::string> events;
+    test::TestWorld tw;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(Lifecycle, CreatedAndEnabledRunInsideActivationParentsFirst) {
+    auto* root = tw.LoadOne(R"(
+- name: A
+  components: [{type: Probe, tag: a1}, {type: Probe, tag: a2}]
+  children:
+    - name: B
+      components: [{type: Probe}]
+      children:
+        - {name: C, components: [{type: Probe}]}
+    - {name: D, active: false, components: [{type: Probe}]}
+)");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Take(), (V{"a1:create", "a1:enable", "a2:create", "a2:enable", "B:create", "B:enable", "C:create",
+                         "C:enable"}));
+    // D was never live: activating it now creates it, once.
+    root->FindChild("D")->SetActive(true);
+    root->FindChild("D")->SetActive(false);
+    root->FindChild("D")->SetActive(true);
+    EXPECT_EQ(Take(), (V{"D:create", "D:enable", "D:disable", "D:enable"}));
+}
+
+TEST_F(Lifecycle, FirstFrameRunsBeforeTheFirstUpdateAndNextFrameForLateObjects) {
+    tw.LoadOne("- {name: A, components: [{type: Probe}]}");
+    Take();
+    tw.Step();
+    EXPECT_EQ(Take(), (V{"A:first", "A:update"}));
+    // An object made during a frame (here: between frames, as an update would) starts on the next one.
+    auto* late = tw->CreateObject("L");
+    late->AddComponent<Probe>();
+    EXPECT_EQ(Take(), (V{"L:create", "L:enable"}));
+    tw.Step();
+    EXPECT_EQ(Take(), (V{"L:first", "A:update", "L:update"})); // all first-frame hooks come before updates
+}
+
+TEST_F(Lifecycle, DestroyRunsHooksChildrenFirstAndHandlesReadNone) {
+    auto* root = tw.LoadOne(R"(
+- name: A
+  components: [{type: Probe}]
+  children: [{name: B, components: [{type: Probe}]}]
+)");
+    Ref<SceneObject> a(root), b(root->FindChild("B"));
+    Ref<Probe> pb(b->GetComponent<Probe>());
+    Take();
+    tw->Destroy(root);
+    EXPECT_EQ(Take(), (V{"B:disable", "B:destroy", "A:disable", "A:destroy"}));
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(pb);
+    EXPECT_EQ(tw->Find("A"), nullptr);
+    tw.Step();
+    EXPECT_TRUE(Take().empty()); // no updates for the dead
+}
+
+TEST_F(Lifecycle, ComponentEnabledFlagIsSeparateFromObjectActivity) {
+    auto* root = tw.LoadOne("- {name: A, components: [{type: Probe, enabled: false}]}");
+    EXPECT_EQ(Take(), (V{"A:create"}));
+    auto* p = root->GetComponent<Probe>();
+    tw.Step();
+    EXPECT_TRUE(Take().empty());
+    p->SetEnabled(true);
+    tw.Step();
+    EXPECT_EQ(Take(), (V{"A:enable", "A:first", "A:update"}));
+}
+
+TEST_F(Lifecycle, PersistentObjectsSurviveSingleLoadsAndAdditiveLoadsKeepTheRest) {
+    auto* keep = tw->CreateObject("Keeper");
+    tw->MarkPersistent(keep);
+    tw->CreateObject("Doomed");
+    tw.LoadScene("Title");
+    EXPECT_NE(tw->Find("Keeper"), nullptr);
+    EXPECT_EQ(tw->Find("Doomed"), nullptr);
+    EXPECT_EQ(tw->ActiveSceneName(), "Title");
+    tw->LoadSceneNow("RoomPreview", engine::LoadMode::Additive);
+    EXPECT_NE(tw->Find("SceneTitle"), nullptr);
+    EXPECT_NE(tw->Find("SceneRoomPreview"), nullptr);
+    EXPECT_EQ(tw->ActiveSceneName(), "Title");
+}
+
+TEST_F(Lifecycle, SceneLoadTakesEffectAtTheStartOfTheNextFrame) {
+    tw->LoadScene("Title");
+    EXPECT_EQ(tw->Find("SceneTitle"), nullptr);
+    tw.Step();
+    EXPECT_NE(tw->Find("SceneTitle"), nullptr);
+}
+
+TEST_F(Lifecycle, FindComponentCoversScenesInLoadOrderAndHierarchyOrder) {
+    tw.Load(R"(
+- {name: A, children: [{name: A1, active: false, components: [{type: Probe, tag: hidden}]}]}
+- {name: B, components: [{type: Probe, tag: b}]}
+)");
+    EXPECT_EQ(tw->FindComponent<Probe>()->tag, "b");
+    EXPECT_EQ(tw->FindComponent<Probe>(true)->tag, "hidden");
+    EXPECT_EQ(tw->FindComponents<Probe>(true).size(), 2u);
+}
+
+} // namespace

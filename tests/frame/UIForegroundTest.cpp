@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "frame/UIForeground.h"
+#include "support/TestWorld.h"
+
+using game::UIForeground;
+
+namespace {
+
+class Foreground : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tw.Load(R"(
+- name: Overlay
+  components: [{type: Canvas}, {type: UIForeground, image: "#img"}]
+  children:
+    - {name: Image, rect: {stretch: true}, components: [{type: Image, id: img, color: [0, 0, 0, 0]}]}
+)");
+        tw.Step();
+        fg = UIForeground::Instance();
+        img = fg->image.get();
+    }
+    test::TestWorld tw;
+    UIForeground* fg = nullptr;
+    engine::ui::Image* img = nullptr;
+};
+
+TEST_F(Foreground, ZeroLengthFadesActAtOnce) {
+    UIForeground::Fadeout(0, engine::Color::Black());
+    EXPECT_FLOAT_EQ(img->color.a, 1);
+    tw.Step();
+    EXPECT_TRUE(img->Enabled());
+    EXPECT_TRUE(UIForeground::isFadeOuted());
+    UIForeground::Fadein(0, engine::Color::Black());
+    EXPECT_FLOAT_EQ(img->color.a, 0);
+    tw.Step();
+    EXPECT_FALSE(img->Enabled());
+    EXPECT_FALSE(UIForeground::isFadeOuted());
+}
+
+TEST_F(Foreground, AFadeCountsDownAndLeavesTheLastColourDrawn) {
+    UIForeground::Fadeout(0.5f, engine::Color::Black());
+    EXPECT_TRUE(UIForeground::isFade());
+    tw.Step(15);
+    EXPECT_NEAR(img->color.a, 0.5f, 0.02f);
+    tw.Step(15);
+    EXPECT_FALSE(UIForeground::isFade());
+    EXPECT_TRUE(img->Enabled());
+    EXPECT_GT(img->color.a, 0.9f);
+    UIForeground::Fadein(0.5f, engine::Color::Black());
+    tw.Step(10);
+    EXPECT_TRUE(img->Enabled());
+    EXPECT_NEAR(img->color.a, 20.f / 30.f, 0.02f);
+    tw.Step(20);
+    EXPECT_FALSE(img->Enabled()); // a fade-in hides the overlay once it ends
+}
+
+} // namespace

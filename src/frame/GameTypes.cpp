@@ -1,5 +1,6 @@
 #include "frame/GameTypes.h"
 
+#include "data/DataTypes.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -26,6 +27,7 @@ void RegisterFrameTypes(engine::Content& _content) {
 void RegisterGameTypes(engine::Content& _content) {
     engine::ui::RegisterTypes(_content.Registry());
     RegisterFrameTypes(_content);
+    RegisterDataTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
 }

@@ -193,15 +193,25 @@ bool WriteAllLines(const std::string& _path, const std::vector<std::string>& _li
     return ReplaceFile(_path, text, _access);
 }
 
+std::optional<std::string> FreeAsideName(const std::string& _path, std::string_view _label,
+                                         std::initializer_list<std::string_view> _companionSuffixes) {
+    const std::string stem = _path + "." + std::string(_label) + "-" + UtcStamp();
+    for (int n = 1; n < 10000; ++n) {
+        std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
+        if (!AnyExists(target, _companionSuffixes)) return target;
+    }
+    LogFailure("move aside", _path, "no free name");
+    return std::nullopt;
+}
+
 std::optional<std::string> MoveAside(const std::string& _path,
                                      std::initializer_list<std::string_view> _companionSuffixes) {
     if (!Exists(_path)) return std::nullopt;
-    const std::string stem = _path + ".damaged-" + UtcStamp();
-    for (int n = 1; n < 10000; ++n) {
-        std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
-        if (AnyExists(target, _companionSuffixes)) continue;
-        auto result = MoveNoReplace(_path, target);
-        if (result == MoveResult::Taken) continue;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto target = FreeAsideName(_path, "damaged", _companionSuffixes);
+        if (!target) return std::nullopt;
+        auto result = MoveNoReplace(_path, *target);
+        if (result == MoveResult::Taken) continue; // someone took the name in between
         if (result == MoveResult::Failed) {
             LogFailure("move aside", _path, ErrnoText());
             return std::nullopt;
@@ -209,11 +219,11 @@ std::optional<std::string> MoveAside(const std::string& _path,
         for (auto suffix : _companionSuffixes) {
             std::string from = _path + std::string(suffix);
             if (!Exists(from)) continue;
-            if (MoveNoReplace(from, target + std::string(suffix)) != MoveResult::Moved) {
+            if (MoveNoReplace(from, *target + std::string(suffix)) != MoveResult::Moved) {
                 LogFailure("move aside", from, ErrnoText());
             }
         }
-        Log::Warning("moved damaged file [" + _path + "] aside to [" + target + "]");
+        Log::Warning("moved damaged file [" + _path + "] aside to [" + *target + "]");
         return target;
     }
     LogFailure("move aside", _path, "no free name");

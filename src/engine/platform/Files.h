@@ -41,6 +41,10 @@ bool WriteAllLines(const std::string& _path, const std::vector<std::string>& _li
 std::optional<std::string> MoveAside(const std::string& _path,
                                      std::initializer_list<std::string_view> _companionSuffixes = {});
 
+// A name next to the file that neither it nor any companion uses yet: "<path>.<_label>-<UTC time>[-n]".
+std::optional<std::string> FreeAsideName(const std::string& _path, std::string_view _label,
+                                         std::initializer_list<std::string_view> _companionSuffixes = {});
+
 // "<data directory>/<_name>".
 std::string DataPath(const std::string& _name);
 

@@ -47,7 +47,7 @@ std::string ErrorOf(sqlite3* _db) { return _db ? sqlite3_errmsg(_db) : "out of m
 } // namespace
 
 PreferenceStore::PreferenceStore(std::string _directory, std::string _fileName)
-    : path_(_directory + "/" + _fileName) {
+    : directory_(_directory), path_(_directory + "/" + _fileName) {
     std::string whyNot = "no data directory";
     OpenResult result = files::CreateDirectory(_directory) ? OpenDatabase(whyNot) : OpenResult::Unavailable;
     if (result == OpenResult::Ok) return;
@@ -198,6 +198,25 @@ int64_t PreferenceStore::GetInt(const std::string& _key, int64_t _default) const
     return _default;
 }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::map<std::string, bool> present;
+    if (db_ && !deleteAll_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                present[std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)))] = true;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const auto& [key, value] : pending_) present[key] = value.has_value();
+    std::vector<std::string> keys;
+    for (const auto& [key, isThere] : present)
+        if (isThere) keys.push_back(key);
+    return keys;
+}
+
 void PreferenceStore::SetString(const std::string& _key, const std::string& _value) { pending_[_key] = Value(_value); }
 
 void PreferenceStore::SetInt(const std::string& _key, int64_t _value) { pending_[_key] = Value(_value); }
@@ -252,6 +271,25 @@ bool PreferenceStore::Commit() {
     deleteAll_ = false;
     ++commits_;
     return true;
+}
+
+std::optional<std::string> PreferenceStore::CopyAside(const std::string& _label) {
+    if (!persistent_ || (batchDepth_ == 0 && !Flush())) return std::nullopt;
+    auto target = files::FreeAsideName(path_, _label, {"-wal", "-shm"});
+    if (!target) return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(stmt, 1, target->c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    if (!ok) {
+        Log::Error("preference store [" + path_ + "] can't be copied to [" + *target + "]: " + ErrorOf(db_));
+        return std::nullopt;
+    }
+    Log::Warning("preference store [" + path_ + "] copied to [" + *target + "]");
+    return target;
 }
 
 PreferenceStore::Batch::Batch(PreferenceStore& _store) : store_(_store) { ++store_.batchDepth_; }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,12 +50,15 @@ public:
     void SetInt(const std::string& _key, int64_t _value);
     void DeleteKey(const std::string& _key);
     void DeleteAll();
+    // Every key, pending writes included, in key order.
+    std::vector<std::string> Keys() const;
 
     // Commits the pending writes in one transaction (deferred inside a batch). On failure the writes stay
     // pending, so a later flush can still commit them; false then.
     bool Flush();
     bool HasPendingWrites() const { return deleteAll_ || !pending_.empty(); }
 
+    const std::string& Directory() const { return directory_; }
     // The database file, and where the last damaged one was moved (empty when none was).
     const std::string& Path() const { return path_; }
     const std::string& MovedAsidePath() const { return movedAside_; }
@@ -72,6 +76,10 @@ public:
         PreferenceStore& store_;
     };
 
+    // A consistent copy of the committed store next to it ("<file>.<_label>-<UTC time>[-n]"), for keeping
+    // values that are about to become unreadable. Pending writes are flushed first. None on failure.
+    std::optional<std::string> CopyAside(const std::string& _label);
+
     // Committed transactions so far (tests and benchmarks count commits with it).
     uint64_t CommitCount() const { return commits_; }
 
@@ -84,6 +92,7 @@ private:
     std::optional<Value> ReadCommitted(const std::string& _key) const;
     bool Commit();
 
+    std::string directory_;
     std::string path_;
     std::string movedAside_;
     bool persistent_ = false;

@@ -8,6 +8,7 @@ std::string SaveWorld::KeyFile() const { return dir / game::MD5::GetHash(game::S
 
 void SaveWorld::Boot() {
     tw_ = std::make_unique<TestWorld>();
+    if (setup_) setup_(*tw_);
     tw_->Load(R"(
 - name: System
   components: [{type: SaveData}, {type: PlayerData}, {type: OptionData}]

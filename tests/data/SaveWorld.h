@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace test {
 // holds them. Restart() ends the run (the store closes) and starts the next one on the same directory.
 class SaveWorld {
 public:
-    explicit SaveWorld(std::string _extraYaml = {}) : extra_(std::move(_extraYaml)) {
+    // _setup runs on each new world before anything is built (to register test types).
+    explicit SaveWorld(std::string _extraYaml = {}, std::function<void(TestWorld&)> _setup = {})
+        : extra_(std::move(_extraYaml)), setup_(std::move(_setup)) {
         engine::platform::SetDataDirectory(dir.path());
         Boot();
     }
@@ -29,6 +32,8 @@ public:
     // The key file's path.
     std::string KeyFile() const;
 
+    // What the next Boot builds after the data components.
+    void SetExtra(std::string _yaml) { extra_ = std::move(_yaml); }
     void Restart() {
         Shutdown();
         Boot();
@@ -44,6 +49,7 @@ public:
 
 private:
     std::string extra_;
+    std::function<void(TestWorld&)> setup_;
     std::unique_ptr<TestWorld> tw_;
 };
 

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include "data/Json.h"
+#include "data/SaveData.h"
+#include "data/SaveWorld.h"
+#include "escape/EscActionView.h"
+#include "escape/EscSaveCache.h"
+#include "escape/EscSystem.h"
+#include "escape/gimmicks/EscGimmick.h"
+#include "frame/GameTime.h"
+
+using game::EscSaveCache;
+using game::Json;
+using game::SaveData;
+
+namespace {
+
+// A saveable component whose state is a plain number (or nothing).
+class Probe : public game::EscObject {
+public:
+    int64_t value = 0;
+    bool hasState = true;
+    game::StateValue GetState() override { return hasState ? game::StateValue(value) : game::StateValue(); }
+    void SetState(const game::StateValue& _obj) override { value = _obj.is_number_integer() ? _obj.get<int64_t>() : -1; }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("value", value);
+        _v("hasState", hasState);
+    }
+};
+
+class CountAction : public game::EscAction {
+public:
+    int runs = 0;
+    void Execute() override { ++runs; }
+};
+
+const char* kRoom = R"(
+- name: Room
+  components:
+    - {type: EscSystem, escapeID: "ch01"}
+    - {type: Probe, value: 1}
+  children:
+    - name: Views
+      children:
+        - name: View1
+          components: [{type: EscActionView, moveAction: "#moved"}]
+          children:
+            - {name: Safe, components: [{type: Probe, value: 2}]}
+            - {name: Note, components: [{type: Probe, hasState: false}]}
+        - name: View2
+          components: [{type: EscActionView}]
+          children:
+            - {name: Lamp, components: [{type: EscToggle, isOn: true}]}
+            - {name: Lock, components: [{type: EscGimmick}]}
+    - {name: Moved, components: [{type: CountAction, id: moved}]}
+- name: Cache
+  components: [{type: EscSaveCache}]
+)";
+
+std::string RoomWith(const std::string& _escapeID, bool _autoSaveOff = false) {
+    std::string yaml = kRoom;
+    yaml.replace(yaml.find("\"ch01\""), 6, "\"" + _escapeID + "\", autoSaveOff: " + (_autoSaveOff ? "true" : "false"));
+    return yaml;
+}
+
+class SaveCache : public ::testing::Test {
+protected:
+    void SetUp() override { Start("ch01"); }
+    void TearDown() override { game::GameTime::clockOverride = nullptr; }
+
+    // A new run (on the same data) with the room of that chapter, its cache initialised.
+    void Start(const std::string& _escapeID, bool _autoSaveOff = false) {
+        if (world) {
+            world->SetExtra(RoomWith(_escapeID, _autoSaveOff));
+            world->Restart();
+        } else {
+            world = std::make_unique<test::SaveWorld>(RoomWith(_escapeID, _autoSaveOff), [](test::TestWorld& _tw) {
+            _tw.content().Registry().Register<Probe>("Probe");
+            _tw.content().Registry().Register<CountAction>("CountAction");
+        });
+        }
+        Bind(_escapeID);
+    }
+    void Bind(const std::string& _escapeID) {
+        cache = EscSaveCache::instance.get();
+        ASSERT_NE(cache, nullptr);
+        room = game::EscSystem::instance.get();
+        cache->Initialize(_escapeID, room);
+    }
+    template <class T> T* At(const std::string& _path) { return (*world)->Get<T>("Room/" + _path); }
+    std::string Stored(const char* _key) { return SaveData::GetString(_key, "<none>"); }
+    void Step(int _n = 1) { (*world)->Step(_n); }
+
+    std::unique_ptr<test::SaveWorld> world;
+    EscSaveCache* cache = nullptr;
+    game::EscSystem* room = nullptr;
+};
+
+} // namespace
+
+TEST_F(SaveCache, KeysFollowTheObjectPathsInTreeOrder) {
+    std::vector<std::string> keys;
+    for (const auto& [key, esc] : cache->DicEsc()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Room", "/Views/View1/View1", "/Views/View1/Safe/Safe",
+                                              "/Views/View1/Note/Note", "/Views/View2/View2",
+                                              "/Views/View2/Lamp/Lamp", "/Views/View2/Lock/Lock",
+                                              "/Moved/Moved"}));
+    // Only components with a state are in the record.
+    EXPECT_EQ(Json::Write(cache->dicCache), R"({"Room":1,"/Views/View1/Safe/Safe":2,"/Views/View2/Lamp/Lamp":true})");
+
+    // Two siblings of one name: a warning, and only the later one is tracked.
+    test::LogCapture log;
+    auto* views = (*world)->Find("Room/Views");
+    for (int64_t v : {10, 20}) {
+        auto* twin = world->tw().world().CreateObject("Twin", views);
+        twin->AddComponent<Probe>()->value = v;
+    }
+    cache->Initialize("ch01", room);
+    EXPECT_EQ(cache->dicCache["/Views/Twin/Twin"], 20);
+    if (game::Debug::IsEnable()) {
+        EXPECT_TRUE(log.Has("warning: please rename object. exist same name child. [/Views/Twin]"));
+    }
+}
+
+TEST_F(SaveCache, AutomaticSavesWaitForRunningActionsAndGimmicksAndCoalesce) {
+    auto* safe = At<Probe>("Views/View1/Safe");
+    auto* lock = At<game::EscGimmick>("Views/View2/Lock");
+    auto* action = At<CountAction>("Moved");
+
+    safe->value = 5;
+    EscSaveCache::AutoSave(safe);
+    EscSaveCache::AutoSave();
+    EscSaveCache::AutoSave(std::vector<game::EscObject*>{safe});
+    EXPECT_EQ(cache->SaveCount(), 0u);
+    Step();
+    EXPECT_EQ(cache->SaveCount(), 1u);
+    Step(3);
+    EXPECT_EQ(cache->SaveCount(), 1u);
+    EXPECT_EQ(Json::Parse(Stored("CacheEscapeData"))->at("/Views/View1/Safe/Safe"), 5);
+
+    EscSaveCache::StartAction(action);
+    EscSaveCache::StartAction(action);
+    EscSaveCache::StartGimmick(lock);
+    EscSaveCache::AutoSave();
+    Step(5);
+    EXPECT_EQ(cache->SaveCount(), 1u);
+    EscSaveCache::EndAction(action);
+    Step(2);
+    EXPECT_EQ(cache->SaveCount(), 1u); // the gimmick still runs
+    EscSaveCache::EndGimmick(lock);
+    Step();
+    EXPECT_EQ(cache->SaveCount(), 2u);
+
+    // An explicit save writes at once, even mid-action, and leaves a pending request pending.
+    EscSaveCache::StartAction(action);
+    EscSaveCache::AutoSave();
+    cache->Save();
+    EXPECT_EQ(cache->SaveCount(), 3u);
+    EXPECT_TRUE(cache->saveFlag);
+    EscSaveCache::EndAction(action);
+    Step();
+    EXPECT_EQ(cache->SaveCount(), 4u);
+    cache->StopAutoSave();
+
+    // A component that had no state when the map was built is not added by a request.
+    auto* note = At<Probe>("Views/View1/Note");
+    note->hasState = true;
+    EscSaveCache::AutoSave(note);
+    Step();
+    EXPECT_FALSE(Json::Parse(Stored("CacheEscapeData"))->contains("/Views/View1/Note/Note"));
+    cache->Save(true);
+    EXPECT_TRUE(Json::Parse(Stored("CacheEscapeData"))->contains("/Views/View1/Note/Note"));
+}
+
+TEST_F(SaveCache, ARoomWithAutomaticSavesOffOnlySavesWhenAsked) {
+    Start("ch01", true);
+    EscSaveCache::AutoSave();
+    Step(3);
+    EXPECT_EQ(cache->SaveCount(), 0u);
+    EXPECT_FALSE(EscSaveCache::ExistCacheEscape());
+}
+
+TEST_F(SaveCache, ASaveIsOneWholeRecordAndLoadRestoresIt) {
+    game::GameTime::clockOverride = [] { return 1700000000.0; };
+    At<game::EscActionView>("Views/View2")->Execute();
+    At<Probe>("Views/View1/Safe")->value = 7;
+    cache->Save(true);
+    EscSaveCache::SaveBGM("Sounds/BGM/room");
+    cache->Save();
+    const uint64_t commits = world->Store().CommitCount();
+    EscSaveCache::SaveBGM("");
+    cache->Save();
+    EXPECT_EQ(world->Store().CommitCount(), commits + 1);
+    EXPECT_EQ(Stored("CacheEscapeBGM"), "<none>"); // no music now: no earlier save's music left behind
+    EscSaveCache::SaveBGM("Sounds/BGM/room");
+    cache->Save();
+
+    std::string id;
+    int64_t time = 0;
+    ASSERT_TRUE(EscSaveCache::GetCacheEscapeID(id, time));
+    EXPECT_EQ(id, "ch01");
+    EXPECT_EQ(time, 1700000000);
+    EXPECT_EQ(Stored("CacheEscapeActiveView"), "/Views/View2/View2");
+
+    world->Restart();
+    Bind("ch01");
+    auto* moved = At<CountAction>("Moved");
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 2);
+    ASSERT_TRUE(cache->Load());
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 7);
+    EXPECT_TRUE((*world)->Find("Room/Views/View2")->ActiveSelf());
+    EXPECT_FALSE((*world)->Find("Room/Views/View1")->ActiveSelf());
+    EXPECT_EQ(moved->runs, 0); // a restored view does not run its move action
+    EXPECT_EQ(EscSaveCache::GetCacheBgmName(), "Sounds/BGM/room");
+}
+
+TEST_F(SaveCache, LoadLeavesOtherChaptersAndDamagedRecordsAlone) {
+    test::LogCapture log;
+    EXPECT_FALSE(cache->Load());
+    cache->Save();
+    Start("ch02");
+    EXPECT_FALSE(cache->Load());
+    EXPECT_EQ(Stored("CacheEscapeID"), "ch01"); // neither loaded nor deleted
+    if (game::Debug::IsEnable()) {
+        EXPECT_TRUE(log.Has("warning: other save data. [ch01] vs [ch02]"));
+    }
+
+    Start("ch01");
+    SaveData::DeleteKey("CacheEscapeData");
+    EXPECT_FALSE(cache->Load());
+    if (game::Debug::IsEnable()) {
+        EXPECT_TRUE(log.Has("warning: no save data"));
+    }
+
+    for (const char* damaged : {"[1,2]", "{\"a\":", "42"}) {
+        SaveData::SetString("CacheEscapeData", damaged);
+        EXPECT_FALSE(cache->Load()) << damaged;
+        EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 2);
+    }
+    EXPECT_EQ(std::filesystem::exists(world->dir / SaveData::UnreadableDirectory), true);
+
+    // Keys the room no longer has stay in the record and are written again.
+    SaveData::SetString("CacheEscapeData", R"({"/Gone/Gone":3,"/Views/View1/Safe/Safe":"wrong kind"})");
+    EXPECT_TRUE(cache->Load());
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, -1);
+    cache->Save();
+    EXPECT_TRUE(Json::Parse(Stored("CacheEscapeData"))->contains("/Gone/Gone"));
+}
+
+TEST_F(SaveCache, TheRestartMarkKeepsTheChapterListedUntilTheNextSave) {
+    game::GameTime::clockOverride = [] { return 1700000100.0; };
+    EscSaveCache::SaveBGM("Sounds/BGM/room");
+    cache->Save();
+    cache->SaveForceInit();
+    std::string id;
+    int64_t time = 0;
+    EXPECT_TRUE(EscSaveCache::GetCacheEscapeID(id, time));
+    EXPECT_EQ(id, "ch01");
+    EXPECT_EQ(time, 1700000100);
+    EXPECT_TRUE(EscSaveCache::IsRestartInit());
+    EXPECT_FALSE(SaveData::ExistKey("CacheEscapeData"));
+    EXPECT_FALSE(SaveData::ExistKey("CacheEscapeActiveView"));
+    EXPECT_EQ(Stored("CacheEscapeBGM"), "Sounds/BGM/room");
+    cache->Save();
+    EXPECT_FALSE(EscSaveCache::IsRestartInit());
+    EXPECT_TRUE(SaveData::ExistKey("CacheEscapeData"));
+}
+
+TEST_F(SaveCache, ADeletedRecordIsNeverWrittenAgainByThatRoom) {
+    cache->Save();
+    cache->SaveForceInit();
+    const uint64_t commits = world->Store().CommitCount();
+    EscSaveCache::AutoSave();
+    cache->DeleteCache();
+    EXPECT_EQ(world->Store().CommitCount(), commits + 1);
+    for (const char* key : {"CacheEscapeID", "CacheEscapeData", "CacheEscapeActiveView", "CacheEscapeBGM",
+                            "CacheEscapeTime", "CacheEscapeForceInit"}) {
+        EXPECT_FALSE(SaveData::ExistKey(key)) << key;
+    }
+    std::string id = "x";
+    int64_t time = 0;
+    EXPECT_FALSE(EscSaveCache::GetCacheEscapeID(id, time));
+    EXPECT_EQ(id, "");
+    EXPECT_EQ(time, -1);
+
+    // A late state change of the ending room, an explicit save, a restart mark: none writes.
+    EscSaveCache::AutoSave(At<Probe>("Views/View1/Safe"));
+    Step(3);
+    cache->Save(true);
+    cache->SaveForceInit();
+    EXPECT_FALSE(EscSaveCache::ExistCacheEscape());
+    EXPECT_EQ(world->Store().CommitCount(), commits + 1);
+}

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "data/Json.h"
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
+#include "engine/platform/Files.h"
 #include "escape/EscActionView.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
@@ -290,4 +296,111 @@ TEST_F(SaveCache, ADeletedRecordIsNeverWrittenAgainByThatRoom) {
     cache->SaveForceInit();
     EXPECT_FALSE(EscSaveCache::ExistCacheEscape());
     EXPECT_EQ(world->Store().CommitCount(), commits + 1);
+}
+
+namespace {
+
+// A room of many saveable parts, every one holding the number of the save that wrote it.
+std::string CrashRoom() {
+    std::string yaml = R"(
+- name: Room
+  components: [{type: EscSystem, escapeID: "crash"}]
+  children:
+    - name: Views
+      children:
+        - name: View1
+          components: [{type: EscActionView}]
+          children:
+)";
+    for (int i = 0; i < 60; ++i) {
+        yaml += "            - {name: Part" + std::to_string(i) + ", components: [{type: Probe}]}\n";
+    }
+    return yaml + "- {name: Cache, components: [{type: EscSaveCache}]}\n";
+}
+
+// One program run over the data directory, the room built and its cache initialised.
+std::unique_ptr<test::TestWorld> CrashRun() {
+    auto tw = std::make_unique<test::TestWorld>();
+    tw->content().Registry().Register<Probe>("Probe");
+    tw->Load("- {name: System, components: [{type: SaveData}]}\n" + CrashRoom());
+    tw->Step();
+    EscSaveCache::instance->Initialize("crash", game::EscSystem::instance.get());
+    return tw;
+}
+
+// The child: saves numbered records as fast as it can until it is killed; says so once it is saving.
+[[noreturn]] void SaveForever(int _ready) {
+    auto tw = CrashRun();
+    int64_t n = SaveData::GetLong(EscSaveCache::KeyCacheTime, 0);
+    auto probes = (*tw)->Find("Room")->GetComponentsInChildren<Probe>(true);
+    for (;;) {
+        ++n;
+        game::GameTime::clockOverride = [n] { return double(n); };
+        for (auto* p : probes) p->value = n;
+        EscSaveCache::SaveBGM("Sounds/BGM/" + std::to_string(n));
+        EscSaveCache::instance->Save(true);
+        if (_ready >= 0) {
+            (void)!::write(_ready, "s", 1);
+            ::close(_ready);
+            _ready = -1;
+        }
+    }
+}
+
+} // namespace
+
+TEST(SaveCacheCrash, AKilledSaveLeavesOneWholeEarlierRecord) {
+    test::TempDir dir;
+    engine::platform::SetDataDirectory(dir.path());
+    CrashRun().reset(); // the key file exists before the first kill
+    engine::platform::PreferenceStore::CloseCurrent();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int64_t last = 0;
+    int progressed = 0;
+    for (int round = 0; round < 300; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            SaveForever(ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1); // the first save of this run is done
+        ::close(ready[0]);
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 8000)(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        test::LogCapture log;
+        auto tw = CrashRun();
+        ASSERT_TRUE(engine::platform::PreferenceStore::Current()->MovedAsidePath().empty()) << "round " << round;
+        if (!EscSaveCache::ExistCacheEscape()) {
+            ASSERT_EQ(last, 0) << "a record vanished in round " << round;
+            continue;
+        }
+        const int64_t n = SaveData::GetLong(EscSaveCache::KeyCacheTime, -1);
+        ASSERT_GE(n, last) << "round " << round;
+        progressed += n > last;
+        last = n;
+        ASSERT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "crash");
+        ASSERT_EQ(SaveData::GetString(EscSaveCache::KeyCacheBGM), "Sounds/BGM/" + std::to_string(n));
+        ASSERT_EQ(SaveData::GetString(EscSaveCache::KeyCacheActiveView), "/Views/View1/View1");
+        auto data = Json::Parse(SaveData::GetString(EscSaveCache::KeyCacheEscapeData));
+        ASSERT_TRUE(data && data->is_object()) << "round " << round;
+        ASSERT_EQ(data->size(), 60u);
+        for (const auto& [key, value] : data->items()) ASSERT_EQ(value, n) << key << " in round " << round;
+        ASSERT_EQ(log.Count("error: "), 0u) << log.lines.front();
+        tw.reset();
+        engine::platform::PreferenceStore::CloseCurrent();
+    }
+    EXPECT_EQ(progressed, 300); // every run saved at least once before it was killed
+    EXPECT_FALSE(engine::platform::files::Exists(dir / SaveData::UnreadableDirectory));
+    engine::platform::SetDataDirectory({});
 }

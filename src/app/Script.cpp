@@ -1,10 +1,9 @@
 #include "app/Script.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 
@@ -22,36 +21,20 @@ std::string At(double _t) {
 }
 } // namespace
 
-bool Script::Load(const std::string& _file, std::string& _error) {
-    YAML::Node doc;
-    try {
-        doc = YAML::LoadFile(_file);
-    } catch (const YAML::Exception& e) {
-        _error = _file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+bool Script::Load(engine::Content& _content, const std::string& _file, std::string& _error) {
+    struct Steps {
+        std::vector<Step>& items;
+        void Fields(engine::FieldVisitor& _v) { _v("items", items); }
+    } steps{steps_};
+    std::vector<engine::ContentError> errors;
+    bool read = _content.ReadDataFile(_file, [&](engine::FieldVisitor& _v) { steps.Fields(_v); }, errors);
+    for (auto& s : steps_)
+        if (s.tap.empty() && s.log.empty()) errors.push_back({_file, 0, "", "a step needs \"tap\" or \"log\""});
+    if (!read || !errors.empty()) {
+        _error.clear();
+        for (auto& e : errors) _error += (_error.empty() ? "" : "\n") + e.Text();
+        if (_error.empty()) _error = _file + ": not readable";
         return false;
-    }
-    if (!doc.IsSequence()) {
-        _error = _file + ": a script is a list of steps such as - {at: 2.5, tap: /Scene/Button}";
-        return false;
-    }
-    for (auto n : doc) {
-        Step s;
-        s.line = n.Mark().line + 1;
-        try {
-            if (!n.IsMap() || !n["at"]) throw std::runtime_error("a step needs \"at\" (seconds)");
-            s.at = n["at"].as<double>();
-            if (n["tap"]) s.tap = n["tap"].as<std::string>();
-            if (n["log"]) s.log = n["log"].as<std::string>();
-            if (s.tap.empty() && s.log.empty()) throw std::runtime_error("a step needs \"tap\" or \"log\"");
-            for (auto kv : n) {
-                auto k = kv.first.Scalar();
-                if (k != "at" && k != "tap" && k != "log") throw std::runtime_error("unknown key [" + k + "]");
-            }
-        } catch (const std::exception& e) {
-            _error = _file + ":" + std::to_string(s.line) + ": " + e.what();
-            return false;
-        }
-        steps_.push_back(s);
     }
     std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     return true;

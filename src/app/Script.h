@@ -2,9 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 class World;
-}
+class Content;
+} // namespace engine
 
 namespace app {
 
@@ -17,10 +20,14 @@ public:
         double at = 0;
         std::string tap;
         std::string log;
-        int line = 0;
+        void Fields(engine::FieldVisitor& _v) {
+            _v("at", at);
+            _v("tap", tap);
+            _v("log", log);
+        }
     };
-    // False (with the reason) when the file is not a readable list of steps.
-    bool Load(const std::string& _file, std::string& _error);
+    // False (with every fault, by file, line and field) when the file is not a readable list of steps.
+    bool Load(engine::Content& _content, const std::string& _file, std::string& _error);
     // Runs the steps that are due at this game time: before the frame (queues input) and after it (reports).
     void BeforeFrame(engine::World& _world, double _time);
     void AfterFrame(engine::World& _world);

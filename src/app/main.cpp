@@ -76,16 +76,16 @@ int main(int _argc, char** _argv) {
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     ApplyScreen(o);
 
+    auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;
     if (!o.scriptFile.empty()) {
         script = std::make_unique<app::Script>();
-        if (!script->Load(o.scriptFile, error)) {
+        if (!script->Load(world->GetContent(), o.scriptFile, error)) {
             std::fprintf(stderr, "escape-game: %s\n", error.c_str());
             return 65;
         }
     }
 
-    auto world = game::MakeWorld(root);
     engine::World::SetCurrent(world.get());
     world->LoadScene("Initialize");
     int rc = RunHeadless(o, *world, script.get());

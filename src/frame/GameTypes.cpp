@@ -11,6 +11,7 @@
 #include "frame/UIForeground.h"
 #include "frame/VirtualScreen.h"
 #include "shell/ShellTypes.h"
+#include "ui/UiTypes.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void RegisterGameTypes(engine::Content& _content) {
     RegisterDataTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
+    RegisterUiTypes(_content);
 }
 
 std::unique_ptr<engine::World> MakeWorld(const std::string& _contentRoot) {

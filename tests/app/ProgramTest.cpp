@@ -76,6 +76,15 @@ TEST(Program, ScriptedTapsPlayTheTestRoomAndReportEachStep) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
 }
 
+TEST(Program, ABrokenScriptIsRefusedWithItsFaults) {
+    std::string dir = TempDir("escape-badscript");
+    std::ofstream(dir + "/bad.yaml") << "- {at: 1.0, tapp: /SceneTitle}\n- {at: soon, tap: /SceneTitle}\n";
+    auto r = Game("--headless --data-dir " + dir + " --script " + dir + "/bad.yaml");
+    EXPECT_EQ(r.code, 65) << r.out;
+    EXPECT_NE(r.out.find("bad.yaml:1: items[0].tapp: unknown field"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bad.yaml:2: items[1].at: wrong value"), std::string::npos) << r.out;
+}
+
 TEST(Program, OptionsAreCheckedAndExplained) {
     auto help = Game("--help");
     EXPECT_EQ(help.code, 0);

@@ -276,13 +276,14 @@ private:
         for (size_t i = 0; i < _depth && i < stack_.size(); ++i) {
             const auto& p = stack_[i].path;
             if (p.empty()) continue;
-            s += p[0] == '[' ? p : "." + p;
+            s += (p[0] == '[' || s.empty()) ? p : "." + p;
         }
         return s;
     }
     std::string FieldName(const char* _n) const {
         std::string base = PathOf(stack_.size());
-        return _n ? base + "." + _n : base;
+        if (!_n) return base;
+        return base.empty() ? std::string(_n) : base + "." + _n;
     }
 
     void CheckUnused(const Frame& _f) {
@@ -290,7 +291,8 @@ private:
         for (auto kv : _f.node) {
             std::string key = kv.first.Scalar();
             if (_f.used.count(key) || (stack_.size() == 1 && reserved_.count(key))) continue;
-            Error(LineOf(kv.first), PathOf(stack_.size()) + "." + key, "unknown field");
+            std::string where = PathOf(stack_.size());
+            Error(LineOf(kv.first), where.empty() ? key : where + "." + key, "unknown field");
         }
     }
 
@@ -708,9 +710,10 @@ struct Content::Build {
                         comp = cand.get();
                         break;
                     }
-            auto fn = content.registry_.Bind(comp, c.method);
+            auto fn = content.registry_.Bind(comp, c.method, c.event->ArgType());
             if (!fn) {
-                Error(c.scope->file, c.line, c.field, "no method [" + c.method + "] on [" + c.target + "]");
+                Error(c.scope->file, c.line, c.field,
+                      "no method [" + c.method + "] on [" + c.target + "] that this event can call");
                 continue;
             }
             auto& call = c.event->calls[c.index];
@@ -911,7 +914,7 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             void VisitEnum(const char*, int64_t&, const char* const*, size_t) override {}
             void VisitRef(const char*, const RefSlot&) override {}
             void VisitEvent(const char*, Event& _e) override {
-                for (auto& c : _e.calls) c.bound = reg.Bind(c.target.get(), c.method);
+                for (auto& c : _e.calls) c.bound = reg.Bind(c.target.get(), c.method, _e.ArgType());
             }
             bool EnterRecord(const char*) override { return true; }
             void LeaveRecord() override {}
@@ -952,6 +955,38 @@ std::string Content::Dump(const SceneObject& _object) const {
     YAML::Emitter e;
     e << dumpObj(_object);
     return e.c_str();
+}
+
+bool Content::ReadDataFile(const std::string& _file, const std::function<void(FieldVisitor&)>& _fields,
+                           std::vector<ContentError>& _errors) {
+    size_t before = errors_.size();
+    YAML::Node doc;
+    try {
+        doc = YAML::LoadFile(_file);
+    } catch (const YAML::Exception& e) {
+        ReportError({_file, e.mark.line + 1, "", "not readable YAML: " + e.msg});
+        _errors.assign(errors_.begin() + long(before), errors_.end());
+        return false;
+    }
+    // yaml-cpp nodes are references: assigning one would overwrite the document, so build anew.
+    YAML::Node root(YAML::NodeType::Map);
+    if (doc.IsSequence()) root["items"] = doc;
+    else root = YAML::Clone(doc);
+    if (!root.IsMap()) {
+        ReportError({_file, 1, "", "expected a list or a map"});
+        _errors.assign(errors_.begin() + long(before), errors_.end());
+        return false;
+    }
+    std::vector<PendingRef> refs;
+    std::vector<PendingCall> calls;
+    Scope scope;
+    scope.file = _file;
+    Reader r(*this, _file, &scope, refs, calls, nullptr);
+    r.Begin(root, "", {});
+    _fields(r);
+    r.End();
+    _errors.assign(errors_.begin() + long(before), errors_.end());
+    return true;
 }
 
 std::vector<ContentError> Content::Check(const std::string& _path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     SceneObject* CloneTree(const SceneObject& _source, World& _world);
     // The authored form of a tree, for debugging.
     std::string Dump(const SceneObject& _object) const;
+
+    // Reads a data file (any path) through a field declaration: a list at the top is read as the
+    // field "items". The errors name the file, line and field; false when it could not be read at all.
+    bool ReadDataFile(const std::string& _file, const std::function<void(FieldVisitor&)>& _fields,
+                      std::vector<ContentError>& _errors);
 
     // Builds every YAML file below a path (file or folder) without running anything; the errors found.
     std::vector<ContentError> Check(const std::string& _path);

@@ -4,13 +4,14 @@
 
 namespace engine {
 
-void Event::Invoke() const {
+void Event::Fire(const void* _arg) const {
     // A listener may change the list (a tap that rewires a button): call a snapshot.
-    auto calls_ = calls;
+    auto authored = calls;
     auto listeners = listeners_;
-    for (auto& c : calls_)
-        if (c.bound && c.target) c.bound();
+    for (auto& c : authored)
+        if (c.bound && c.target) c.bound(_arg);
     for (auto& l : listeners) l();
+    if (_arg) FireTyped(_arg);
 }
 
 } // namespace engine

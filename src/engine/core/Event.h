@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -10,43 +11,62 @@ namespace engine {
 class Component;
 
 // A listener list that content can fill with component methods registered by name.
+// Authored calls take no argument, or the event's argument (EventOf<A>).
 class Event {
 public:
     struct Call {
         Ref<Component> target;
         std::string method;
-        std::function<void()> bound; // set by the loader from the type registry
+        // Set by the loader from the type registry; receives a pointer to the argument (none for Event).
+        std::function<void(const void*)> bound;
     };
+
+    Event() = default;
+    virtual ~Event() = default;
 
     void AddListener(std::function<void()> _listener) { listeners_.push_back(std::move(_listener)); }
     // Removes the authored calls too: "its only listener" must mean exactly one.
     void RemoveAllListeners() {
         listeners_.clear();
         calls.clear();
+        ClearTyped();
     }
-    size_t ListenerCount() const { return listeners_.size() + calls.size(); }
-    void Invoke() const;
+    size_t ListenerCount() const { return listeners_.size() + calls.size() + TypedCount(); }
+    void Invoke() const { Fire(nullptr); }
+    // The argument type authored calls may take (void: none).
+    virtual std::type_index ArgType() const { return typeid(void); }
 
     std::vector<Call> calls; // authored
+
+protected:
+    void Fire(const void* _arg) const;
+    virtual void FireTyped(const void*) const {}
+    virtual void ClearTyped() {}
+    virtual size_t TypedCount() const { return 0; }
 
 private:
     std::vector<std::function<void()>> listeners_;
 };
 
-// The same, with one argument (toggles, sliders, input fields).
+// An event with one argument (toggles, sliders, input fields, scroll views).
 template <class Arg>
-class EventOf {
+class EventOf : public Event {
 public:
-    void AddListener(std::function<void(Arg)> _listener) { listeners_.push_back(std::move(_listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
-    void Invoke(Arg _arg) const {
-        auto copy = listeners_;
-        for (auto& l : copy) l(_arg);
+    using Event::AddListener;
+    void AddListener(std::function<void(Arg)> _listener) { typed_.push_back(std::move(_listener)); }
+    void Invoke(const Arg& _arg) const { Fire(&_arg); }
+    std::type_index ArgType() const override { return typeid(Arg); }
+
+protected:
+    void FireTyped(const void* _arg) const override {
+        auto copy = typed_;
+        for (auto& l : copy) l(*static_cast<const Arg*>(_arg));
     }
+    void ClearTyped() override { typed_.clear(); }
+    size_t TypedCount() const override { return typed_.size(); }
 
 private:
-    std::vector<std::function<void(Arg)>> listeners_;
+    std::vector<std::function<void(Arg)>> typed_;
 };
 
 } // namespace engine

@@ -98,6 +98,8 @@ private:
             double d = _v;
             VisitFloat(_n, d);
             _v = T(d);
+        } else if constexpr (std::is_base_of_v<Event, T>) {
+            VisitEvent(_n, _v);
         } else if constexpr (IsRef<T>::value) {
             VisitRefOf(_n, _v);
         } else if constexpr (IsVector<T>::value) {

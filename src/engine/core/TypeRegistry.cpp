@@ -23,15 +23,17 @@ bool TypeRegistry::HasMethod(const Component* _target, const std::string& _metho
     return false;
 }
 
-std::function<void()> TypeRegistry::Bind(Component* _target, const std::string& _method) const {
+std::function<void(const void*)> TypeRegistry::Bind(Component* _target, const std::string& _method,
+                                                    std::type_index _arg) const {
     auto it = methods_.find(_method);
     if (!_target || it == methods_.end()) return {};
     for (auto& m : it->second) {
         if (!m.accepts(_target)) continue;
+        if (m.arg != std::type_index(typeid(void)) && m.arg != _arg) continue;
         Ref<Component> target(_target);
         auto call = m.call;
-        return [target, call] {
-            if (auto* c = target.get()) call(c);
+        return [target, call](const void* _a) {
+            if (auto* c = target.get()) call(c, _a);
         };
     }
     return {};

@@ -23,17 +23,31 @@ public:
     template <class T> void Method(const std::string& _name, void (T::*_method)()) {
         methods_[_name].push_back(MethodEntry{
             [](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
-            [_method](Component* _c) {
+            [_method](Component* _c, const void*) {
                 if (auto* t = dynamic_cast<T*>(_c)) (t->*_method)();
-            }});
+            },
+            typeid(void)});
+    }
+    // A method that takes the argument of the event it is bound to (a slider's value, an input's text).
+    template <class T, class A> void Method(const std::string& _name, void (T::*_method)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        methods_[_name].push_back(MethodEntry{
+            [](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
+            [_method](Component* _c, const void* _arg) {
+                auto* t = dynamic_cast<T*>(_c);
+                if (t && _arg) (t->*_method)(*static_cast<const Arg*>(_arg));
+            },
+            typeid(Arg)});
     }
 
     bool Has(const std::string& _name) const { return entries_.count(_name) != 0; }
     std::unique_ptr<Component> Create(const std::string& _name) const;
     // The registered name of the component's most derived type; its C++ name when unregistered.
     std::string NameOf(const Component& _component) const;
-    // A call of the named method on the component, through any registered base; empty if none.
-    std::function<void()> Bind(Component* _target, const std::string& _method) const;
+    // A call of the named method on the component, through any registered base, fit for an event
+    // whose argument is of the given type (a method without an argument fits every event); empty if none.
+    std::function<void(const void*)> Bind(Component* _target, const std::string& _method,
+                                          std::type_index _arg = typeid(void)) const;
     bool HasMethod(const Component* _target, const std::string& _method) const;
     std::vector<std::string> TypeNames() const;
 
@@ -46,7 +60,8 @@ private:
     std::unordered_map<std::type_index, std::string> names_;
     struct MethodEntry {
         std::function<bool(const Component*)> accepts;
-        std::function<void(Component*)> call;
+        std::function<void(Component*, const void*)> call;
+        std::type_index arg;
     };
     std::map<std::string, std::vector<MethodEntry>> methods_;
 };

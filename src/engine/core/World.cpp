@@ -11,7 +11,8 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
+// Waits are often authored as floats (0.3f is 0.30000001...): a microsecond of slack, far below a frame.
+constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
 // ---- routine plumbing that needs the world

@@ -6,7 +6,11 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Content.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine::ui {
 
@@ -135,7 +139,60 @@ void UiSystem::Collect() {
     for (auto& r : roots) Walk(r.object, CanvasPlacement(r.object), false, {});
 }
 
-void UiSystem::OnLayout() { Collect(); }
+void UiSystem::RunLayoutControllers(SceneObject* _o) {
+    if (!_o->ActiveInHierarchy()) return;
+    for (auto* c : _o->Children()) RunLayoutControllers(c);
+    for (auto& c : _o->Components())
+        if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->IsLive()) l->ApplyLayout();
+}
+
+void UiSystem::OnLayout() {
+    for (auto* r : world_.RootObjects()) RunLayoutControllers(r);
+    Collect();
+}
+
+Vec2 UiSystem::MeasureText(const Text& _t, float _width) const {
+    if (measureText) return measureText(_t, _width);
+    // Without a font: full-width characters are one em, the rest half; lines break at the width.
+    float em = _t.fontSize, x = 0, widest = 0;
+    int lines = _t.text.empty() ? 0 : 1;
+    for (size_t i = 0; i < _t.text.size();) {
+        unsigned char c = static_cast<unsigned char>(_t.text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+        i += n;
+        if (c == '\n') {
+            ++lines;
+            widest = std::max(widest, x);
+            x = 0;
+            continue;
+        }
+        float w = n >= 3 ? em : em * 0.5f;
+        if (_t.wrap && _width > 0 && x + w > _width && x > 0) {
+            ++lines;
+            widest = std::max(widest, x);
+            x = 0;
+        }
+        x += w;
+    }
+    widest = std::max(widest, x);
+    return {widest, float(lines) * em * 1.2f * _t.lineSpacing};
+}
+
+void UiSystem::SetFocus(InputField* _field) {
+    auto* old = Focused();
+    if (old == _field) return;
+    focus_ = _field;
+    if (old) old->EndEdit();
+    if (onTextInput) onTextInput(true, PlacementOf(_field->Object()).ScreenRect());
+}
+
+void UiSystem::ClearFocus(InputField* _field) {
+    if (Focused() != _field) return;
+    focus_ = nullptr;
+    if (onTextInput) onTextInput(false, {});
+}
+
+InputField* UiSystem::Focused() const { return dynamic_cast<InputField*>(focus_.get()); }
 
 void UiSystem::OnRender(DrawList& _frame) {
     const auto& screen = platform::Screen::Get();
@@ -187,6 +244,18 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
         case InputEvent::Type::PointerDown: PointerDown(e.position); break;
         case InputEvent::Type::PointerMove: PointerMove(e.position); break;
         case InputEvent::Type::PointerUp: PointerUp(e.position); break;
+        case InputEvent::Type::TextInput:
+            if (auto* f = Focused()) f->InsertText(e.text);
+            break;
+        case InputEvent::Type::TextEditing:
+            if (auto* f = Focused()) f->SetComposition(e.text);
+            break;
+        case InputEvent::Type::KeyDown:
+            if (auto* f = Focused()) {
+                if (e.key == InputEvent::KeyBackspace) f->Backspace();
+                else if (e.key == InputEvent::KeyReturn || e.key == InputEvent::KeyEscape) f->EndEdit();
+            }
+            break;
         default: break;
         }
     }
@@ -199,6 +268,9 @@ void UiSystem::PointerDown(Vec2 _p) {
     lastTap_ = nullptr;
     Graphic* hit = Raycast(_p);
     pressObject_ = hit ? hit->Object() : nullptr;
+    // A press anywhere but on the field being edited ends the edit.
+    if (auto* f = Focused(); f && (!hit || !(hit->Object() == f->Object() || hit->Object()->IsDescendantOf(f->Object()))))
+        f->EndEdit();
     pressHandler_ = nullptr;
     dragHandler_ = nullptr;
     if (!hit) return;
@@ -253,6 +325,13 @@ void RegisterTypes(TypeRegistry& _r) {
     _r.Register<Text>("Text");
     _r.Register<NullImage>("NullImage");
     _r.Register<Button>("Button");
+    _r.Register<Toggle>("Toggle");
+    _r.Register<Slider>("Slider");
+    _r.Register<InputField>("InputField");
+    _r.Register<ScrollRect>("ScrollRect");
+    _r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    _r.Register<ContentSizeFitter>("ContentSizeFitter");
+    _r.Register<Animator>("Animator");
 }
 
 } // namespace engine::ui

@@ -7,6 +7,8 @@
 
 namespace engine::ui {
 
+class InputField;
+
 // Where an object's rectangle lies on the screen: local units (0..size) map to pixels as origin + p * scale.
 struct Placement {
     Vec2 origin;       // screen pixels of the rectangle's lower-left corner
@@ -52,8 +54,19 @@ public:
     // What took the last tap (for scripted steps); none when nothing did.
     SceneObject* LastTapTarget() const { return lastTap_.get(); }
 
+    // The input field that keyboard text goes to; the front end starts text entry (and the IME) for it.
+    void SetFocus(InputField* _field);
+    void ClearFocus(InputField* _field);
+    InputField* Focused() const;
+    std::function<void(bool _on, Rect _area)> onTextInput;
+
+    // A text's size at a width; the front end sets the measure of its font, headless runs estimate.
+    Vec2 MeasureText(const Text& _text, float _width) const;
+    std::function<Vec2(const Text&, float)> measureText;
+
 private:
     void Collect();
+    void RunLayoutControllers(SceneObject* _o);
     void Walk(SceneObject* _o, const Placement& _parent, bool _clipped, Rect _clip);
     template <class F> Component* Offer(SceneObject* _from, F&& _f);
 
@@ -64,6 +77,7 @@ private:
     Ref<Component> clickHandler_;
     Ref<Component> dragHandler_;
     Ref<SceneObject> lastTap_;
+    Ref<Component> focus_;
     bool pressed_ = false;
     bool dragging_ = false;
     Vec2 pressPos_, lastPos_;

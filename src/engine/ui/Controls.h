@@ -1,0 +1,116 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Pointer.h"
+
+namespace engine::ui {
+
+// An on/off switch: a tap flips it; its graphic is shown while on.
+class Toggle : public Component, public PointerHandler {
+public:
+    bool isOn = false;
+    bool interactable = true;
+    Ref<SceneObject> graphic;
+    EventOf<bool> onValueChanged;
+
+    // Sets the state; raises onValueChanged when it changes and _notify is true.
+    void SetIsOn(bool _value, bool _notify = true);
+    void OnCreate() override { Refresh(); }
+    bool OnPointerDown(const PointerEvent&) override { return IsLive(); }
+    bool OnPointerClick(const PointerEvent&) override;
+    void Fields(FieldVisitor& _v) override {
+        _v("isOn", isOn);
+        _v("interactable", interactable);
+        _v("graphic", graphic);
+        _v("onValueChanged", onValueChanged);
+    }
+
+private:
+    void Refresh();
+};
+
+// A horizontal value control: dragging or tapping along it sets the value.
+class Slider : public Component, public PointerHandler {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    float value = 0;
+    bool interactable = true;
+    Ref<SceneObject> fillRect;   // its right edge follows the value
+    Ref<SceneObject> handleRect; // centred on the value
+    EventOf<float> onValueChanged;
+
+    void SetValue(float _value, bool _notify = true);
+    float NormalizedValue() const;
+    void OnCreate() override { SetValue(value, false); }
+    bool OnPointerDown(const PointerEvent& _e) override;
+    bool OnBeginDrag(const PointerEvent&) override { return IsLive() && interactable; }
+    bool OnDrag(const PointerEvent& _e) override;
+    void Fields(FieldVisitor& _v) override {
+        _v("minValue", minValue);
+        _v("maxValue", maxValue);
+        _v("wholeNumbers", wholeNumbers);
+        _v("value", value);
+        _v("interactable", interactable);
+        _v("fillRect", fillRect);
+        _v("handleRect", handleRect);
+        _v("onValueChanged", onValueChanged);
+    }
+
+private:
+    void SetFromScreen(Vec2 _p);
+    void Refresh();
+};
+
+// A one-line text entry. A tap focuses it; typed text (and the IME's composition, shown but not yet
+// committed) goes into it; Return, Escape or a tap elsewhere ends the edit.
+class InputField : public Component, public PointerHandler {
+public:
+    std::string text;
+    int characterLimit = 0; // UTF-16 code units; 0 for none
+    bool interactable = true;
+    Ref<Text> textComponent;
+    Ref<SceneObject> placeholder; // shown while the text is empty and no composition runs
+    EventOf<std::string> onValueChanged;
+    EventOf<std::string> onEndEdit;
+
+    bool IsFocused() const { return focused_; }
+    const std::string& Composition() const { return composition_; }
+    // Sets the text (cut to the limit) and raises onValueChanged when it changes.
+    void SetText(const std::string& _text, bool _notify = true);
+    void Focus();
+    void EndEdit();
+    // Input from the keyboard, routed by the UI system to the focused field.
+    void InsertText(const std::string& _utf8);
+    void SetComposition(const std::string& _utf8);
+    void Backspace();
+
+    void OnCreate() override { Refresh(); }
+    void OnDisable() override;
+    bool OnPointerDown(const PointerEvent&) override { return IsLive(); }
+    bool OnPointerClick(const PointerEvent&) override;
+    void Fields(FieldVisitor& _v) override {
+        _v("text", text);
+        _v("characterLimit", characterLimit);
+        _v("interactable", interactable);
+        _v("textComponent", textComponent);
+        _v("placeholder", placeholder);
+        _v("onValueChanged", onValueChanged);
+        _v("onEndEdit", onEndEdit);
+    }
+
+private:
+    void Refresh();
+    bool focused_ = false;
+    std::string composition_;
+};
+
+// UTF-16 code units of a UTF-8 text (what text lengths count), and the text cut to a number of them.
+size_t Utf16Length(const std::string& _utf8);
+std::string CutToUtf16(const std::string& _utf8, size_t _units);
+
+} // namespace engine::ui

@@ -1,0 +1,159 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+
+namespace game {
+
+// Shows and hides its targets in turn, or fades their transparency.
+class UIBlinker : public engine::Component {
+public:
+    float showTime = 1;
+    float hideTime = 0.3f;
+    bool setAlpha = false;
+    std::vector<engine::Ref<engine::SceneObject>> targets;
+    std::vector<engine::Ref<engine::ui::Graphic>> targetGraphics;
+    std::vector<engine::Color> targetCaches;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("showTime", showTime);
+        _v("hideTime", hideTime);
+        _v("setAlpha", setAlpha);
+        _v("targets", targets);
+    }
+
+private:
+    engine::Routine Switching();
+    engine::Routine Fading();
+    void SetAlphaStep(int _k, bool _out);
+};
+
+// A keyed list of alternative objects, of which one is shown.
+class UIGameObjectList : public engine::Component {
+public:
+    struct Data {
+        std::string key;
+        engine::Ref<engine::SceneObject> gameObject;
+        void Fields(engine::FieldVisitor& _v) {
+            _v("key", key);
+            _v("gameObject", gameObject);
+        }
+    };
+    std::vector<Data> gameObjects{Data{"None", {}}};
+    int m_currentIndex = 0;
+
+    void Change(const std::string& _key);
+    void Change(int _index);
+    std::string currentKey() const;
+    int currentIndex() const { return m_currentIndex; }
+    void Display(const std::string& _key, bool _disp);
+    void Display(int _index, bool _disp);
+    bool IsDisplay(const std::string& _key) const;
+    bool IsDisplay(int _index) const;
+    bool Contains(const std::string& _key) const;
+    bool Contains(int _index) const;
+    engine::SceneObject* Get(const std::string& _key) const;
+    engine::SceneObject* Get(int _index) const;
+    bool Add(const std::string& _key, engine::SceneObject* _go);
+    bool Remove(const std::string& _key);
+    bool Remove(int _index);
+
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("gameObjects", gameObjects);
+        _v("m_currentIndex", m_currentIndex);
+    }
+
+private:
+    int IndexOf(const std::string& _key) const;
+};
+
+// A number drawn with digit pictures, least significant digit first.
+class UIImageValue : public engine::Component {
+public:
+    enum class Align { None = 0, Right = 1, Center = 2, Left = 3 };
+    int minValue = 0;
+    int maxValue = 999;
+    bool showPlus = false;
+    bool showPlusMinus = false;
+    bool showComma = false;
+    bool zeroSuppress = true;
+    Align align = Align::None;
+    bool setSizeDelta = false;
+    float spacing = 0;
+    std::vector<engine::Ref<engine::ui::Image>> images{engine::Ref<engine::ui::Image>()};
+    std::vector<engine::Ref<engine::ui::Image>> commas;
+    std::vector<std::string> spriteNumbers = std::vector<std::string>(10);
+    std::string spriteMinus, spritePlus, spritePlusMinus;
+    int rawValue = 0;
+    int m_value = 0;
+
+    void SetValue(int _value);
+    int value() const { return m_value; }
+    void Fields(engine::FieldVisitor& _v) override;
+};
+
+// Gives its targets its own width and/or height.
+class UISizeFitter : public engine::Component {
+public:
+    bool onStart = false;
+    bool onEnable = false;
+    std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
+    bool isFitW = false, isFitH = false;
+
+    void ExecuteFit();
+    void OnFirstFrame() override {
+        if (onStart) ExecuteFit();
+    }
+    void OnEnable() override {
+        if (onEnable) ExecuteFit();
+    }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("onStart", onStart);
+        _v("onEnable", onEnable);
+        _v("targets", targets);
+        _v("isFitW", isFitW);
+        _v("isFitH", isFitH);
+    }
+};
+
+// Scales its targets so that they take its own width and/or height.
+class UISizeScaler : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
+    bool isScaleW = false, isScaleH = false;
+
+    void Fit();
+    void OnFirstFrame() override { Fit(); }
+    void OnEnable() override { Fit(); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("targets", targets);
+        _v("isScaleW", isScaleW);
+        _v("isScaleH", isScaleH);
+    }
+};
+
+// Shows one group of objects while a toggle is on and another while it is off.
+class UIToggleActive : public engine::Component {
+public:
+    engine::Ref<engine::ui::Toggle> toggle;
+    std::vector<engine::Ref<engine::SceneObject>> onActives, offActives;
+
+    void OnCreate() override;
+    void OnValueChanged(bool _flag);
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("toggle", toggle);
+        _v("onActives", onActives);
+        _v("offActives", offActives);
+    }
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::UIImageValue::Align, "None", "Right", "Center", "Left");

@@ -1,0 +1,22 @@
+#include "ui/UiTypes.h"
+
+#include "engine/core/Content.h"
+#include "ui/PageScrollRect.h"
+#include "ui/UIHelpers.h"
+
+namespace game {
+
+void RegisterUiTypes(engine::Content& _content) {
+    auto& r = _content.Registry();
+    r.Register<PageScrollRect>("PageScrollRect");
+    r.Register<UIBlinker>("UIBlinker");
+    r.Register<UIGameObjectList>("UIGameObjectList");
+    r.Register<UIImageValue>("UIImageValue");
+    r.Register<UISizeFitter>("UISizeFitter");
+    r.Method<UISizeFitter>("ExecuteFit", &UISizeFitter::ExecuteFit);
+    r.Register<UISizeScaler>("UISizeScaler");
+    r.Register<UIToggleActive>("UIToggleActive");
+    r.Method<UIToggleActive>("OnValueChanged", &UIToggleActive::OnValueChanged);
+}
+
+} // namespace game

@@ -21,7 +21,7 @@ namespace {
 
 // A room part with the shapes rooms save: solved flags, and item records.
 class BenchPart : public game::EscObject {
-public:
+  public:
     int kind = 0;
     game::StateValue GetState() override {
         if (kind % 3 == 2) return game::StateValue{{"count", kind % 5}, {"selected", false}};
@@ -31,7 +31,7 @@ public:
 
 // A room of _parts saved parts in views of 50, over a data directory of its own.
 class Room {
-public:
+  public:
     explicit Room(int _parts) {
         std::string pattern = (std::filesystem::temp_directory_path() / "escape-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
@@ -86,8 +86,8 @@ void BM_SaveEnciphering(benchmark::State& _state) {
     const std::string text = game::Json::Write(room.cache->dicCache);
     auto* save = game::SaveData::Instance();
     for (auto _ : _state) {
-        auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text), save->LocalKey(),
-                                                              save->LocalIV());
+        auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text),
+                                                               save->LocalKey(), save->LocalIV());
         std::string hex = game::DataConverter::ByteToHex(*cipher, true);
         benchmark::DoNotOptimize(hex);
     }
@@ -97,8 +97,8 @@ void BM_SaveCommit(benchmark::State& _state) {
     Room room(int(_state.range(0)));
     const std::string text = game::Json::Write(room.cache->dicCache);
     auto* save = game::SaveData::Instance();
-    auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text), save->LocalKey(),
-                                                          save->LocalIV());
+    auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text),
+                                                           save->LocalKey(), save->LocalIV());
     std::string hex = game::DataConverter::ByteToHex(*cipher, true);
     auto& store = *engine::platform::PreferenceStore::Current();
     for (auto _ : _state) {
@@ -111,7 +111,8 @@ void BM_SaveCommit(benchmark::State& _state) {
 
 void BM_SaveWhole(benchmark::State& _state) {
     Room room(int(_state.range(0)));
-    for (auto _ : _state) room.cache->Save(false);
+    for (auto _ : _state)
+        room.cache->Save(false);
 }
 
 } // namespace

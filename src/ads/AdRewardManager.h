@@ -5,7 +5,7 @@ namespace game {
 
 // Placeholder of the rewarded video manager until it lands: preparing the service only logs.
 class AdRewardManager {
-public:
+  public:
     static void Initialize() { Debug::Log("AdRewardManager Initialize"); }
 };
 

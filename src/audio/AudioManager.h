@@ -2,9 +2,10 @@
 
 namespace game {
 
-// Placeholder of the audio manager until audio lands: the option volumes (0-1) and the call that applies them.
+// Placeholder of the audio manager until audio lands: the option volumes (0-1) and the call that applies
+// them.
 class AudioManager {
-public:
+  public:
     inline static float bgmVolume = 1.0f;
     inline static float seVolume = 1.0f;
     inline static int volumeUpdates = 0;

@@ -11,10 +11,14 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
     switch (_keySize) {
-    case 16: return _cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return _cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return _cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default: return nullptr;
+    case 16:
+        return _cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 24:
+        return _cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 32:
+        return _cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    default:
+        return nullptr;
     }
 }
 
@@ -24,8 +28,8 @@ std::optional<Bytes> RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, boo
     if (!cipher || (cbc && _iv.size() != 16)) return std::nullopt;
     CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx) return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr, _encrypt ? 1 : 0) !=
-        1) {
+    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr,
+                          _encrypt ? 1 : 0) != 1) {
         return std::nullopt;
     }
     // PKCS#7 is OpenSSL's default padding; set it anyway so the format never depends on a default.
@@ -34,20 +38,24 @@ std::optional<Bytes> RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, boo
     int written = 0;
     int last = 0;
     if (_input.size() > size_t(INT32_MAX - 32)) return std::nullopt;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, _input.data(), int(_input.size())) != 1) return std::nullopt;
+    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, _input.data(), int(_input.size())) != 1)
+        return std::nullopt;
     if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return std::nullopt;
     out.resize(size_t(written + last));
     return out;
 }
 
 std::optional<ByteSpan> Range(ByteSpan _input, int _pos, int _size) {
-    if (_pos < 0 || _size < 0 || size_t(_pos) > _input.size() || size_t(_size) > _input.size() - size_t(_pos)) {
+    if (_pos < 0 || _size < 0 || size_t(_pos) > _input.size() ||
+        size_t(_size) > _input.size() - size_t(_pos)) {
         return std::nullopt;
     }
     return _input.subspan(size_t(_pos), size_t(_size));
 }
 
-Bytes HexOrNone(std::string_view _hex) { return DataConverter::HexToByte(_hex).value_or(Bytes{}); }
+Bytes HexOrNone(std::string_view _hex) {
+    return DataConverter::HexToByte(_hex).value_or(Bytes{});
+}
 
 } // namespace
 
@@ -62,8 +70,8 @@ std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, ByteSpa
     return RunCipher(_input, _key, _iv, true);
 }
 
-std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, int _pos, int _size, std::string_view _key,
-                                                        std::string_view _iv) {
+std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, int _pos, int _size,
+                                                        std::string_view _key, std::string_view _iv) {
     return EncodeAesFromMemory(_input, _pos, _size, HexOrNone(_key), HexOrNone(_iv));
 }
 

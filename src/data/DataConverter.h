@@ -19,12 +19,12 @@ using ByteSpan = std::span<const uint8_t>;
 // that is not 16 bytes, a range outside the input, or (deciphering) a cipher text whose length or padding
 // is wrong, which is what a wrong key or damaged data gives. The caller decides what the failure means.
 class DataConverter {
-public:
+  public:
     static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, int _pos, int _size, ByteSpan _key,
                                                     ByteSpan _iv = {});
     static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, ByteSpan _key, ByteSpan _iv = {});
-    static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, int _pos, int _size, std::string_view _key,
-                                                    std::string_view _iv = {});
+    static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, int _pos, int _size,
+                                                    std::string_view _key, std::string_view _iv = {});
     static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, std::string_view _key,
                                                     std::string_view _iv = {});
 
@@ -48,7 +48,9 @@ public:
     static ByteSpan AsBytes(std::string_view _text) {
         return {reinterpret_cast<const uint8_t*>(_text.data()), _text.size()};
     }
-    static std::string AsText(ByteSpan _bytes) { return {reinterpret_cast<const char*>(_bytes.data()), _bytes.size()}; }
+    static std::string AsText(ByteSpan _bytes) {
+        return {reinterpret_cast<const char*>(_bytes.data()), _bytes.size()};
+    }
 };
 
 } // namespace game

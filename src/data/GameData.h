@@ -31,7 +31,7 @@ struct EscapeInfo {
 
 // The chapter catalogue, in the authors' order (authored content, see content/Catalogue/).
 class GameData : public Singleton<GameData> {
-public:
+  public:
     static constexpr const char* ClassName = "GameData";
 
     std::vector<EscapeInfo> chapters;

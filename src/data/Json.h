@@ -11,7 +11,7 @@ using JsonTree = nlohmann::ordered_json;
 
 // The game's JSON reader and writer. Neither throws.
 class Json {
-public:
+  public:
     // None when the text is not JSON. An integer that does not fit 64 signed bits reads as 0.
     static std::optional<JsonTree> Parse(std::string_view _text);
     // Compact text, members in the tree's order; bytes that are not UTF-8 become U+FFFD.

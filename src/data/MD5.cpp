@@ -7,7 +7,9 @@
 
 namespace game {
 
-std::string MD5::GetHash(std::string_view _text) { return GetHash(DataConverter::AsBytes(_text)); }
+std::string MD5::GetHash(std::string_view _text) {
+    return GetHash(DataConverter::AsBytes(_text));
+}
 
 std::string MD5::GetHash(ByteSpan _bytes) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);

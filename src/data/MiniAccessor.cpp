@@ -11,8 +11,10 @@ namespace {
 
 std::string_view Trim(std::string_view _s) {
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!_s.empty() && blank(_s.front())) _s.remove_prefix(1);
-    while (!_s.empty() && blank(_s.back())) _s.remove_suffix(1);
+    while (!_s.empty() && blank(_s.front()))
+        _s.remove_prefix(1);
+    while (!_s.empty() && blank(_s.back()))
+        _s.remove_suffix(1);
     return _s;
 }
 
@@ -50,7 +52,8 @@ double RoundHalfEven(double _x) {
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
     if (_a.size() != _b.size()) return false;
     for (size_t i = 0; i < _a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(_a[i])) != std::tolower(static_cast<unsigned char>(_b[i])))
+        if (std::tolower(static_cast<unsigned char>(_a[i])) !=
+            std::tolower(static_cast<unsigned char>(_b[i])))
             return false;
     }
     return true;
@@ -130,7 +133,9 @@ void LogCastError(const JsonTree& _obj, const std::string& _typeName) {
     Debug::LogError("DataCast Error obj[" + Json::Describe(_obj) + "] type[" + _typeName + "]");
 }
 
-void LogMissingKey(const char* _name) { Debug::Log(std::string("not exist key[") + _name + "]"); }
+void LogMissingKey(const char* _name) {
+    Debug::Log(std::string("not exist key[") + _name + "]");
+}
 
 void LogUnsupportedField(const char* _name, const std::string& _typeName) {
     Debug::LogWarning(std::string("not found field[") + _name + "] type[" + _typeName + "]");

@@ -23,16 +23,19 @@ template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class T>
-inline constexpr bool isInteger = std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> ||
-                                  std::is_same_v<T, int64_t> || std::is_same_v<T, uint16_t> ||
-                                  std::is_same_v<T, uint32_t>;
+inline constexpr bool isInteger =
+    std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>;
 template <class T> inline constexpr bool isReal = std::is_same_v<T, float> || std::is_same_v<T, double>;
 template <class T>
-inline constexpr bool isScalar = isInteger<T> || isReal<T> || std::is_same_v<T, bool> || std::is_same_v<T, std::string>;
+inline constexpr bool isScalar =
+    isInteger<T> || isReal<T> || std::is_same_v<T, bool> || std::is_same_v<T, std::string>;
 
 template <class T> constexpr bool IsScalarArray() {
-    if constexpr (IsVector<T>::value) return isScalar<typename T::value_type>;
-    else return false;
+    if constexpr (IsVector<T>::value)
+        return isScalar<typename T::value_type>;
+    else
+        return false;
 }
 
 // The conversions behind DataCast, without the log line.
@@ -45,7 +48,8 @@ template <class T> std::optional<T> Convert(const JsonTree& _obj) {
     if constexpr (std::is_same_v<T, JsonTree>) {
         return _obj;
     } else if constexpr (isInteger<T>) {
-        auto v = ToInteger(_obj, int64_t(std::numeric_limits<T>::min()), int64_t(std::numeric_limits<T>::max()));
+        auto v =
+            ToInteger(_obj, int64_t(std::numeric_limits<T>::min()), int64_t(std::numeric_limits<T>::max()));
         if (!v) return std::nullopt;
         return T(*v);
     } else if constexpr (isReal<T>) {
@@ -63,17 +67,28 @@ template <class T> std::optional<T> Convert(const JsonTree& _obj) {
 
 std::string TypeNameOf(const char* _mangled);
 template <class T> std::string TypeName() {
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_same_v<T, int16_t>) return "int16";
-    else if constexpr (std::is_same_v<T, int32_t>) return "int32";
-    else if constexpr (std::is_same_v<T, int64_t>) return "int64";
-    else if constexpr (std::is_same_v<T, uint16_t>) return "uint16";
-    else if constexpr (std::is_same_v<T, uint32_t>) return "uint32";
-    else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, double>) return "double";
-    else if constexpr (std::is_same_v<T, std::string>) return "string";
-    else if constexpr (std::is_same_v<T, JsonTree>) return "object";
-    else return TypeNameOf(typeid(T).name());
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return "int16";
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return "int32";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "int64";
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return "uint16";
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return "uint32";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, double>)
+        return "double";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, JsonTree>)
+        return "object";
+    else
+        return TypeNameOf(typeid(T).name());
 }
 
 void LogCastError(const JsonTree& _obj, const std::string& _typeName);
@@ -98,13 +113,17 @@ JsonTree* WalkToParent(JsonTree& _dic, const std::vector<std::string>& _keys);
 // std::string, std::vector of those, and Vector3Int. Other kinds are passed over (with a warning on
 // reading). A value that converts to no field kind makes DictionaryToClass give none, with an error line.
 class MiniAccessor {
-public:
+  public:
     using Path = std::vector<std::string>;
 
     template <class T> static T Zero() { return T{}; }
 
-    static bool IsExist(const JsonTree& _dic, std::string_view _key) { return mini::Find(_dic, _key) != nullptr; }
-    static bool IsExist(const JsonTree& _dic, const Path& _keys) { return mini::Walk(_dic, _keys) != nullptr; }
+    static bool IsExist(const JsonTree& _dic, std::string_view _key) {
+        return mini::Find(_dic, _key) != nullptr;
+    }
+    static bool IsExist(const JsonTree& _dic, const Path& _keys) {
+        return mini::Walk(_dic, _keys) != nullptr;
+    }
 
     // A present key whose value does not convert gives the zero of T (and an error line), not _default.
     template <class T> static T GetValue(const JsonTree& _dic, std::string_view _key, T _default = T{}) {
@@ -116,12 +135,14 @@ public:
         return v ? DataCast<T>(*v) : _default;
     }
 
-    template <class T> static std::optional<std::vector<T>> GetValueArray(const JsonTree& _dic, std::string_view _key) {
+    template <class T>
+    static std::optional<std::vector<T>> GetValueArray(const JsonTree& _dic, std::string_view _key) {
         const JsonTree* v = mini::Find(_dic, _key);
         if (!v) return std::nullopt;
         return DataToArray<T>(*v);
     }
-    template <class T> static std::optional<std::vector<T>> GetValueArray(const JsonTree& _dic, const Path& _keys) {
+    template <class T>
+    static std::optional<std::vector<T>> GetValueArray(const JsonTree& _dic, const Path& _keys) {
         const JsonTree* v = mini::Walk(_dic, _keys);
         if (!v) return std::nullopt;
         return DataToArray<T>(*v);
@@ -147,7 +168,8 @@ public:
         if (!v) return std::nullopt;
         return DataToClassArray<T>(*v);
     }
-    template <class T> static std::optional<std::vector<T>> GetClassArray(const JsonTree& _dic, const Path& _keys) {
+    template <class T>
+    static std::optional<std::vector<T>> GetClassArray(const JsonTree& _dic, const Path& _keys) {
         const JsonTree* v = mini::Walk(_dic, _keys);
         if (!v) return std::nullopt;
         return DataToClassArray<T>(*v);
@@ -168,10 +190,12 @@ public:
     template <class T> static void SetClass(JsonTree& _dic, const Path& _keys, const T& _class) {
         SetValue(_dic, _keys, ClassToDictionary(_class));
     }
-    template <class T> static void SetClassArray(JsonTree& _dic, std::string_view _key, const std::vector<T>& _classes) {
+    template <class T>
+    static void SetClassArray(JsonTree& _dic, std::string_view _key, const std::vector<T>& _classes) {
         SetValue(_dic, _key, ClassArrayToData(_classes));
     }
-    template <class T> static void SetClassArray(JsonTree& _dic, const Path& _keys, const std::vector<T>& _classes) {
+    template <class T>
+    static void SetClassArray(JsonTree& _dic, const Path& _keys, const std::vector<T>& _classes) {
         SetValue(_dic, _keys, ClassArrayToData(_classes));
     }
 
@@ -187,13 +211,15 @@ public:
         if (!_obj.is_array()) return std::nullopt;
         std::vector<T> out;
         out.reserve(_obj.size());
-        for (const auto& e : _obj) out.push_back(DataCast<T>(e));
+        for (const auto& e : _obj)
+            out.push_back(DataCast<T>(e));
         return out;
     }
 
     template <class T> static JsonTree ArrayToData(const std::vector<T>& _array) {
         JsonTree list = JsonTree::array();
-        for (const auto& e : _array) list.push_back(JsonTree(e));
+        for (const auto& e : _array)
+            list.push_back(JsonTree(e));
         return list;
     }
 
@@ -230,11 +256,12 @@ public:
 
     template <class T> static JsonTree ClassArrayToData(const std::vector<T>& _classes) {
         JsonTree list = JsonTree::array();
-        for (const auto& c : _classes) list.push_back(ClassToDictionary(c));
+        for (const auto& c : _classes)
+            list.push_back(ClassToDictionary(c));
         return list;
     }
 
-private:
+  private:
     struct Reader {
         const JsonTree& dic;
         bool failed = false;
@@ -256,14 +283,18 @@ private:
                     Fail(_name, v, mini::TypeName<F>());
                 }
             } else if constexpr (std::is_same_v<F, std::string>) {
-                if (auto c = mini::Convert<F>(v)) _field = *std::move(c);
-                else Fail(_name, v, "string");
+                if (auto c = mini::Convert<F>(v))
+                    _field = *std::move(c);
+                else
+                    Fail(_name, v, "string");
             } else if constexpr (mini::IsScalarArray<F>()) {
                 _field = DataToArray<typename F::value_type>(v).value_or(F{});
             } else if constexpr (std::is_same_v<F, Vector3Int>) {
                 auto list = DataToArray<int32_t>(v);
-                if (!list || list->size() < 3) Fail(_name, v, "Vector3Int");
-                else _field = Vector3Int{(*list)[0], (*list)[1], (*list)[2]};
+                if (!list || list->size() < 3)
+                    Fail(_name, v, "Vector3Int");
+                else
+                    _field = Vector3Int{(*list)[0], (*list)[1], (*list)[2]};
             } else {
                 mini::LogUnsupportedField(_name, mini::TypeName<F>());
             }
@@ -278,11 +309,15 @@ private:
         JsonTree map = JsonTree::object();
 
         template <class F> void operator()(const char* _name, const F& _field) {
-            if constexpr (mini::isInteger<F>) map[_name] = int64_t(_field);
-            else if constexpr (mini::isReal<F>) map[_name] = double(_field);
-            else if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string> || mini::IsScalarArray<F>())
+            if constexpr (mini::isInteger<F>)
+                map[_name] = int64_t(_field);
+            else if constexpr (mini::isReal<F>)
+                map[_name] = double(_field);
+            else if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string> ||
+                               mini::IsScalarArray<F>())
                 map[_name] = _field;
-            else if constexpr (std::is_same_v<F, Vector3Int>) map[_name] = JsonTree::array({_field.x, _field.y, _field.z});
+            else if constexpr (std::is_same_v<F, Vector3Int>)
+                map[_name] = JsonTree::array({_field.x, _field.y, _field.z});
         }
     };
 };

@@ -67,7 +67,9 @@ void OptionData::Load() {
     option = *loaded;
 }
 
-void OptionData::Save() { SaveData::SetString(KeyOption, Json::Write(MiniAccessor::ClassToDictionary(option))); }
+void OptionData::Save() {
+    SaveData::SetString(KeyOption, Json::Write(MiniAccessor::ClassToDictionary(option)));
+}
 
 void OptionData::SetAudioManager() {
     AudioManager::bgmVolume = float(option.bgm) / 100.0f;

@@ -23,7 +23,7 @@ struct Options {
 
 // The options in memory, applied to the audio manager and kept in "SaveOption" as JSON.
 class OptionData : public Singleton<OptionData> {
-public:
+  public:
     static constexpr const char* ClassName = "OptionData";
     static constexpr const char* KeyOption = "SaveOption";
 

@@ -9,7 +9,7 @@ namespace game {
 
 // The player's progress: the cleared chapters (kept in "ClearEscapes") and the chapter ended last this run.
 class PlayerData : public Singleton<PlayerData> {
-public:
+  public:
     static constexpr const char* ClassName = "PlayerData";
     static constexpr const char* KeyCleardEscape = "ClearEscapes";
 

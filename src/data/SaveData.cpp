@@ -17,7 +17,8 @@ using engine::platform::PreferenceStore;
 namespace {
 
 static_assert(SaveData::positionLine >= 0 && SaveData::positionLine < 20);
-static_assert(SaveData::PositionKey != SaveData::PositionIV && SaveData::PositionKey != SaveData::PositionXOR &&
+static_assert(SaveData::PositionKey != SaveData::PositionIV &&
+              SaveData::PositionKey != SaveData::PositionXOR &&
               SaveData::PositionIV != SaveData::PositionXOR);
 
 int32_t Draw(const std::array<int32_t, 4>& _candidates) {
@@ -48,17 +49,21 @@ SaveData* SaveData::Self() {
     return self;
 }
 
-std::string SaveData::GetKey(const std::string& _baseKey) { return MD5::GetHash(_baseKey); }
+std::string SaveData::GetKey(const std::string& _baseKey) {
+    return MD5::GetHash(_baseKey);
+}
 
-std::string SaveData::cachePath() { return SystemRoot::GetLocalSavePath() + "/" + CacheDirectory; }
+std::string SaveData::cachePath() {
+    return SystemRoot::GetLocalSavePath() + "/" + CacheDirectory;
+}
 
 void SaveData::OnCreate() {
     Initialize();
     auto& store = Store();
     int64_t stored = store.GetInt(KeySaveVersion, 0);
     if (stored != saveVersion) {
-        Debug::LogWarning("save data version [" + std::to_string(stored) + "] -> [" + std::to_string(saveVersion) +
-                          "]: clear all save data");
+        Debug::LogWarning("save data version [" + std::to_string(stored) + "] -> [" +
+                          std::to_string(saveVersion) + "]: clear all save data");
         store.DeleteAll();
         WriteVersion();
     }
@@ -91,7 +96,8 @@ void SaveData::KeepStoreBeforeNewKey() {
     auto& store = Store();
     // Only the version entry is plain; every other entry is cipher text under the key that is gone.
     bool locked = false;
-    for (const auto& key : store.Keys()) locked = locked || key != KeySaveVersion;
+    for (const auto& key : store.Keys())
+        locked = locked || key != KeySaveVersion;
     if (!locked) return;
     auto copy = store.CopyAside("old-key");
     if (!copy) {
@@ -212,7 +218,9 @@ std::optional<std::string> SaveData::KeepUnreadable(const std::string& _key, con
     return path;
 }
 
-bool SaveData::ExistKey(const std::string& _key) { return Store().HasKey(GetKey(_key)); }
+bool SaveData::ExistKey(const std::string& _key) {
+    return Store().HasKey(GetKey(_key));
+}
 
 void SaveData::DeleteKey(const std::string& _key) {
     auto& store = Store();
@@ -230,7 +238,9 @@ std::string SaveData::GetString(const std::string& _key, const std::string& _def
     return text ? *text : _default;
 }
 
-void SaveData::SetInt(const std::string& _key, int32_t _data) { SetString(_key, std::to_string(_data)); }
+void SaveData::SetInt(const std::string& _key, int32_t _data) {
+    SetString(_key, std::to_string(_data));
+}
 
 int32_t SaveData::GetInt(const std::string& _key, int32_t _default) {
     auto* self = Self();
@@ -240,7 +250,9 @@ int32_t SaveData::GetInt(const std::string& _key, int32_t _default) {
     return v ? int32_t(*v) : _default;
 }
 
-void SaveData::SetLong(const std::string& _key, int64_t _data) { SetString(_key, std::to_string(_data)); }
+void SaveData::SetLong(const std::string& _key, int64_t _data) {
+    SetString(_key, std::to_string(_data));
+}
 
 int64_t SaveData::GetLong(const std::string& _key, int64_t _default) {
     auto* self = Self();
@@ -249,7 +261,9 @@ int64_t SaveData::GetLong(const std::string& _key, int64_t _default) {
     return mini::ToInteger(JsonTree(*text), INT64_MIN, INT64_MAX).value_or(_default);
 }
 
-void SaveData::SetFloat(const std::string& _key, float _data) { SetString(_key, FloatText(_data)); }
+void SaveData::SetFloat(const std::string& _key, float _data) {
+    SetString(_key, FloatText(_data));
+}
 
 float SaveData::GetFloat(const std::string& _key, float _default) {
     auto* self = Self();
@@ -264,7 +278,9 @@ void SaveData::SetBool(const std::string& _key, bool _flag) {
     SetInt(_key, _flag ? 1 : 0);
 }
 
-bool SaveData::GetBool(const std::string& _key, bool _default) { return GetInt(_key, _default ? 1 : 0) == 1; }
+bool SaveData::GetBool(const std::string& _key, bool _default) {
+    return GetInt(_key, _default ? 1 : 0) == 1;
+}
 
 void SaveData::SetByte(const std::string& _key, ByteSpan _data) {
     SetString(_key, DataConverter::ByteToHex(_data, true));

@@ -19,7 +19,7 @@ namespace game {
 // A key file that cannot be used is moved aside; a copy of the store is kept beside the store before
 // a new key replaces the old one.
 class SaveData : public Singleton<SaveData> {
-public:
+  public:
     static constexpr const char* ClassName = "SaveData";
 
     // ---- build constants of the save format (the only place they are set)
@@ -53,7 +53,8 @@ public:
     static void SetBool(const std::string& _key, bool _flag);
     static bool GetBool(const std::string& _key, bool _default = false);
     static void SetByte(const std::string& _key, ByteSpan _data);
-    static std::optional<Bytes> GetByte(const std::string& _key, std::optional<Bytes> _default = std::nullopt);
+    static std::optional<Bytes> GetByte(const std::string& _key,
+                                        std::optional<Bytes> _default = std::nullopt);
     // A text enciphered as raw bytes into a file (replaced atomically); false when it cannot be written.
     static bool WriteFile(const std::string& _path, const std::string& _text);
     // None when the file cannot be read or deciphered.
@@ -72,10 +73,10 @@ public:
 
     // Flushes asked for while a batch lives become one commit at the end of the outermost batch.
     class Batch {
-    public:
+      public:
         Batch() : batch_(Store()) {}
 
-    private:
+      private:
         engine::platform::PreferenceStore::Batch batch_;
     };
 
@@ -86,7 +87,7 @@ public:
     const std::string& LocalKey() const { return localKey; }
     const std::string& LocalIV() const { return localIV; }
 
-private:
+  private:
     int32_t saveVersion = 1;
     std::string localKey;
     std::string localIV;

@@ -17,17 +17,22 @@ namespace {
 // so they are dropped rather than left holding saves back.
 template <class T> void Report(std::vector<engine::Ref<T>>& _list, bool& _wait, T* _item, bool _running) {
     std::erase_if(_list, [&](const engine::Ref<T>& _r) { return !_r || (!_running && _r.get() == _item); });
-    if (_running && std::none_of(_list.begin(), _list.end(), [&](const auto& _r) { return _r.get() == _item; })) {
+    if (_running &&
+        std::none_of(_list.begin(), _list.end(), [&](const auto& _r) { return _r.get() == _item; })) {
         _list.emplace_back(_item);
     }
     _wait = !_list.empty();
 }
 
-EscSaveCache* Live() { return EscSaveCache::instance.get(); }
+EscSaveCache* Live() {
+    return EscSaveCache::instance.get();
+}
 
 } // namespace
 
-void EscSaveCache::OnCreate() { instance = this; }
+void EscSaveCache::OnCreate() {
+    instance = this;
+}
 
 void EscSaveCache::OnDestroy() {
     if (instance.get() == this) instance.Reset(nullptr);
@@ -48,7 +53,8 @@ void EscSaveCache::AutoSave(EscObject* _esc) {
 
 void EscSaveCache::AutoSave(const std::vector<EscObject*>& _escs) {
     if (auto* cache = Live()) {
-        for (auto* esc : _escs) cache->UpdateState(esc);
+        for (auto* esc : _escs)
+            cache->UpdateState(esc);
         cache->RequestSave();
     }
 }
@@ -93,7 +99,9 @@ bool EscSaveCache::GetCacheEscapeID(std::string& _escapeID, int64_t& _cacheTime)
     return true;
 }
 
-bool EscSaveCache::IsRestartInit() { return SaveData::GetBool(KeyCacheForceInit); }
+bool EscSaveCache::IsRestartInit() {
+    return SaveData::GetBool(KeyCacheForceInit);
+}
 
 // ---- the tree and the maps
 
@@ -109,7 +117,8 @@ void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) 
     if (_system->autoSaveOff) autoSave = false;
 }
 
-std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object, const std::string& _path) {
+std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object,
+                                                        const std::string& _path) {
     auto node = std::make_unique<EscCache>();
     node->name = _object->Name();
     node->path = _path;
@@ -154,7 +163,8 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
         if (!state.is_null()) dicCache[key] = std::move(state);
     }
     if (_node.dic) {
-        for (const auto& [name, child] : *_node.dic) AnalyticsEscCache(*child);
+        for (const auto& [name, child] : *_node.dic)
+            AnalyticsEscCache(*child);
     }
 }
 
@@ -191,8 +201,8 @@ bool EscSaveCache::CanWrite(const char* _what) {
         return false;
     }
     if (recordDeleted) {
-        Debug::LogWarning(std::string("can't ") + _what + ", the record of this escape was deleted. [" + escapeID +
-                          "]");
+        Debug::LogWarning(std::string("can't ") + _what + ", the record of this escape was deleted. [" +
+                          escapeID + "]");
         return false;
     }
     return true;
@@ -213,8 +223,10 @@ void EscSaveCache::Save(bool _refresh) {
         }
     }
     // An empty name stores nothing, which would leave an earlier save's music beside this save's data.
-    if (escapeBGM.empty()) SaveData::DeleteKey(KeyCacheBGM);
-    else SaveData::SetString(KeyCacheBGM, escapeBGM);
+    if (escapeBGM.empty())
+        SaveData::DeleteKey(KeyCacheBGM);
+    else
+        SaveData::SetString(KeyCacheBGM, escapeBGM);
     SaveData::DeleteKey(KeyCacheForceInit);
     ++saveCount;
 }
@@ -267,8 +279,8 @@ bool EscSaveCache::Load() {
 
 void EscSaveCache::DeleteCache() {
     SaveData::Batch batch;
-    for (const char* key :
-         {KeyCacheEscapeID, KeyCacheEscapeData, KeyCacheActiveView, KeyCacheBGM, KeyCacheTime, KeyCacheForceInit}) {
+    for (const char* key : {KeyCacheEscapeID, KeyCacheEscapeData, KeyCacheActiveView, KeyCacheBGM,
+                            KeyCacheTime, KeyCacheForceInit}) {
         SaveData::DeleteKey(key);
     }
     saveFlag = false;

@@ -16,7 +16,7 @@ class EscGimmick;
 
 // One node of the room's name tree: a scene object, its saveable component and its children by name.
 class EscCache {
-public:
+  public:
     std::string name;
     std::string path;
     engine::Ref<EscObject> esc;
@@ -32,7 +32,7 @@ public:
 // The in-progress save of a room: every saveable component's state, the shown view and the music,
 // written under six keys through SaveData, each save in one batch so the record is never half written.
 class EscSaveCache : public engine::Component {
-public:
+  public:
     static constexpr const char* KeyCacheEscapeID = "CacheEscapeID";
     static constexpr const char* KeyCacheEscapeData = "CacheEscapeData";
     static constexpr const char* KeyCacheActiveView = "CacheEscapeActiveView";
@@ -85,7 +85,7 @@ public:
     void OnUpdate() override;
     void Fields(engine::FieldVisitor& _v) override { _v("autoSave", autoSave); }
 
-private:
+  private:
     std::vector<std::pair<std::string, engine::Ref<EscObject>>> dicEsc;
     std::unordered_map<std::string, size_t> dicEscIndex;
     std::unordered_map<const EscObject*, std::string> keyOfEsc;

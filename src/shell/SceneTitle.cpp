@@ -10,7 +10,8 @@ void SceneTitle::OnInitializeScene() {
     Debug::Log("SceneTitle OnInitializeScene");
     // The player's progress is loaded before anything past the title reads it.
     if (auto* player = PlayerData::Instance()) {
-        player->Initialize([](bool _result) { Debug::Log(std::string("PlayerData Initialize ") + Debug::Bool(_result)); });
+        player->Initialize(
+            [](bool _result) { Debug::Log(std::string("PlayerData Initialize ") + Debug::Bool(_result)); });
     }
 }
 

@@ -17,13 +17,18 @@ namespace files = engine::platform::files;
 extern char** environ;
 
 namespace {
-Bytes FromHex(std::string_view _hex) { return DataConverter::HexToByte(_hex).value(); }
-game::ByteSpan ByteSpanOf(const Bytes& _b) { return _b; }
+Bytes FromHex(std::string_view _hex) {
+    return DataConverter::HexToByte(_hex).value();
+}
+game::ByteSpan ByteSpanOf(const Bytes& _b) {
+    return _b;
+}
 
 // Runs a program with its arguments (no shell) and gives its exit status.
 int RunProgram(std::vector<std::string> _argv) {
     std::vector<char*> argv;
-    for (auto& a : _argv) argv.push_back(a.data());
+    for (auto& a : _argv)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -39,11 +44,12 @@ TEST(DataConverter, HexFollowsItsOwnDigitRules) {
         std::optional<Bytes> bytes;
     };
     const std::vector<Case> cases = {
-        {"", std::nullopt},         {"0a1", Bytes{0x0a}},         {"zz", Bytes{0x53}},
-        {"AB01", Bytes{0xab, 0x01}}, {"aB0f", Bytes{0xab, 0x0f}}, {"g0", Bytes{0x00}}, // 16*16 kept to 8 bits
-        {"-1", Bytes{0x01}},        {"7", Bytes{}},
+        {"", std::nullopt},          {"0a1", Bytes{0x0a}}, {"zz", Bytes{0x53}}, {"AB01", Bytes{0xab, 0x01}},
+        {"aB0f", Bytes{0xab, 0x0f}}, {"g0", Bytes{0x00}}, // 16*16 kept to 8 bits
+        {"-1", Bytes{0x01}},         {"7", Bytes{}},
     };
-    for (const auto& c : cases) EXPECT_EQ(DataConverter::HexToByte(c.hex), c.bytes) << c.hex;
+    for (const auto& c : cases)
+        EXPECT_EQ(DataConverter::HexToByte(c.hex), c.bytes) << c.hex;
     EXPECT_EQ(DataConverter::ByteToHex(Bytes{0xab, 0x01}), "ab01");
     EXPECT_EQ(DataConverter::ByteToHex(Bytes{0xab, 0x01}, false), "AB01");
     EXPECT_EQ(DataConverter::ByteToHex(Bytes{}), "");
@@ -57,7 +63,8 @@ TEST(DataConverter, HexFollowsItsOwnDigitRules) {
 TEST(DataConverter, Md5MatchesKnownDigests) {
     EXPECT_EQ(MD5::GetHash(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(MD5::GetHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(MD5::GetHash("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(MD5::GetHash("The quick brown fox jumps over the lazy dog"),
+              "9e107d9d372bb6826bd81d3542a419d6");
     std::string text = "脱出ゲーム";
     EXPECT_EQ(MD5::GetHash(text), MD5::GetHash(DataConverter::AsBytes(text)));
 }
@@ -97,7 +104,8 @@ TEST(DataConverter, NoIvMeansEcbAndARangeEnciphersOnlyItself) {
     EXPECT_EQ(DataConverter::DecodeAesFromMemory(*ecb, key), twoBlocks);
 
     const Bytes input{1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(DataConverter::EncodeAesFromMemory(input, 2, 3, key), DataConverter::EncodeAesFromMemory(Bytes{3, 4, 5}, key));
+    EXPECT_EQ(DataConverter::EncodeAesFromMemory(input, 2, 3, key),
+              DataConverter::EncodeAesFromMemory(Bytes{3, 4, 5}, key));
     EXPECT_EQ(DataConverter::EncodeAesFromMemory(input, 2, 3, "07070707070707070707070707070707"),
               DataConverter::EncodeAesFromMemory(Bytes{3, 4, 5}, key));
     EXPECT_FALSE(DataConverter::EncodeAesFromMemory(input, 4, 3, key));
@@ -106,7 +114,8 @@ TEST(DataConverter, NoIvMeansEcbAndARangeEnciphersOnlyItself) {
 
 TEST(DataConverter, FailuresAreResultsNotExceptions) {
     const Bytes key(16, 3), iv(16, 4);
-    const Bytes cipher = *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes("secret progress"), key, iv);
+    const Bytes cipher =
+        *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes("secret progress"), key, iv);
     Bytes otherKey(16, 9);
     Bytes flipped = cipher;
     flipped.back() ^= 0x5a;
@@ -125,7 +134,8 @@ TEST(DataConverter, FailuresAreResultsNotExceptions) {
         {"short iv", DataConverter::DecodeAesFromMemory(cipher, key, Bytes(8, 4))},
         {"encode with short key", DataConverter::EncodeAesFromMemory(cipher, Bytes(5, 3), iv)},
     };
-    for (const auto& c : cases) EXPECT_FALSE(c.result.has_value()) << c.name;
+    for (const auto& c : cases)
+        EXPECT_FALSE(c.result.has_value()) << c.name;
     EXPECT_EQ(DataConverter::RandomBytes(16)->size(), 16u);
     EXPECT_NE(DataConverter::RandomBytes(16), DataConverter::RandomBytes(16));
 }
@@ -140,8 +150,8 @@ TEST(DataConverter, OpensslCommandLineDeciphersOurCipherText) {
     auto cipher = DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(text), keyHex, ivHex);
     ASSERT_TRUE(cipher);
     ASSERT_TRUE(files::WriteAllBytes(dir / "cipher.bin", *cipher));
-    ASSERT_EQ(RunProgram({tool, "enc", "-aes-128-cbc", "-d", "-K", keyHex, "-iv", ivHex, "-in", dir / "cipher.bin", "-out",
-                   dir / "plain.txt"}),
+    ASSERT_EQ(RunProgram({tool, "enc", "-aes-128-cbc", "-d", "-K", keyHex, "-iv", ivHex, "-in",
+                          dir / "cipher.bin", "-out", dir / "plain.txt"}),
               0);
     EXPECT_EQ(files::ReadAllText(dir / "plain.txt"), text);
 }

@@ -17,7 +17,9 @@ size_t Lines(const test::LogCapture& _log, std::string_view _part, size_t _expec
     return game::Debug::IsEnable() ? _log.Count(_part) : _expected;
 }
 
-JsonTree Parse(std::string_view _text) { return Json::Parse(_text).value(); }
+JsonTree Parse(std::string_view _text) {
+    return Json::Parse(_text).value();
+}
 
 enum class Mood { Calm, Angry };
 
@@ -53,22 +55,37 @@ TEST(MiniAccessor, DataCastConvertsByTheRulesAndLogsWhatItCannot) {
         bool error;
     };
     const std::vector<Case> cases = {
-        {"7", 7, "int32", false},          {"\"12\"", 12, "int32", false},
-        {"\" +5 \"", 5, "int32", false},   {"\"abc\"", 0, "int32", true},
-        {"2.5", 2, "int32", false},        {"3.5", 4, "int32", false},
-        {"-2.5", -2, "int32", false},      {"2.51", 3, "int32", false},
-        {"4294967296", 0, "int32", true},  {"true", 1, "int32", false},
-        {"null", 0, "int32", true},        {"[1]", 0, "int32", true},
-        {"\"1.5\"", 0, "int32", true},     {"65535", 65535, "uint16", false},
-        {"-1", 0, "uint16", true},         {"40000", 0, "int16", true},
+        {"7", 7, "int32", false},
+        {"\"12\"", 12, "int32", false},
+        {"\" +5 \"", 5, "int32", false},
+        {"\"abc\"", 0, "int32", true},
+        {"2.5", 2, "int32", false},
+        {"3.5", 4, "int32", false},
+        {"-2.5", -2, "int32", false},
+        {"2.51", 3, "int32", false},
+        {"4294967296", 0, "int32", true},
+        {"true", 1, "int32", false},
+        {"null", 0, "int32", true},
+        {"[1]", 0, "int32", true},
+        {"\"1.5\"", 0, "int32", true},
+        {"65535", 65535, "uint16", false},
+        {"-1", 0, "uint16", true},
+        {"40000", 0, "int16", true},
         {"9007199254740993", 9007199254740993LL, "int64", false},
-        {"1", true, "bool", false},        {"0", false, "bool", false},
-        {"[]", false, "bool", true},       {"\" TRUE \"", true, "bool", false},
-        {"\"yes\"", false, "bool", true},  {"0.0", false, "bool", false},
-        {"5", "5", "string", false},       {"0.5", "0.5", "string", false},
-        {"true", "True", "string", false}, {"null", "", "string", false},
-        {"{}", "", "string", true},        {"\"1.5\"", 1.5, "double", false},
-        {"3", 3.0, "double", false},       {"\"x\"", 0.0, "double", true},
+        {"1", true, "bool", false},
+        {"0", false, "bool", false},
+        {"[]", false, "bool", true},
+        {"\" TRUE \"", true, "bool", false},
+        {"\"yes\"", false, "bool", true},
+        {"0.0", false, "bool", false},
+        {"5", "5", "string", false},
+        {"0.5", "0.5", "string", false},
+        {"true", "True", "string", false},
+        {"null", "", "string", false},
+        {"{}", "", "string", true},
+        {"\"1.5\"", 1.5, "double", false},
+        {"3", 3.0, "double", false},
+        {"\"x\"", 0.0, "double", true},
         {"false", 0.0, "double", false},
     };
     for (const auto& c : cases) {
@@ -97,7 +114,8 @@ TEST(MiniAccessor, DataCastConvertsByTheRulesAndLogsWhatItCannot) {
 }
 
 TEST(MiniAccessor, ReadsByKeyAndPathWithDefaultsOnlyForWhatIsMissing) {
-    const JsonTree dic = Parse(R"({"n":7,"s":"abc","deep":{"mid":{"leaf":5}},"num":{"x":1},"list":[1,"x",3]})");
+    const JsonTree dic =
+        Parse(R"({"n":7,"s":"abc","deep":{"mid":{"leaf":5}},"num":{"x":1},"list":[1,"x",3]})");
     test::LogCapture log;
     EXPECT_EQ(MiniAccessor::GetValue<int>(dic, "n", 9), 7);
     EXPECT_EQ(MiniAccessor::GetValue<int>(dic, "missing", 9), 9);
@@ -172,7 +190,7 @@ TEST(MiniAccessor, RecordsBecomeMapsInFieldOrderAndComeBackThroughJsonText) {
     EXPECT_EQ(fromInteger->b, 2.0f);
     EXPECT_FALSE(fromInteger->c);
     EXPECT_EQ(fromInteger->a, 0);
-    EXPECT_EQ(fromInteger->d, "text"); // missing: keeps its initial value
+    EXPECT_EQ(fromInteger->d, "text");                      // missing: keeps its initial value
     EXPECT_EQ(Lines(log, "info: not exist key[d]", 2), 2u); // here and in the record with a mood
 
     auto empty = MiniAccessor::GetClass<Sample>(Parse(R"({"e":"not a list"})"), "");
@@ -182,9 +200,11 @@ TEST(MiniAccessor, RecordsBecomeMapsInFieldOrderAndComeBackThroughJsonText) {
 
 TEST(MiniAccessor, ValuesThatFitNoFieldGiveNoRecord) {
     test::LogCapture log;
-    const std::vector<std::string> bad = {R"({"a":"abc"})", R"({"v":[1,2]})", R"({"u":-1})", R"({"d":[1]})",
-                                          R"({"a":4294967296})", R"([1])", R"(5)"};
-    for (const auto& text : bad) EXPECT_FALSE(MiniAccessor::DictionaryToClass<Sample>(Parse(text))) << text;
+    const std::vector<std::string> bad = {
+        R"({"a":"abc"})",      R"({"v":[1,2]})", R"({"u":-1})", R"({"d":[1]})",
+        R"({"a":4294967296})", R"([1])",         R"(5)"};
+    for (const auto& text : bad)
+        EXPECT_FALSE(MiniAccessor::DictionaryToClass<Sample>(Parse(text))) << text;
     EXPECT_EQ(Lines(log, "error: DictionaryToClass Error", bad.size()), bad.size());
 
     const JsonTree holder = Parse(R"({"one":{"a":1},"many":[{"a":1},{"a":2}],"mixed":[{"a":1},3],"n":4})");

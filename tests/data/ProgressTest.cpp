@@ -154,10 +154,10 @@ TEST(Options, PartialAndDamagedRecords) {
         bool vibrate;
     };
     const std::vector<Case> cases = {
-        {R"({"bgm":30})", 30, 0, false},             // a missing member becomes 0
+        {R"({"bgm":30})", 30, 0, false}, // a missing member becomes 0
         {R"({"bgm":30.5,"se":"70","vibrate":1})", 30, 70, true},
-        {R"([1,2,3])", 80, 100, true},              // not a map: the current options stay
-        {R"({"bgm":"loud"})", 80, 100, true},       // a member that fits no field: likewise
+        {R"([1,2,3])", 80, 100, true},        // not a map: the current options stay
+        {R"({"bgm":"loud"})", 80, 100, true}, // a member that fits no field: likewise
         {"not json", 80, 100, true},
     };
     for (const auto& c : cases) {

@@ -91,10 +91,15 @@ TEST(SaveData, EntriesAreHashedKeysAndCipherTextTheOpensslToolDeciphers) {
     if (::access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << tool;
     KeyFileContent key = ReadKeyFile(w.KeyFile());
     ASSERT_TRUE(files::WriteAllBytes(w.dir / "entry.bin", *DataConverter::HexToByte(hex)));
-    std::vector<std::string> args = {tool, "enc", "-aes-128-cbc", "-d", "-K", key.key, "-iv", key.iv,
-                                     "-in", w.dir / "entry.bin", "-out", w.dir / "entry.txt"};
+    std::vector<std::string> args = {tool,           "enc",
+                                     "-aes-128-cbc", "-d",
+                                     "-K",           key.key,
+                                     "-iv",          key.iv,
+                                     "-in",          w.dir / "entry.bin",
+                                     "-out",         w.dir / "entry.txt"};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
@@ -194,7 +199,8 @@ TEST(SaveData, AnUndecipherableValueGivesTheDefaultAndIsKeptAsideBeforeItIsOverw
         EXPECT_EQ(SaveData::GetString("ClearEscapes"), "ch02");
     }
     size_t keptFiles = 0;
-    for (auto& e : std::filesystem::directory_iterator(w.dir / "_unreadable")) keptFiles += e.is_regular_file();
+    for (auto& e : std::filesystem::directory_iterator(w.dir / "_unreadable"))
+        keptFiles += e.is_regular_file();
     EXPECT_EQ(keptFiles, damaged.size());
     if (game::Debug::IsEnable()) {
         EXPECT_TRUE(log.Has("error: can't decrypt save data [ClearEscapes]"));
@@ -250,13 +256,19 @@ TEST(SaveData, AKeyFileThatCannotBeUsedIsMovedAsideWithACopyOfTheStore) {
         auto lines = files::ReadAllLines(keyFile);
         ASSERT_TRUE(lines);
         EXPECT_EQ(lines->size(), 20u);
-        size_t asideKeys = 0, storeCopies = 0;
+        size_t asideKeys = 0;
+        std::vector<std::string> storeCopies;
         for (const auto& name : w.dir.Entries()) {
             asideKeys += name.rfind(MD5::GetHash(SaveData::PasswordFile) + ".damaged-", 0) == 0;
-            storeCopies += name.rfind("prefs.sqlite3.old-key-", 0) == 0;
+            if (name.rfind("prefs.sqlite3.old-key-", 0) == 0) storeCopies.push_back(name);
         }
         EXPECT_GE(asideKeys, 1u);
-        EXPECT_EQ(storeCopies, 1u);
+        ASSERT_EQ(storeCopies.size(), 1u);
+        {
+            // The copy still holds the value the old key locked.
+            engine::platform::PreferenceStore copy(w.dir.path(), storeCopies.front());
+            EXPECT_TRUE(copy.HasKey(SaveData::GetKey("progress")));
+        }
         if (game::Debug::IsEnable()) {
             EXPECT_TRUE(log.Has("error: local key file is unusable"));
         }

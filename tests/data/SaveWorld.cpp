@@ -4,7 +4,9 @@
 
 namespace test {
 
-std::string SaveWorld::KeyFile() const { return dir / game::MD5::GetHash(game::SaveData::PasswordFile); }
+std::string SaveWorld::KeyFile() const {
+    return dir / game::MD5::GetHash(game::SaveData::PasswordFile);
+}
 
 void SaveWorld::Boot() {
     tw_ = std::make_unique<TestWorld>();

@@ -14,7 +14,7 @@ namespace test {
 // A program run over a data directory of its own: the persistent data components as the boot scene
 // holds them. Restart() ends the run (the store closes) and starts the next one on the same directory.
 class SaveWorld {
-public:
+  public:
     // _setup runs on each new world before anything is built (to register test types).
     explicit SaveWorld(std::string _extraYaml = {}, std::function<void(TestWorld&)> _setup = {})
         : extra_(std::move(_extraYaml)), setup_(std::move(_setup)) {
@@ -47,7 +47,7 @@ public:
 
     TempDir dir;
 
-private:
+  private:
     std::string extra_;
     std::function<void(TestWorld&)> setup_;
     std::unique_ptr<TestWorld> tw_;

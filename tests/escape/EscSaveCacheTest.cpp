@@ -23,11 +23,13 @@ namespace {
 
 // A saveable component whose state is a plain number (or nothing).
 class Probe : public game::EscObject {
-public:
+  public:
     int64_t value = 0;
     bool hasState = true;
     game::StateValue GetState() override { return hasState ? game::StateValue(value) : game::StateValue(); }
-    void SetState(const game::StateValue& _obj) override { value = _obj.is_number_integer() ? _obj.get<int64_t>() : -1; }
+    void SetState(const game::StateValue& _obj) override {
+        value = _obj.is_number_integer() ? _obj.get<int64_t>() : -1;
+    }
     void Fields(engine::FieldVisitor& _v) override {
         _v("value", value);
         _v("hasState", hasState);
@@ -35,7 +37,7 @@ public:
 };
 
 class CountAction : public game::EscAction {
-public:
+  public:
     int runs = 0;
     void Execute() override { ++runs; }
 };
@@ -65,12 +67,13 @@ const char* kRoom = R"(
 
 std::string RoomWith(const std::string& _escapeID, bool _autoSaveOff = false) {
     std::string yaml = kRoom;
-    yaml.replace(yaml.find("\"ch01\""), 6, "\"" + _escapeID + "\", autoSaveOff: " + (_autoSaveOff ? "true" : "false"));
+    yaml.replace(yaml.find("\"ch01\""), 6,
+                 "\"" + _escapeID + "\", autoSaveOff: " + (_autoSaveOff ? "true" : "false"));
     return yaml;
 }
 
 class SaveCache : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Start("ch01"); }
     void TearDown() override { game::GameTime::clockOverride = nullptr; }
 
@@ -80,10 +83,11 @@ protected:
             world->SetExtra(RoomWith(_escapeID, _autoSaveOff));
             world->Restart();
         } else {
-            world = std::make_unique<test::SaveWorld>(RoomWith(_escapeID, _autoSaveOff), [](test::TestWorld& _tw) {
-            _tw.content().Registry().Register<Probe>("Probe");
-            _tw.content().Registry().Register<CountAction>("CountAction");
-        });
+            world = std::make_unique<test::SaveWorld>(
+                RoomWith(_escapeID, _autoSaveOff), [](test::TestWorld& _tw) {
+                    _tw.content().Registry().Register<Probe>("Probe");
+                    _tw.content().Registry().Register<CountAction>("CountAction");
+                });
         }
         Bind(_escapeID);
     }
@@ -106,13 +110,15 @@ protected:
 
 TEST_F(SaveCache, KeysFollowTheObjectPathsInTreeOrder) {
     std::vector<std::string> keys;
-    for (const auto& [key, esc] : cache->DicEsc()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Room", "/Views/View1/View1", "/Views/View1/Safe/Safe",
-                                              "/Views/View1/Note/Note", "/Views/View2/View2",
-                                              "/Views/View2/Lamp/Lamp", "/Views/View2/Lock/Lock",
-                                              "/Moved/Moved"}));
+    for (const auto& [key, esc] : cache->DicEsc())
+        keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Room", "/Views/View1/View1", "/Views/View1/Safe/Safe",
+                                        "/Views/View1/Note/Note", "/Views/View2/View2",
+                                        "/Views/View2/Lamp/Lamp", "/Views/View2/Lock/Lock", "/Moved/Moved"}));
     // Only components with a state are in the record.
-    EXPECT_EQ(Json::Write(cache->dicCache), R"({"Room":1,"/Views/View1/Safe/Safe":2,"/Views/View2/Lamp/Lamp":true})");
+    EXPECT_EQ(Json::Write(cache->dicCache),
+              R"({"Room":1,"/Views/View1/Safe/Safe":2,"/Views/View2/Lamp/Lamp":true})");
 
     // Two siblings of one name: a warning, and only the later one is tracked.
     test::LogCapture log;
@@ -336,7 +342,8 @@ std::unique_ptr<test::TestWorld> CrashRun() {
     for (;;) {
         ++n;
         game::GameTime::clockOverride = [n] { return double(n); };
-        for (auto* p : probes) p->value = n;
+        for (auto* p : probes)
+            p->value = n;
         EscSaveCache::SaveBGM("Sounds/BGM/" + std::to_string(n));
         EscSaveCache::instance->Save(true);
         if (_ready >= 0) {
@@ -380,7 +387,8 @@ TEST(SaveCacheCrash, AKilledSaveLeavesOneWholeEarlierRecord) {
 
         test::LogCapture log;
         auto tw = CrashRun();
-        ASSERT_TRUE(engine::platform::PreferenceStore::Current()->MovedAsidePath().empty()) << "round " << round;
+        ASSERT_TRUE(engine::platform::PreferenceStore::Current()->MovedAsidePath().empty())
+            << "round " << round;
         if (!EscSaveCache::ExistCacheEscape()) {
             ASSERT_EQ(last, 0) << "a record vanished in round " << round;
             continue;
@@ -395,7 +403,8 @@ TEST(SaveCacheCrash, AKilledSaveLeavesOneWholeEarlierRecord) {
         auto data = Json::Parse(SaveData::GetString(EscSaveCache::KeyCacheEscapeData));
         ASSERT_TRUE(data && data->is_object()) << "round " << round;
         ASSERT_EQ(data->size(), 60u);
-        for (const auto& [key, value] : data->items()) ASSERT_EQ(value, n) << key << " in round " << round;
+        for (const auto& [key, value] : data->items())
+            ASSERT_EQ(value, n) << key << " in round " << round;
         ASSERT_EQ(log.Count("error: "), 0u) << log.lines.front();
         tw.reset();
         engine::platform::PreferenceStore::CloseCurrent();

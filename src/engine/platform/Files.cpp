@@ -14,7 +14,9 @@
 namespace engine::platform::files {
 namespace {
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 void LogFailure(std::string_view _what, const std::string& _path, const std::string& _reason) {
     Log::Error(std::string(_what) + " [" + _path + "] failed: " + _reason);
@@ -230,6 +232,8 @@ std::optional<std::string> MoveAside(const std::string& _path,
     return std::nullopt;
 }
 
-std::string DataPath(const std::string& _name) { return DataDirectory() + "/" + _name; }
+std::string DataPath(const std::string& _name) {
+    return DataDirectory() + "/" + _name;
+}
 
 } // namespace engine::platform::files

@@ -28,7 +28,8 @@ std::optional<std::vector<std::string>> ReadAllLines(const std::string& _path);
 // Every write replaces the file atomically: the data goes to a temporary file in the same directory,
 // is synced, and is renamed over the old file, so a crash leaves either the old or the new content.
 bool ReplaceFile(const std::string& _path, std::string_view _data, Access _access = Access::Default);
-bool WriteAllBytes(const std::string& _path, std::span<const uint8_t> _bytes, Access _access = Access::Default);
+bool WriteAllBytes(const std::string& _path, std::span<const uint8_t> _bytes,
+                   Access _access = Access::Default);
 bool WriteAllText(const std::string& _path, std::string_view _text, Access _access = Access::Default);
 // Each line followed by "\n".
 bool WriteAllLines(const std::string& _path, const std::vector<std::string>& _lines,

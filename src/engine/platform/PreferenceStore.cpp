@@ -29,7 +29,9 @@ bool QueryText(sqlite3* _db, const char* _sql, std::string& _out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
-bool Exec(sqlite3* _db, const char* _sql) { return sqlite3_exec(_db, _sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* _db, const char* _sql) {
+    return sqlite3_exec(_db, _sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // Missing and empty files are new databases; anything else must begin with SQLite's header.
 bool LooksLikeDatabase(const std::string& _path) {
@@ -42,7 +44,9 @@ bool LooksLikeDatabase(const std::string& _path) {
     return n == 0 || (n == sizeof buf && std::memcmp(buf, header, sizeof header) == 0);
 }
 
-std::string ErrorOf(sqlite3* _db) { return _db ? sqlite3_errmsg(_db) : "out of memory"; }
+std::string ErrorOf(sqlite3* _db) {
+    return _db ? sqlite3_errmsg(_db) : "out of memory";
+}
 
 } // namespace
 
@@ -63,7 +67,8 @@ PreferenceStore::PreferenceStore(std::string _directory, std::string _fileName)
         CloseDatabase();
     }
     // A store that is merely out of reach (locked, no access) is left as it is.
-    Log::Error("preference store [" + path_ + "] unavailable (" + whyNot + "); keeping preferences in memory");
+    Log::Error("preference store [" + path_ + "] unavailable (" + whyNot +
+               "); keeping preferences in memory");
     OpenInMemory();
 }
 
@@ -80,14 +85,16 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
     auto fail = [&](std::string _reason) {
         int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_NOMEM;
         _whyNot = std::move(_reason);
-        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged : OpenResult::Unavailable;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged
+                                                               : OpenResult::Unavailable;
     };
     // A file that is not SQLite's is refused before SQLite opens it, which could reset its journal files.
     if (!LooksLikeDatabase(path_)) {
         _whyNot = "not a database";
         return OpenResult::Damaged;
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         return fail(ErrorOf(db_));
     }
     sqlite3_extended_result_codes(db_, 1);
@@ -136,7 +143,8 @@ void PreferenceStore::CloseDatabase() {
 void PreferenceStore::OpenInMemory() {
     std::string file = path_;
     path_ = ":memory:";
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
         !Exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID") ||
         !Prepare()) {
         Log::Error("preference store: no in-memory database either: " + ErrorOf(db_));
@@ -153,9 +161,13 @@ PreferenceStore& PreferenceStore::Open(const std::string& _directory, const std:
     return *store;
 }
 
-PreferenceStore* PreferenceStore::Current() { return CurrentStore().get(); }
+PreferenceStore* PreferenceStore::Current() {
+    return CurrentStore().get();
+}
 
-void PreferenceStore::CloseCurrent() { CurrentStore().reset(); }
+void PreferenceStore::CloseCurrent() {
+    CurrentStore().reset();
+}
 
 std::optional<PreferenceStore::Value> PreferenceStore::ReadCommitted(const std::string& _key) const {
     if (!select_) return std::nullopt;
@@ -184,7 +196,9 @@ std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& _k
     return ReadCommitted(_key);
 }
 
-bool PreferenceStore::HasKey(const std::string& _key) const { return Get(_key).has_value(); }
+bool PreferenceStore::HasKey(const std::string& _key) const {
+    return Get(_key).has_value();
+}
 
 std::string PreferenceStore::GetString(const std::string& _key, const std::string& _default) const {
     auto value = Get(_key);
@@ -210,18 +224,25 @@ std::vector<std::string> PreferenceStore::Keys() const {
         }
         sqlite3_finalize(stmt);
     }
-    for (const auto& [key, value] : pending_) present[key] = value.has_value();
+    for (const auto& [key, value] : pending_)
+        present[key] = value.has_value();
     std::vector<std::string> keys;
     for (const auto& [key, isThere] : present)
         if (isThere) keys.push_back(key);
     return keys;
 }
 
-void PreferenceStore::SetString(const std::string& _key, const std::string& _value) { pending_[_key] = Value(_value); }
+void PreferenceStore::SetString(const std::string& _key, const std::string& _value) {
+    pending_[_key] = Value(_value);
+}
 
-void PreferenceStore::SetInt(const std::string& _key, int64_t _value) { pending_[_key] = Value(_value); }
+void PreferenceStore::SetInt(const std::string& _key, int64_t _value) {
+    pending_[_key] = Value(_value);
+}
 
-void PreferenceStore::DeleteKey(const std::string& _key) { pending_[_key] = std::nullopt; }
+void PreferenceStore::DeleteKey(const std::string& _key) {
+    pending_[_key] = std::nullopt;
+}
 
 void PreferenceStore::DeleteAll() {
     pending_.clear();
@@ -262,8 +283,8 @@ bool PreferenceStore::Commit() {
     }
     if (ok) ok = Exec(db_, "COMMIT");
     if (!ok) {
-        Log::Error("preference store [" + path_ + "] flush failed, writes kept for the next flush: " +
-                   ErrorOf(db_));
+        Log::Error("preference store [" + path_ +
+                   "] flush failed, writes kept for the next flush: " + ErrorOf(db_));
         Exec(db_, "ROLLBACK");
         return false;
     }
@@ -292,7 +313,9 @@ std::optional<std::string> PreferenceStore::CopyAside(const std::string& _label)
     return target;
 }
 
-PreferenceStore::Batch::Batch(PreferenceStore& _store) : store_(_store) { ++store_.batchDepth_; }
+PreferenceStore::Batch::Batch(PreferenceStore& _store) : store_(_store) {
+    ++store_.batchDepth_;
+}
 
 PreferenceStore::Batch::~Batch() {
     if (--store_.batchDepth_ == 0 && store_.flushDeferred_) store_.Flush();

@@ -24,7 +24,7 @@ namespace engine::platform {
 // A database that cannot be opened or fails its integrity check is moved aside (never deleted or
 // overwritten) with a log line, and a fresh one takes its place.
 class PreferenceStore {
-public:
+  public:
     using Value = std::variant<std::string, int64_t>;
     static constexpr const char* DefaultFileName = "prefs.sqlite3";
 
@@ -36,7 +36,8 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // The process-wide store: Open replaces (and flushes) any earlier one.
-    static PreferenceStore& Open(const std::string& _directory, const std::string& _fileName = DefaultFileName);
+    static PreferenceStore& Open(const std::string& _directory,
+                                 const std::string& _fileName = DefaultFileName);
     // The process-wide store, or none before Open.
     static PreferenceStore* Current();
     static void CloseCurrent();
@@ -66,13 +67,13 @@ public:
     bool IsPersistent() const { return persistent_; }
 
     class Batch {
-    public:
+      public:
         explicit Batch(PreferenceStore& _store);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         PreferenceStore& store_;
     };
 
@@ -83,7 +84,7 @@ public:
     // Committed transactions so far (tests and benchmarks count commits with it).
     uint64_t CommitCount() const { return commits_; }
 
-private:
+  private:
     enum class OpenResult { Ok, Damaged, Unavailable };
     OpenResult OpenDatabase(std::string& _whyNot);
     bool Prepare();

@@ -5,7 +5,7 @@ namespace game {
 
 // Placeholder of the display action until the flow actions land: a restored room asks it to show its state.
 class EscActionDisp : public EscAction {
-public:
+  public:
     virtual void Refresh() {}
 };
 

@@ -19,7 +19,8 @@ std::optional<std::string> CommittedText(const std::string& _path, const std::st
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, _key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW) result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
@@ -117,18 +118,26 @@ TEST(PreferenceStore, NestedBatchesCommitOnceAtTheOutermostEnd) {
 
 TEST(PreferenceStore, KeysThatLookLikeSqlAreStoredLiterally) {
     test::TempDir dir;
-    const std::vector<std::string> keys = {
-        "x'); DROP TABLE prefs; --", "' OR '1'='1", "a\"b", "%", "_", "key\nwith\nlines", "",
-        std::string("nul\0inside", 10), "💾"};
+    const std::vector<std::string> keys = {"x'); DROP TABLE prefs; --",
+                                           "' OR '1'='1",
+                                           "a\"b",
+                                           "%",
+                                           "_",
+                                           "key\nwith\nlines",
+                                           "",
+                                           std::string("nul\0inside", 10),
+                                           "💾"};
     {
         PreferenceStore store(dir.path());
         store.SetString("safe", "kept");
-        for (size_t i = 0; i < keys.size(); ++i) store.SetString(keys[i], "v" + std::to_string(i));
+        for (size_t i = 0; i < keys.size(); ++i)
+            store.SetString(keys[i], "v" + std::to_string(i));
         ASSERT_TRUE(store.Flush());
     }
     PreferenceStore store(dir.path());
     EXPECT_EQ(store.GetString("safe"), "kept");
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.GetString(keys[i]), "v" + std::to_string(i)) << i;
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.GetString(keys[i]), "v" + std::to_string(i)) << i;
     EXPECT_FALSE(store.HasKey("nul"));
     EXPECT_FALSE(store.HasKey("x"));
 }
@@ -142,18 +151,21 @@ TEST(PreferenceStore, DamagedDatabaseIsMovedAsideAndAFreshOneWorks) {
         bool staleJournal;
     };
     const std::vector<Damage> damages = {
-        {"not a database", [](const std::string& _p) { files::WriteAllText(_p, std::string(8192, 'x')); }, true},
+        {"not a database", [](const std::string& _p) { files::WriteAllText(_p, std::string(8192, 'x')); },
+         true},
         {"short header", [](const std::string& _p) { files::WriteAllText(_p, "SQLite"); }, true},
         {"torn pages",
          [](const std::string& _p) {
              // A real database whose table pages were overwritten: the header still reads as SQLite.
              {
                  PreferenceStore store(_p.substr(0, _p.rfind('/')));
-                 for (int i = 0; i < 400; ++i) store.SetString("k" + std::to_string(i), std::string(300, 'v'));
+                 for (int i = 0; i < 400; ++i)
+                     store.SetString("k" + std::to_string(i), std::string(300, 'v'));
                  store.Flush();
              }
              auto bytes = *files::ReadAllBytes(_p);
-             for (size_t i = 4096 + 100; i < bytes.size() && i < 4096 * 6; ++i) bytes[i] = uint8_t(i * 7);
+             for (size_t i = 4096 + 100; i < bytes.size() && i < 4096 * 6; ++i)
+                 bytes[i] = uint8_t(i * 7);
              files::WriteAllBytes(_p, bytes);
          },
          false},

@@ -12,7 +12,7 @@ namespace test {
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "escape-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
@@ -29,18 +29,19 @@ public:
     // Names of the entries directly inside, sorted.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 // The log lines written while it lives ("level: text"), with the console silenced.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::Log::SetConsole(false);
         sink_ = engine::Log::AddSink([this](engine::LogLevel _l, std::string_view _t) {
@@ -50,14 +51,15 @@ public:
     ~LogCapture() { engine::Log::RemoveSink(sink_); }
     size_t Count(std::string_view _part) const {
         size_t n = 0;
-        for (auto& l : lines) n += l.find(_part) != std::string::npos;
+        for (auto& l : lines)
+            n += l.find(_part) != std::string::npos;
         return n;
     }
     bool Has(std::string_view _part) const { return Count(_part) > 0; }
 
     std::vector<std::string> lines;
 
-private:
+  private:
     int sink_ = 0;
 };
 

@@ -1,19 +1,105 @@
 #pragma once
-// Placeholder until the escape state cache lands: every call does nothing while no cache exists,
-// which is always, for now.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "data/Json.h"
+#include "escape/EscObject.h"
 
 namespace game {
 
-class EscObject;
+class EscSystem;
+class EscGimmick;
 
-class EscSaveCache {
-public:
-    static void AutoSave(EscObject* _obj) { (void)_obj; }
-    static void AutoSave() {}
-    static void StartAction() {}
-    static void EndAction() {}
-    static void StartGimmick() {}
-    static void EndGimmick() {}
+// One node of the room's name tree: a scene object, its saveable component and its children by name.
+class EscCache {
+  public:
+    std::string name;
+    std::string path;
+    engine::Ref<EscObject> esc;
+    // Children by name, in child order; none when the object has no children.
+    std::unique_ptr<std::vector<std::pair<std::string, std::unique_ptr<EscCache>>>> dic;
+
+    // "/A/B/B" for an object B below A below the root; the root's own name for the root.
+    std::string key() const { return path.empty() ? name : path + "/" + name; }
+    bool existComponent() const { return static_cast<bool>(esc); }
+    bool existChild() const { return static_cast<bool>(dic); }
+};
+
+// The in-progress save of a room: every saveable component's state, the shown view and the music,
+// written under six keys through SaveData, each save in one batch so the record is never half written.
+class EscSaveCache : public engine::Component {
+  public:
+    static constexpr const char* KeyCacheEscapeID = "CacheEscapeID";
+    static constexpr const char* KeyCacheEscapeData = "CacheEscapeData";
+    static constexpr const char* KeyCacheActiveView = "CacheEscapeActiveView";
+    static constexpr const char* KeyCacheBGM = "CacheEscapeBGM";
+    static constexpr const char* KeyCacheTime = "CacheEscapeTime";
+    static constexpr const char* KeyCacheForceInit = "CacheEscapeForceInit";
+
+    inline static engine::Ref<EscSaveCache> instance;
+
+    bool autoSave = true;
+    std::string escapeID;
+    EscCache rootCache;
+    JsonTree dicCache = JsonTree::object();
+    engine::Ref<EscSystem> escSystem;
+    bool saveFlag = false;
+    std::vector<engine::Ref<EscAction>> listAction;
+    std::vector<engine::Ref<EscGimmick>> listGimmick;
+    bool waitAction = false;
+    bool waitGimmick = false;
+    std::string escapeBGM;
+
+    // ---- class-level: each does nothing while no cache exists
+    static void AutoSave();
+    static void AutoSave(EscObject* _esc);
+    static void AutoSave(const std::vector<EscObject*>& _escs);
+    static void StartAction(EscAction* _action);
+    static void EndAction(EscAction* _action);
+    static void StartGimmick(EscGimmick* _gimmick);
+    static void EndGimmick(EscGimmick* _gimmick);
+    static void SaveBGM(const std::string& _bgmName);
+    static std::string GetCacheBgmName();
+    static bool ExistCacheEscape();
+    static bool GetCacheEscapeID(std::string& _escapeID, int64_t& _cacheTime);
+    static bool IsRestartInit();
+
+    void Initialize(const std::string& _escapeID, EscSystem* _system);
+    void Save(bool _refresh = false);
+    void SaveForceInit();
+    bool Load();
+    void DeleteCache();
+    void StopAutoSave() { saveFlag = false; }
+
+    // key -> component, in tree pre-order.
+    const std::vector<std::pair<std::string, engine::Ref<EscObject>>>& DicEsc() const { return dicEsc; }
+    // Writes so far (tests and benchmarks).
+    uint64_t SaveCount() const { return saveCount; }
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+    void Fields(engine::FieldVisitor& _v) override { _v("autoSave", autoSave); }
+
+  private:
+    std::vector<std::pair<std::string, engine::Ref<EscObject>>> dicEsc;
+    std::unordered_map<std::string, size_t> dicEscIndex;
+    std::unordered_map<const EscObject*, std::string> keyOfEsc;
+    // Set once this room's record was deleted (a chapter ended): nothing may write it again.
+    bool recordDeleted = false;
+    uint64_t saveCount = 0;
+
+    std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path);
+    void RefreshDic();
+    void AnalyticsEscCache(const EscCache& _node);
+    void UpdateState(EscObject* _esc);
+    void RequestSave();
+    EscObject* FindEsc(const std::string& _key) const;
+    bool CanWrite(const char* _what);
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscImage.h"
+#include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "escape/SceneEscape.h"
 
@@ -36,6 +37,7 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscActionTalk>("EscActionTalk");
     r.Register<DialogMessageOK>("DialogMessageOK");
     r.Register<SceneEscape>("SceneEscape");
+    r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.
     _content.RequireUniqueNamesBelow("EscSystem");
 }

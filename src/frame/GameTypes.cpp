@@ -1,5 +1,6 @@
 #include "frame/GameTypes.h"
 
+#include "data/DataTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes(engine::Content& _content) {
     engine::ui::RegisterTypes(_content.Registry());
     engine::audio::RegisterTypes(_content.Registry());
     RegisterFrameTypes(_content);
+    RegisterDataTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
     RegisterUiTypes(_content);

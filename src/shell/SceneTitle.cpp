@@ -1,11 +1,19 @@
 #include "shell/SceneTitle.h"
 
+#include "data/PlayerData.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
 
 namespace game {
 
-void SceneTitle::OnInitializeScene() { Debug::Log("SceneTitle OnInitializeScene"); }
+void SceneTitle::OnInitializeScene() {
+    Debug::Log("SceneTitle OnInitializeScene");
+    // The player's progress is loaded before anything past the title reads it.
+    if (auto* player = PlayerData::Instance()) {
+        player->Initialize(
+            [](bool _result) { Debug::Log(std::string("PlayerData Initialize ") + Debug::Bool(_result)); });
+    }
+}
 
 void SceneTitle::OnReadyScene() { Debug::Log("SceneTitle OnReadyScene"); }
 

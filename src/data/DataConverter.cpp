@@ -1,0 +1,133 @@
+#include "data/DataConverter.h"
+
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace game {
+namespace {
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
+    switch (_keySize) {
+    case 16:
+        return _cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 24:
+        return _cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 32:
+        return _cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<Bytes> RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, bool _encrypt) {
+    const bool cbc = !_iv.empty();
+    const EVP_CIPHER* cipher = CipherFor(_key.size(), cbc);
+    if (!cipher || (cbc && _iv.size() != 16)) return std::nullopt;
+    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    if (!ctx) return std::nullopt;
+    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr,
+                          _encrypt ? 1 : 0) != 1) {
+        return std::nullopt;
+    }
+    // PKCS#7 is OpenSSL's default padding; set it anyway so the format never depends on a default.
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+    Bytes out(_input.size() + 16);
+    int written = 0;
+    int last = 0;
+    if (_input.size() > size_t(INT32_MAX - 32)) return std::nullopt;
+    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, _input.data(), int(_input.size())) != 1)
+        return std::nullopt;
+    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return std::nullopt;
+    out.resize(size_t(written + last));
+    return out;
+}
+
+std::optional<ByteSpan> Range(ByteSpan _input, int _pos, int _size) {
+    if (_pos < 0 || _size < 0 || size_t(_pos) > _input.size() ||
+        size_t(_size) > _input.size() - size_t(_pos)) {
+        return std::nullopt;
+    }
+    return _input.subspan(size_t(_pos), size_t(_size));
+}
+
+Bytes HexOrNone(std::string_view _hex) {
+    return DataConverter::HexToByte(_hex).value_or(Bytes{});
+}
+
+} // namespace
+
+std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, int _pos, int _size, ByteSpan _key,
+                                                        ByteSpan _iv) {
+    auto range = Range(_input, _pos, _size);
+    if (!range) return std::nullopt;
+    return RunCipher(*range, _key, _iv, true);
+}
+
+std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, ByteSpan _key, ByteSpan _iv) {
+    return RunCipher(_input, _key, _iv, true);
+}
+
+std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, int _pos, int _size,
+                                                        std::string_view _key, std::string_view _iv) {
+    return EncodeAesFromMemory(_input, _pos, _size, HexOrNone(_key), HexOrNone(_iv));
+}
+
+std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, std::string_view _key,
+                                                        std::string_view _iv) {
+    return RunCipher(_input, HexOrNone(_key), HexOrNone(_iv), true);
+}
+
+std::optional<Bytes> DataConverter::DecodeAesFromMemory(ByteSpan _cipher, ByteSpan _key, ByteSpan _iv) {
+    return RunCipher(_cipher, _key, _iv, false);
+}
+
+std::optional<Bytes> DataConverter::DecodeAesFromMemory(ByteSpan _cipher, std::string_view _key,
+                                                        std::string_view _iv) {
+    return RunCipher(_cipher, HexOrNone(_key), HexOrNone(_iv), false);
+}
+
+std::string DataConverter::ByteToHex(ByteSpan _bytes, bool _lower) {
+    const char* digits = _lower ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::string hex(_bytes.size() * 2, '0');
+    for (size_t i = 0; i < _bytes.size(); ++i) {
+        hex[2 * i] = digits[_bytes[i] >> 4];
+        hex[2 * i + 1] = digits[_bytes[i] & 15];
+    }
+    return hex;
+}
+
+std::optional<Bytes> DataConverter::HexToByte(std::string_view _hex) {
+    if (_hex.empty()) return std::nullopt;
+    Bytes bytes(_hex.size() / 2);
+    for (size_t k = 0; k < bytes.size(); ++k) {
+        bytes[k] = uint8_t(GetHex(_hex[2 * k]) * 16 + GetHex(_hex[2 * k + 1]));
+    }
+    return bytes;
+}
+
+uint8_t DataConverter::GetHex(char _x) {
+    if (_x >= '0' && _x <= '9') return uint8_t(_x - '0');
+    if (_x >= 'a' && _x <= 'z') return uint8_t(_x - 'a' + 10);
+    if (_x >= 'A' && _x <= 'Z') return uint8_t(_x - 'A' + 10);
+    return 0;
+}
+
+bool DataConverter::IsHex(std::string_view _text, size_t _bytes) {
+    if (_text.size() != 2 * _bytes) return false;
+    for (char c : _text) {
+        bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digit) return false;
+    }
+    return true;
+}
+
+std::optional<Bytes> DataConverter::RandomBytes(size_t _count) {
+    Bytes bytes(_count);
+    if (_count > size_t(INT32_MAX) || RAND_bytes(bytes.data(), int(_count)) != 1) return std::nullopt;
+    return bytes;
+}
+
+} // namespace game

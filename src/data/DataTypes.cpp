@@ -1,0 +1,19 @@
+#include "data/DataTypes.h"
+
+#include "data/GameData.h"
+#include "data/OptionData.h"
+#include "data/PlayerData.h"
+#include "data/SaveData.h"
+#include "engine/core/Content.h"
+
+namespace game {
+
+void RegisterDataTypes(engine::Content& _content) {
+    auto& r = _content.Registry();
+    r.Register<SaveData>("SaveData");
+    r.Register<GameData>("GameData");
+    r.Register<PlayerData>("PlayerData");
+    r.Register<OptionData>("OptionData");
+}
+
+} // namespace game

@@ -1,0 +1,80 @@
+#include "data/OptionData.h"
+
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "data/Json.h"
+#include "data/MiniAccessor.h"
+#include "data/SaveData.h"
+
+namespace game {
+
+int OptionData::GetVolumeBGM() {
+    auto* self = Instance();
+    return self ? self->option.bgm : 0;
+}
+
+int OptionData::GetVolumeSE() {
+    auto* self = Instance();
+    return self ? self->option.se : 0;
+}
+
+void OptionData::SetVolume(int _bgm, int _se) {
+    Debug::LogWarning("SetVolume[" + std::to_string(_bgm) + "][" + std::to_string(_se) + "]");
+    auto* self = Instance();
+    if (!self) return;
+    self->option.bgm = std::clamp(_bgm, 0, 100);
+    self->option.se = std::clamp(_se, 0, 100);
+    self->SetAudioManager();
+}
+
+bool OptionData::IsVibrate() {
+    auto* self = Instance();
+    return self && self->option.isVibrate();
+}
+
+void OptionData::SetVibrate(bool _vibrate) {
+    if (auto* self = Instance()) self->option.isVibrate(_vibrate);
+}
+
+void OptionData::SaveOption() {
+    if (auto* self = Instance()) self->Save();
+}
+
+void OptionData::ResetOption() {
+    if (auto* self = Instance()) {
+        self->option = Options{50, 100, 1};
+        self->Save();
+    }
+}
+
+void OptionData::Initialize() {
+    Load();
+    SetAudioManager();
+}
+
+void OptionData::Load() {
+    const std::string text = SaveData::GetString(KeyOption, "");
+    if (text.empty()) return;
+    auto tree = Json::Parse(text);
+    std::optional<Options> loaded;
+    if (tree && tree->is_object()) loaded = MiniAccessor::GetClass<Options>(*tree, "");
+    if (!loaded) {
+        Debug::LogError("option data is damaged, the current options stay. [" + std::string(KeyOption) + "]");
+        SaveData::KeepUnreadable(KeyOption, "not an options record");
+        return;
+    }
+    option = *loaded;
+}
+
+void OptionData::Save() {
+    SaveData::SetString(KeyOption, Json::Write(MiniAccessor::ClassToDictionary(option)));
+}
+
+void OptionData::SetAudioManager() {
+    AudioManager::bgmVolume = float(option.bgm) / 100.0f;
+    AudioManager::seVolume = float(option.se) / 100.0f;
+    AudioManager::UpdateVolume();
+}
+
+} // namespace game

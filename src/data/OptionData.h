@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+#include "frame/Singleton.h"
+
+namespace game {
+
+// The player's options as stored: volumes in percent, vibration 1 (on) or anything else (off).
+struct Options {
+    int32_t bgm = 0;
+    int32_t se = 0;
+    int32_t vibrate = 0;
+
+    bool isVibrate() const { return vibrate == 1; }
+    void isVibrate(bool _on) { vibrate = _on ? 1 : 0; }
+
+    template <class V> void Fields(V& _v) {
+        _v("bgm", bgm);
+        _v("se", se);
+        _v("vibrate", vibrate);
+    }
+};
+
+// The options in memory, applied to the audio manager and kept in "SaveOption" as JSON.
+class OptionData : public Singleton<OptionData> {
+  public:
+    static constexpr const char* ClassName = "OptionData";
+    static constexpr const char* KeyOption = "SaveOption";
+
+    Options option{80, 100, 1};
+
+    static int GetVolumeBGM();
+    static int GetVolumeSE();
+    static void SetVolume(int _bgm, int _se);
+    static bool IsVibrate();
+    static void SetVibrate(bool _vibrate);
+    static void SaveOption();
+    static void ResetOption();
+
+    void OnFirstFrame() override { Initialize(); }
+
+    void Initialize();
+    void Load();
+    void Save();
+    void SetAudioManager();
+};
+
+} // namespace game

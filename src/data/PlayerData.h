@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/Singleton.h"
+
+namespace game {
+
+// The player's progress: the cleared chapters (kept in "ClearEscapes") and the chapter ended last this run.
+class PlayerData : public Singleton<PlayerData> {
+  public:
+    static constexpr const char* ClassName = "PlayerData";
+    static constexpr const char* KeyCleardEscape = "ClearEscapes";
+
+    std::vector<std::string> clearedEscapes;
+    std::function<void(bool)> initializeCallback;
+    std::string latestClearID;
+
+    static bool IsClearEscape(const std::string& _escapeID);
+    static bool IsPlayableEscape(const std::string& _escapeID);
+    static const std::string& LatestClearID();
+
+    // Loads the progress; the callback is called exactly once, with true, whatever the stored data held.
+    void Initialize(std::function<void(bool)> _callback);
+    void StartEscape(const std::string& _escapeID);
+    void EndEscape(const std::string& _escapeID);
+
+    engine::Routine ProcInitialize();
+    void ProcCallbackInitialize(bool _result);
+    void LoadClearData();
+    void SaveClearData();
+};
+
+} // namespace game

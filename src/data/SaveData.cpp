@@ -1,0 +1,334 @@
+#include "data/SaveData.h"
+
+#include <charconv>
+#include <random>
+
+#include "data/MD5.h"
+#include "data/MiniAccessor.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/Files.h"
+#include "frame/SystemRoot.h"
+
+namespace game {
+
+namespace files = engine::platform::files;
+using engine::platform::PreferenceStore;
+
+namespace {
+
+static_assert(SaveData::positionLine >= 0 && SaveData::positionLine < 20);
+static_assert(SaveData::PositionKey != SaveData::PositionIV &&
+              SaveData::PositionKey != SaveData::PositionXOR &&
+              SaveData::PositionIV != SaveData::PositionXOR);
+
+int32_t Draw(const std::array<int32_t, 4>& _candidates) {
+    static std::mt19937 engine{std::random_device{}()};
+    return _candidates[std::uniform_int_distribution<size_t>(0, _candidates.size() - 1)(engine)];
+}
+
+std::string FloatText(float _value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::general, 7);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+} // namespace
+
+// ---- the store itself
+
+PreferenceStore& SaveData::Store() {
+    const std::string dir = engine::platform::DataDirectory();
+    auto* store = PreferenceStore::Current();
+    if (!store || store->Directory() != dir) store = &PreferenceStore::Open(dir);
+    return *store;
+}
+
+SaveData* SaveData::Self() {
+    SaveData* self = Instance();
+    if (self) self->Initialize();
+    return self;
+}
+
+std::string SaveData::GetKey(const std::string& _baseKey) {
+    return MD5::GetHash(_baseKey);
+}
+
+std::string SaveData::cachePath() {
+    return SystemRoot::GetLocalSavePath() + "/" + CacheDirectory;
+}
+
+void SaveData::OnCreate() {
+    Initialize();
+    auto& store = Store();
+    int64_t stored = store.GetInt(KeySaveVersion, 0);
+    if (stored != saveVersion) {
+        Debug::LogWarning("save data version [" + std::to_string(stored) + "] -> [" +
+                          std::to_string(saveVersion) + "]: clear all save data");
+        store.DeleteAll();
+        WriteVersion();
+    }
+}
+
+void SaveData::WriteVersion() {
+    auto& store = Store();
+    store.SetInt(KeySaveVersion, saveVersion);
+    store.Flush();
+}
+
+void SaveData::Initialize() {
+    if (initialized) return;
+    initialized = true;
+    files::CreateDirectory(cachePath());
+    const std::string path = SystemRoot::GetLocalSavePath(MD5::GetHash(PasswordFile));
+    if (!files::Exists(path)) {
+        KeepStoreBeforeNewKey();
+        CreateLocalKey(path);
+        return;
+    }
+    if (LoadLocalKey(path)) return;
+    // A key file we cannot use is never rewritten in place: it moves aside with the values it locked.
+    files::MoveAside(path);
+    KeepStoreBeforeNewKey();
+    CreateLocalKey(path);
+}
+
+void SaveData::KeepStoreBeforeNewKey() {
+    auto& store = Store();
+    // Only the version entry is plain; every other entry is cipher text under the key that is gone.
+    bool locked = false;
+    for (const auto& key : store.Keys())
+        locked = locked || key != KeySaveVersion;
+    if (!locked) return;
+    auto copy = store.CopyAside("old-key");
+    if (!copy) {
+        // Without a copy the values stay where they are; each is kept aside when it fails to read.
+        Debug::LogError("can't copy the save data of the old key; it stays in place");
+        return;
+    }
+    Debug::LogError("save data of the old key kept at [" + *copy + "]; starting with a new key");
+    store.DeleteAll();
+    WriteVersion();
+}
+
+bool SaveData::LoadLocalKey(const std::string& _path) {
+    auto lines = files::ReadAllLines(_path);
+    auto refuse = [&](const std::string& _why) {
+        Debug::LogError("local key file is unusable [" + _path + "]: " + _why);
+        return false;
+    };
+    if (!lines) return refuse("can't be read");
+    if (lines->size() < size_t(saveLineCount)) return refuse(std::to_string(lines->size()) + " lines");
+    auto positions = DataConverter::HexToByte((*lines)[positionLine]).value_or(Bytes{});
+    auto lineAt = [&](int32_t _position) -> const std::string* {
+        if (size_t(_position) >= positions.size() || positions[_position] >= lines->size()) return nullptr;
+        return &(*lines)[positions[_position]];
+    };
+    const std::string* keyLine = lineAt(PositionKey);
+    const std::string* ivLine = lineAt(PositionIV);
+    const std::string* xorLine = lineAt(PositionXOR);
+    if (!keyLine || !ivLine || !xorLine) return refuse("a line number out of range");
+    if (!DataConverter::IsHex(*keyLine, 16) || !DataConverter::IsHex(*ivLine, 16)) {
+        return refuse("a key line is not 32 hexadecimal digits");
+    }
+    localKey = *keyLine;
+    localIV = *ivLine;
+    localXOR = DataConverter::HexToByte(*xorLine);
+    return true;
+}
+
+bool SaveData::CreateLocalKey(const std::string& _path) {
+    auto key = DataConverter::RandomBytes(16);
+    auto iv = DataConverter::RandomBytes(16);
+    auto xorBytes = DataConverter::RandomBytes(16);
+    if (!key || !iv || !xorBytes) {
+        Debug::LogError("error save file.[no random bytes for a new key]");
+        return false;
+    }
+    localKey = DataConverter::ByteToHex(*key, true);
+    localIV = DataConverter::ByteToHex(*iv, true);
+    localXOR = *xorBytes;
+    const int32_t keyLine = Draw(keyLineCandidates);
+    const int32_t ivLine = Draw(ivLineCandidates);
+    const int32_t xorLine = Draw(xorLineCandidates);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < saveLineCount; ++i) {
+        Bytes buffer = DataConverter::RandomBytes(16).value_or(Bytes(16, 0));
+        if (i == positionLine) {
+            buffer[PositionKey] = uint8_t(keyLine);
+            buffer[PositionIV] = uint8_t(ivLine);
+            buffer[PositionXOR] = uint8_t(xorLine);
+        } else if (i == keyLine) {
+            buffer = *key;
+        } else if (i == ivLine) {
+            buffer = *iv;
+        } else if (i == xorLine) {
+            buffer = *xorBytes;
+        }
+        lines.push_back(DataConverter::ByteToHex(buffer, true));
+    }
+    if (!files::WriteAllLines(_path, lines, files::Access::OwnerOnly)) {
+        // The key stays in memory, so this run still reads what it writes.
+        Debug::LogError("error save file.[can't write " + _path + "]");
+        return false;
+    }
+    return true;
+}
+
+// ---- values
+
+void SaveData::StoreValue(const std::string& _key, const std::string& _data) {
+    if (_data.empty()) return;
+    auto cipher = DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_data), localKey, localIV);
+    if (!cipher) {
+        Debug::LogError("can't encrypt save data [" + _key + "]");
+        return;
+    }
+    auto& store = Store();
+    store.SetString(GetKey(_key), DataConverter::ByteToHex(*cipher, true));
+    store.Flush();
+}
+
+std::optional<std::string> SaveData::ReadValue(const std::string& _key) {
+    const std::string text = Store().GetString(GetKey(_key), "");
+    if (text.empty()) return std::nullopt;
+    std::optional<Bytes> plain;
+    if (text.size() % 2 == 0 && DataConverter::IsHex(text, text.size() / 2)) {
+        plain = DataConverter::DecodeAesFromMemory(*DataConverter::HexToByte(text), localKey, localIV);
+    }
+    if (!plain) {
+        Debug::LogError("can't decrypt save data [" + _key + "]");
+        KeepUnreadable(_key, "can't decrypt");
+        return std::nullopt;
+    }
+    return DataConverter::AsText(*plain);
+}
+
+std::optional<std::string> SaveData::KeepUnreadable(const std::string& _key, const std::string& _why) {
+    const std::string hashed = GetKey(_key);
+    const std::string text = Store().GetString(hashed, "");
+    if (text.empty()) return std::nullopt;
+    const std::string dir = SystemRoot::GetLocalSavePath(UnreadableDirectory);
+    const std::string path = dir + "/" + hashed + "-" + MD5::GetHash(text) + ".hex";
+    if (files::Exists(path)) return path;
+    if (!files::CreateDirectory(dir) || !files::WriteAllText(path, text + "\n", files::Access::OwnerOnly)) {
+        Debug::LogError("can't keep unreadable save data [" + _key + "] aside");
+        return std::nullopt;
+    }
+    Debug::LogWarning("kept unreadable save data [" + _key + "] (" + _why + ") at [" + path + "]");
+    return path;
+}
+
+bool SaveData::ExistKey(const std::string& _key) {
+    return Store().HasKey(GetKey(_key));
+}
+
+void SaveData::DeleteKey(const std::string& _key) {
+    auto& store = Store();
+    store.DeleteKey(GetKey(_key));
+    store.Flush();
+}
+
+void SaveData::SetString(const std::string& _key, const std::string& _data) {
+    if (auto* self = Self()) self->StoreValue(_key, _data);
+}
+
+std::string SaveData::GetString(const std::string& _key, const std::string& _default) {
+    auto* self = Self();
+    auto text = self ? self->ReadValue(_key) : std::nullopt;
+    return text ? *text : _default;
+}
+
+void SaveData::SetInt(const std::string& _key, int32_t _data) {
+    SetString(_key, std::to_string(_data));
+}
+
+int32_t SaveData::GetInt(const std::string& _key, int32_t _default) {
+    auto* self = Self();
+    auto text = self ? self->ReadValue(_key) : std::nullopt;
+    if (!text) return _default;
+    auto v = mini::ToInteger(JsonTree(*text), INT32_MIN, INT32_MAX);
+    return v ? int32_t(*v) : _default;
+}
+
+void SaveData::SetLong(const std::string& _key, int64_t _data) {
+    SetString(_key, std::to_string(_data));
+}
+
+int64_t SaveData::GetLong(const std::string& _key, int64_t _default) {
+    auto* self = Self();
+    auto text = self ? self->ReadValue(_key) : std::nullopt;
+    if (!text) return _default;
+    return mini::ToInteger(JsonTree(*text), INT64_MIN, INT64_MAX).value_or(_default);
+}
+
+void SaveData::SetFloat(const std::string& _key, float _data) {
+    SetString(_key, FloatText(_data));
+}
+
+float SaveData::GetFloat(const std::string& _key, float _default) {
+    auto* self = Self();
+    auto text = self ? self->ReadValue(_key) : std::nullopt;
+    if (!text) return _default;
+    auto v = mini::ToReal(JsonTree(*text));
+    return v ? float(*v) : _default;
+}
+
+void SaveData::SetBool(const std::string& _key, bool _flag) {
+    Debug::LogWarning("SetBool[" + _key + "] Flag[" + Debug::Bool(_flag) + "]");
+    SetInt(_key, _flag ? 1 : 0);
+}
+
+bool SaveData::GetBool(const std::string& _key, bool _default) {
+    return GetInt(_key, _default ? 1 : 0) == 1;
+}
+
+void SaveData::SetByte(const std::string& _key, ByteSpan _data) {
+    SetString(_key, DataConverter::ByteToHex(_data, true));
+}
+
+std::optional<Bytes> SaveData::GetByte(const std::string& _key, std::optional<Bytes> _default) {
+    auto* self = Self();
+    auto text = self ? self->ReadValue(_key) : std::nullopt;
+    if (!text) return _default;
+    return DataConverter::HexToByte(*text);
+}
+
+void SaveData::ClearData() {
+    auto* self = Self();
+    if (!self) return;
+    Store().DeleteAll();
+    self->WriteVersion();
+}
+
+// ---- files
+
+bool SaveData::WriteEncryptFile(const std::string& _file, ByteSpan _bytes) {
+    auto cipher = DataConverter::EncodeAesFromMemory(_bytes, localKey, localIV);
+    if (!cipher) {
+        Debug::LogError("can't encrypt file [" + _file + "]");
+        return false;
+    }
+    return files::WriteAllBytes(_file, *cipher);
+}
+
+std::optional<Bytes> SaveData::ReadEncryptFile(const std::string& _file) {
+    auto bytes = files::ReadAllBytes(_file);
+    if (!bytes) return std::nullopt;
+    auto plain = DataConverter::DecodeAesFromMemory(*bytes, localKey, localIV);
+    if (!plain) Debug::LogError("can't decrypt file [" + _file + "]");
+    return plain;
+}
+
+bool SaveData::WriteFile(const std::string& _path, const std::string& _text) {
+    auto* self = Self();
+    return self && self->WriteEncryptFile(_path, DataConverter::AsBytes(_text));
+}
+
+std::optional<std::string> SaveData::ReadFile(const std::string& _path) {
+    auto* self = Self();
+    auto bytes = self ? self->ReadEncryptFile(_path) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    return DataConverter::AsText(*bytes);
+}
+
+} // namespace game

@@ -1,0 +1,324 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace engine::platform {
+namespace {
+
+std::unique_ptr<PreferenceStore>& CurrentStore() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+
+// Runs a statement that returns at most one row of text and gives that text ("" when none).
+bool QueryText(sqlite3* _db, const char* _sql, std::string& _out) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(_db, _sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int rc = sqlite3_step(stmt);
+    _out.clear();
+    if (rc == SQLITE_ROW) {
+        if (auto* text = sqlite3_column_text(stmt, 0)) _out = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool Exec(sqlite3* _db, const char* _sql) {
+    return sqlite3_exec(_db, _sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Missing and empty files are new databases; anything else must begin with SQLite's header.
+bool LooksLikeDatabase(const std::string& _path) {
+    static constexpr char header[] = "SQLite format 3";
+    std::FILE* file = std::fopen(_path.c_str(), "rb");
+    if (!file) return true;
+    char buf[sizeof header] = {};
+    size_t n = std::fread(buf, 1, sizeof buf, file);
+    std::fclose(file);
+    return n == 0 || (n == sizeof buf && std::memcmp(buf, header, sizeof header) == 0);
+}
+
+std::string ErrorOf(sqlite3* _db) {
+    return _db ? sqlite3_errmsg(_db) : "out of memory";
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(std::string _directory, std::string _fileName)
+    : directory_(_directory), path_(_directory + "/" + _fileName) {
+    std::string whyNot = "no data directory";
+    OpenResult result = files::CreateDirectory(_directory) ? OpenDatabase(whyNot) : OpenResult::Unavailable;
+    if (result == OpenResult::Ok) return;
+    CloseDatabase();
+    if (result == OpenResult::Damaged) {
+        Log::Error("preference store [" + path_ + "] is damaged: " + whyNot);
+        if (auto aside = files::MoveAside(path_, {"-wal", "-shm"})) movedAside_ = *aside;
+        // Only a file that is out of the way may be replaced by a fresh one.
+        if (!files::Exists(path_) && OpenDatabase(whyNot) == OpenResult::Ok) {
+            Log::Warning("preference store [" + path_ + "] started afresh");
+            return;
+        }
+        CloseDatabase();
+    }
+    // A store that is merely out of reach (locked, no access) is left as it is.
+    Log::Error("preference store [" + path_ + "] unavailable (" + whyNot +
+               "); keeping preferences in memory");
+    OpenInMemory();
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (HasPendingWrites()) {
+        batchDepth_ = 0;
+        Flush();
+    }
+    CloseDatabase();
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) {
+    // Only what SQLite calls damaged moves the file aside; a busy or unreadable file may be healthy.
+    auto fail = [&](std::string _reason) {
+        int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_NOMEM;
+        _whyNot = std::move(_reason);
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged
+                                                               : OpenResult::Unavailable;
+    };
+    // A file that is not SQLite's is refused before SQLite opens it, which could reset its journal files.
+    if (!LooksLikeDatabase(path_)) {
+        _whyNot = "not a database";
+        return OpenResult::Damaged;
+    }
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        return fail(ErrorOf(db_));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    std::string mode;
+    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail(ErrorOf(db_));
+    if (mode != "wal") return fail("journal mode " + mode);
+    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail(ErrorOf(db_));
+    std::string check;
+    if (!QueryText(db_, "PRAGMA integrity_check", check)) return fail(ErrorOf(db_));
+    if (check != "ok") {
+        _whyNot = "integrity check: " + check;
+        return OpenResult::Damaged;
+    }
+    // Values keep their own storage class (text or integer): the column has no declared type.
+    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                   "WITHOUT ROWID")) {
+        return fail(ErrorOf(db_));
+    }
+    if (!Prepare()) return fail(ErrorOf(db_));
+    persistent_ = true;
+    return OpenResult::Ok;
+}
+
+bool PreferenceStore::Prepare() {
+    return sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_prepare_v2(db_,
+                              "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                              -1, &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr) == SQLITE_OK;
+}
+
+void PreferenceStore::CloseDatabase() {
+    for (auto** stmt : {&select_, &upsert_, &delete_, &clear_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
+void PreferenceStore::OpenInMemory() {
+    std::string file = path_;
+    path_ = ":memory:";
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        !Exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID") ||
+        !Prepare()) {
+        Log::Error("preference store: no in-memory database either: " + ErrorOf(db_));
+        CloseDatabase();
+    }
+    path_ = file;
+    persistent_ = false;
+}
+
+PreferenceStore& PreferenceStore::Open(const std::string& _directory, const std::string& _fileName) {
+    auto& store = CurrentStore();
+    store.reset();
+    store = std::make_unique<PreferenceStore>(_directory, _fileName);
+    return *store;
+}
+
+PreferenceStore* PreferenceStore::Current() {
+    return CurrentStore().get();
+}
+
+void PreferenceStore::CloseCurrent() {
+    CurrentStore().reset();
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::ReadCommitted(const std::string& _key) const {
+    if (!select_) return std::nullopt;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, _key.data(), int(_key.size()), SQLITE_TRANSIENT);
+    std::optional<Value> result;
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(select_, 0) == SQLITE_INTEGER) {
+            result = Value(int64_t(sqlite3_column_int64(select_, 0)));
+        } else {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+            result = Value(std::string(text ? text : "", size_t(sqlite3_column_bytes(select_, 0))));
+        }
+    } else if (rc != SQLITE_DONE) {
+        Log::Error("preference store: read of a key failed: " + ErrorOf(db_));
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return result;
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& _key) const {
+    if (auto it = pending_.find(_key); it != pending_.end()) return it->second;
+    if (deleteAll_) return std::nullopt;
+    return ReadCommitted(_key);
+}
+
+bool PreferenceStore::HasKey(const std::string& _key) const {
+    return Get(_key).has_value();
+}
+
+std::string PreferenceStore::GetString(const std::string& _key, const std::string& _default) const {
+    auto value = Get(_key);
+    if (value && std::holds_alternative<std::string>(*value)) return std::get<std::string>(*value);
+    return _default;
+}
+
+int64_t PreferenceStore::GetInt(const std::string& _key, int64_t _default) const {
+    auto value = Get(_key);
+    if (value && std::holds_alternative<int64_t>(*value)) return std::get<int64_t>(*value);
+    return _default;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::map<std::string, bool> present;
+    if (db_ && !deleteAll_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                present[std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)))] = true;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const auto& [key, value] : pending_)
+        present[key] = value.has_value();
+    std::vector<std::string> keys;
+    for (const auto& [key, isThere] : present)
+        if (isThere) keys.push_back(key);
+    return keys;
+}
+
+void PreferenceStore::SetString(const std::string& _key, const std::string& _value) {
+    pending_[_key] = Value(_value);
+}
+
+void PreferenceStore::SetInt(const std::string& _key, int64_t _value) {
+    pending_[_key] = Value(_value);
+}
+
+void PreferenceStore::DeleteKey(const std::string& _key) {
+    pending_[_key] = std::nullopt;
+}
+
+void PreferenceStore::DeleteAll() {
+    pending_.clear();
+    deleteAll_ = true;
+}
+
+bool PreferenceStore::Flush() {
+    if (batchDepth_ > 0) {
+        flushDeferred_ = true;
+        return true;
+    }
+    flushDeferred_ = false;
+    if (!HasPendingWrites()) return true;
+    return Commit();
+}
+
+bool PreferenceStore::Commit() {
+    if (!db_) return false;
+    bool ok = Exec(db_, "BEGIN IMMEDIATE");
+    if (ok && deleteAll_) {
+        ok = sqlite3_step(clear_) == SQLITE_DONE;
+        sqlite3_reset(clear_);
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const auto& [key, value] = *it;
+        sqlite3_stmt* stmt = value ? upsert_ : delete_;
+        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (value) {
+            if (auto* text = std::get_if<std::string>(&*value)) {
+                sqlite3_bind_text(stmt, 2, text->data(), int(text->size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_int64(stmt, 2, std::get<int64_t>(*value));
+            }
+        }
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    if (ok) ok = Exec(db_, "COMMIT");
+    if (!ok) {
+        Log::Error("preference store [" + path_ +
+                   "] flush failed, writes kept for the next flush: " + ErrorOf(db_));
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+    pending_.clear();
+    deleteAll_ = false;
+    ++commits_;
+    return true;
+}
+
+std::optional<std::string> PreferenceStore::CopyAside(const std::string& _label) {
+    if (!persistent_ || (batchDepth_ == 0 && !Flush())) return std::nullopt;
+    auto target = files::FreeAsideName(path_, _label, {"-wal", "-shm"});
+    if (!target) return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(stmt, 1, target->c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    if (!ok) {
+        Log::Error("preference store [" + path_ + "] can't be copied to [" + *target + "]: " + ErrorOf(db_));
+        return std::nullopt;
+    }
+    Log::Warning("preference store [" + path_ + "] copied to [" + *target + "]");
+    return target;
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& _store) : store_(_store) {
+    ++store_.batchDepth_;
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0 && store_.flushDeferred_) store_.Flush();
+}
+
+} // namespace engine::platform

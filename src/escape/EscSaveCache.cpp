@@ -1,0 +1,290 @@
+#include "escape/EscSaveCache.h"
+
+#include <algorithm>
+
+#include "data/SaveData.h"
+#include "escape/EscActionView.h"
+#include "escape/EscSystem.h"
+#include "escape/actions/EscActionDisp.h"
+#include "escape/gimmicks/EscGimmick.h"
+#include "frame/GameTime.h"
+
+namespace game {
+
+namespace {
+
+// Reports a running (or finished) action or gimmick; entries whose component is gone can never end,
+// so they are dropped rather than left holding saves back.
+template <class T> void Report(std::vector<engine::Ref<T>>& _list, bool& _wait, T* _item, bool _running) {
+    std::erase_if(_list, [&](const engine::Ref<T>& _r) { return !_r || (!_running && _r.get() == _item); });
+    if (_running &&
+        std::none_of(_list.begin(), _list.end(), [&](const auto& _r) { return _r.get() == _item; })) {
+        _list.emplace_back(_item);
+    }
+    _wait = !_list.empty();
+}
+
+EscSaveCache* Live() {
+    return EscSaveCache::instance.get();
+}
+
+} // namespace
+
+void EscSaveCache::OnCreate() {
+    instance = this;
+}
+
+void EscSaveCache::OnDestroy() {
+    if (instance.get() == this) instance.Reset(nullptr);
+}
+
+// ---- class-level
+
+void EscSaveCache::AutoSave() {
+    if (auto* cache = Live()) cache->RequestSave();
+}
+
+void EscSaveCache::AutoSave(EscObject* _esc) {
+    if (auto* cache = Live()) {
+        cache->UpdateState(_esc);
+        cache->RequestSave();
+    }
+}
+
+void EscSaveCache::AutoSave(const std::vector<EscObject*>& _escs) {
+    if (auto* cache = Live()) {
+        for (auto* esc : _escs)
+            cache->UpdateState(esc);
+        cache->RequestSave();
+    }
+}
+
+void EscSaveCache::StartAction(EscAction* _action) {
+    if (auto* cache = Live()) Report(cache->listAction, cache->waitAction, _action, true);
+}
+
+void EscSaveCache::EndAction(EscAction* _action) {
+    if (auto* cache = Live()) Report(cache->listAction, cache->waitAction, _action, false);
+}
+
+void EscSaveCache::StartGimmick(EscGimmick* _gimmick) {
+    if (auto* cache = Live()) Report(cache->listGimmick, cache->waitGimmick, _gimmick, true);
+}
+
+void EscSaveCache::EndGimmick(EscGimmick* _gimmick) {
+    if (auto* cache = Live()) Report(cache->listGimmick, cache->waitGimmick, _gimmick, false);
+}
+
+void EscSaveCache::SaveBGM(const std::string& _bgmName) {
+    if (auto* cache = Live()) cache->escapeBGM = _bgmName;
+}
+
+std::string EscSaveCache::GetCacheBgmName() {
+    auto* cache = Live();
+    return cache ? cache->escapeBGM : std::string();
+}
+
+bool EscSaveCache::ExistCacheEscape() {
+    return SaveData::ExistKey(KeyCacheEscapeID) && SaveData::ExistKey(KeyCacheTime);
+}
+
+bool EscSaveCache::GetCacheEscapeID(std::string& _escapeID, int64_t& _cacheTime) {
+    if (!ExistCacheEscape()) {
+        _escapeID.clear();
+        _cacheTime = -1;
+        return false;
+    }
+    _escapeID = SaveData::GetString(KeyCacheEscapeID);
+    _cacheTime = SaveData::GetLong(KeyCacheTime, 0);
+    return true;
+}
+
+bool EscSaveCache::IsRestartInit() {
+    return SaveData::GetBool(KeyCacheForceInit);
+}
+
+// ---- the tree and the maps
+
+void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) {
+    escapeID = _escapeID;
+    escSystem.Reset(_system);
+    recordDeleted = false;
+    dicCache = JsonTree::object();
+    dicEsc.clear();
+    if (!_system) return;
+    rootCache = std::move(*SearchEscObject(_system->Object(), ""));
+    RefreshDic();
+    if (_system->autoSaveOff) autoSave = false;
+}
+
+std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object,
+                                                        const std::string& _path) {
+    auto node = std::make_unique<EscCache>();
+    node->name = _object->Name();
+    node->path = _path;
+    node->esc.Reset(_object->GetComponent<EscObject>());
+    if (_object->ChildCount() == 0) return node;
+    node->dic = std::make_unique<std::vector<std::pair<std::string, std::unique_ptr<EscCache>>>>();
+    for (auto* child : _object->Children()) {
+        if (child->IsDestroyed()) continue;
+        const std::string childPath = _path + "/" + child->Name();
+        auto built = SearchEscObject(child, childPath);
+        auto same = std::find_if(node->dic->begin(), node->dic->end(),
+                                 [&](const auto& _entry) { return _entry.first == child->Name(); });
+        if (same != node->dic->end()) {
+            Debug::LogWarning("please rename object. exist same name child. [" + childPath + "]");
+            same->second = std::move(built);
+        } else {
+            node->dic->emplace_back(child->Name(), std::move(built));
+        }
+    }
+    return node;
+}
+
+void EscSaveCache::RefreshDic() {
+    dicEsc.clear();
+    dicEscIndex.clear();
+    keyOfEsc.clear();
+    dicCache = JsonTree::object();
+    AnalyticsEscCache(rootCache);
+}
+
+void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
+    if (auto* esc = _node.esc.get()) {
+        const std::string key = _node.key();
+        if (auto it = dicEscIndex.find(key); it != dicEscIndex.end()) {
+            dicEsc[it->second].second.Reset(esc);
+        } else {
+            dicEscIndex.emplace(key, dicEsc.size());
+            dicEsc.emplace_back(key, engine::Ref<EscObject>(esc));
+        }
+        keyOfEsc.emplace(esc, key);
+        StateValue state = esc->GetState();
+        if (!state.is_null()) dicCache[key] = std::move(state);
+    }
+    if (_node.dic) {
+        for (const auto& [name, child] : *_node.dic)
+            AnalyticsEscCache(*child);
+    }
+}
+
+EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
+    auto it = dicEscIndex.find(_key);
+    return it == dicEscIndex.end() ? nullptr : dicEsc[it->second].second.get();
+}
+
+void EscSaveCache::UpdateState(EscObject* _esc) {
+    auto it = keyOfEsc.find(_esc);
+    if (it == keyOfEsc.end()) return;
+    // Only components that had a state when the map was built or loaded are saved.
+    auto entry = dicCache.find(it->second);
+    if (entry != dicCache.end()) *entry = _esc->GetState();
+}
+
+void EscSaveCache::RequestSave() {
+    if (autoSave && !recordDeleted) saveFlag = true;
+}
+
+void EscSaveCache::OnUpdate() {
+    if (saveFlag && !waitAction && !waitGimmick) {
+        Save(false);
+        saveFlag = false;
+    }
+}
+
+// ---- the record
+
+bool EscSaveCache::CanWrite(const char* _what) {
+    if (!escSystem) return false;
+    if (escapeID.empty()) {
+        Debug::LogWarning("can't save escapeID is empty");
+        return false;
+    }
+    if (recordDeleted) {
+        Debug::LogWarning(std::string("can't ") + _what + ", the record of this escape was deleted. [" +
+                          escapeID + "]");
+        return false;
+    }
+    return true;
+}
+
+void EscSaveCache::Save(bool _refresh) {
+    if (!CanWrite("save")) return;
+    SaveData::Batch batch;
+    if (_refresh) RefreshDic();
+    SaveData::SetString(KeyCacheEscapeID, escapeID);
+    SaveData::SetString(KeyCacheEscapeData, Json::Write(dicCache));
+    SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
+    for (const auto& [key, esc] : dicEsc) {
+        auto* view = dynamic_cast<EscActionView*>(esc.get());
+        if (view && view->Object()->ActiveSelf()) {
+            SaveData::SetString(KeyCacheActiveView, key);
+            break;
+        }
+    }
+    // An empty name stores nothing, which would leave an earlier save's music beside this save's data.
+    if (escapeBGM.empty())
+        SaveData::DeleteKey(KeyCacheBGM);
+    else
+        SaveData::SetString(KeyCacheBGM, escapeBGM);
+    SaveData::DeleteKey(KeyCacheForceInit);
+    ++saveCount;
+}
+
+void EscSaveCache::SaveForceInit() {
+    if (!CanWrite("mark the restart")) return;
+    SaveData::Batch batch;
+    SaveData::SetString(KeyCacheEscapeID, escapeID);
+    SaveData::SetString(KeyCacheTime, std::to_string(GameTime::UnixTime()));
+    SaveData::SetBool(KeyCacheForceInit, true);
+    SaveData::DeleteKey(KeyCacheEscapeData);
+    SaveData::DeleteKey(KeyCacheActiveView);
+    ++saveCount;
+}
+
+bool EscSaveCache::Load() {
+    if (!escSystem) return false;
+    if (escapeID.empty()) {
+        Debug::LogWarning("can't save escapeID is empty");
+        return false;
+    }
+    const std::string storedID = SaveData::GetString(KeyCacheEscapeID);
+    if (storedID != escapeID) {
+        Debug::LogWarning("other save data. [" + storedID + "] vs [" + escapeID + "]");
+        return false;
+    }
+    const std::string text = SaveData::GetString(KeyCacheEscapeData);
+    if (text.empty()) {
+        Debug::LogWarning("no save data");
+        return false;
+    }
+    auto decoded = Json::Parse(text);
+    if (!decoded || !decoded->is_object()) {
+        Debug::LogError("save data is damaged, the escape starts anew. [" + escapeID + "]");
+        SaveData::KeepUnreadable(KeyCacheEscapeData, "not a JSON object");
+        return false;
+    }
+    dicCache = std::move(*decoded);
+    for (const auto& [key, state] : dicCache.items()) {
+        if (auto* esc = FindEsc(key)) esc->SetState(state);
+    }
+    for (const auto& [key, esc] : dicEsc) {
+        if (auto* disp = dynamic_cast<EscActionDisp*>(esc.get())) disp->Refresh();
+    }
+    const std::string viewKey = SaveData::GetString(KeyCacheActiveView);
+    if (auto* view = dynamic_cast<EscActionView*>(FindEsc(viewKey))) view->Execute();
+    escapeBGM = SaveData::GetString(KeyCacheBGM);
+    return true;
+}
+
+void EscSaveCache::DeleteCache() {
+    SaveData::Batch batch;
+    for (const char* key : {KeyCacheEscapeID, KeyCacheEscapeData, KeyCacheActiveView, KeyCacheBGM,
+                            KeyCacheTime, KeyCacheForceInit}) {
+        SaveData::DeleteKey(key);
+    }
+    saveFlag = false;
+    recordDeleted = true;
+}
+
+} // namespace game

@@ -12,33 +12,26 @@ float CanvasScaler::ScaleFactor(float _w, float _h) const {
     return std::exp2(lw + (lh - lw) * m);
 }
 
-void Graphic::Draw(DrawList& _out, const Rect& _rect) const {
+namespace {
+// A picture over the rectangle, or the plain fill when there is none; nothing when fully transparent.
+void DrawPicture(DrawList& _out, const Rect& _rect, Color _color, const std::string& _texture, Rect _uv) {
+    if (_color.a <= 0) return;
     DrawCommand c;
-    c.kind = DrawCommand::Kind::Fill;
+    c.kind = _texture.empty() ? DrawCommand::Kind::Fill : DrawCommand::Kind::Texture;
     c.rect = _rect;
-    c.color = DrawColor();
-    if (c.color.a > 0) _out.commands.push_back(std::move(c));
+    c.color = _color;
+    c.texture = _texture;
+    c.uv = _uv;
+    _out.commands.push_back(std::move(c));
 }
+} // namespace
 
-void Image::Draw(DrawList& _out, const Rect& _rect) const {
-    if (sprite.empty()) return Graphic::Draw(_out, _rect);
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Texture;
-    c.rect = _rect;
-    c.color = DrawColor();
-    c.texture = sprite;
-    if (c.color.a > 0) _out.commands.push_back(std::move(c));
-}
+void Graphic::Draw(DrawList& _out, const Rect& _rect) const { DrawPicture(_out, _rect, DrawColor(), {}, {0, 0, 1, 1}); }
+
+void Image::Draw(DrawList& _out, const Rect& _rect) const { DrawPicture(_out, _rect, DrawColor(), sprite, {0, 0, 1, 1}); }
 
 void RawImage::Draw(DrawList& _out, const Rect& _rect) const {
-    if (texture.empty()) return Graphic::Draw(_out, _rect);
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Texture;
-    c.rect = _rect;
-    c.color = DrawColor();
-    c.texture = texture;
-    c.uv = uvRect;
-    if (c.color.a > 0) _out.commands.push_back(std::move(c));
+    DrawPicture(_out, _rect, DrawColor(), texture, uvRect);
 }
 
 void Text::Draw(DrawList& _out, const Rect& _rect) const {

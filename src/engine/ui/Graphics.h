@@ -49,12 +49,10 @@ public:
 class Image : public Graphic {
 public:
     std::string sprite;
-    bool preserveAspect = false;
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
         _v.Asset("sprite", sprite);
-        _v("preserveAspect", preserveAspect);
     }
 };
 

@@ -1,5 +1,6 @@
 // escape-game: runs the game from its first scene, in a window or headless.
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 #include <memory>
@@ -53,6 +54,21 @@ void ApplyScreenOverrides(const app::Options& _o) {
     engine::platform::Screen::Set(s);
 }
 
+// The content folder: the option, else the source tree's (a developer build), else the installed one
+// beside the program (<prefix>/share/escape-game/content).
+std::string FindContent(const std::string& _option) {
+    namespace fs = std::filesystem;
+    if (!_option.empty()) return _option;
+    std::error_code ec;
+    if (fs::is_directory(ESCAPE_DEFAULT_CONTENT, ec)) return ESCAPE_DEFAULT_CONTENT;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path().parent_path() / "share" / "escape-game" / "content";
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
+    return ESCAPE_DEFAULT_CONTENT;
+}
+
 } // namespace
 
 int main(int _argc, char** _argv) {
@@ -71,7 +87,7 @@ int main(int _argc, char** _argv) {
         std::printf("escape-game %s\n", ESCAPE_VERSION);
         return 0;
     }
-    std::string root = o.contentDir.empty() ? ESCAPE_DEFAULT_CONTENT : o.contentDir;
+    std::string root = FindContent(o.contentDir);
     if (o.check) return RunCheck(o, root);
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace game {
 
@@ -10,6 +11,11 @@ class AudioManager {
     inline static float seVolume = 1.0f;
     inline static int volumeUpdates = 0;
     static void UpdateVolume() { ++volumeUpdates; }
+    // Sound effects are silent until audio lands.
+    static void PlaySE(const std::string& _seName, float _volume = 1) {
+        (void)_seName;
+        (void)_volume;
+    }
 };
 
 } // namespace game

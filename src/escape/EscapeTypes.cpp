@@ -35,7 +35,6 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscTalkLog>("EscTalkLog");
     r.Register<EscTalkLogDialog>("EscTalkLogDialog");
     r.Register<EscActionTalk>("EscActionTalk");
-    r.Register<DialogMessageOK>("DialogMessageOK");
     r.Register<SceneEscape>("SceneEscape");
     r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.

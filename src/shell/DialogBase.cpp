@@ -35,19 +35,23 @@ void DialogBase::Open() {
 
 void DialogBase::Close() { StartRoutine(CloseAnim(), "CloseAnim"); }
 
+bool DialogBase::StepScale(float& _elapsed, float _from, float _to) {
+    const float duration = 0.1f;
+    _elapsed += GetWorld().GetTime().deltaTime;
+    float t = std::min(1.f, (_elapsed / duration) * (_elapsed / duration));
+    SetPanelScale(_from + (_to - _from) * t);
+    return _elapsed > duration;
+}
+
 engine::Routine DialogBase::OpenAnim() {
     ShowCloseButton(false);
     if (auto* b = bezel.get()) b->Object()->SetActive(true);
     if (auto* p = panel.get()) p->SetActive(true);
     SetPanelScale(0.7f);
-    const float duration = 0.1f;
     float elapsed = 0;
     co_await NextFrame();
     for (;;) {
-        elapsed += GetWorld().GetTime().deltaTime;
-        float t = std::min(1.f, (elapsed / duration) * (elapsed / duration));
-        SetPanelScale(0.7f + 0.3f * t);
-        if (elapsed > duration) {
+        if (StepScale(elapsed, 0.7f, 1.f)) {
             ShowCloseButton(true);
             Opened();
             co_await NextFrame();
@@ -59,14 +63,10 @@ engine::Routine DialogBase::OpenAnim() {
 
 engine::Routine DialogBase::CloseAnim() {
     ShowCloseButton(false);
-    const float duration = 0.1f;
     float elapsed = 0;
     co_await NextFrame();
     for (;;) {
-        elapsed += GetWorld().GetTime().deltaTime;
-        float t = std::min(1.f, (elapsed / duration) * (elapsed / duration));
-        SetPanelScale(1.f - 0.3f * t);
-        if (elapsed > duration) {
+        if (StepScale(elapsed, 1.f, 0.7f)) {
             if (auto* p = panel.get()) p->SetActive(false);
             Closed();
             co_await NextFrame();

@@ -41,6 +41,8 @@ protected:
     virtual void AdResize();
     void ShowCloseButton(bool _show);
     void SetPanelScale(float _s);
+    // One frame of the pop animation (0.1 s, eased in); true once it has run its time.
+    bool StepScale(float& _elapsed, float _from, float _to);
 };
 
 // Plays a shell sound effect; empty names and "None" are silence.

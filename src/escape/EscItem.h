@@ -7,6 +7,10 @@ namespace game {
 class EscItem : public EscObject {};
 
 // Placeholder of the item inspection dialog.
-class EscItemDialog : public engine::Component {};
+class EscItemDialog : public engine::Component {
+public:
+    bool isOpen() const { return false; }
+    void HideCloseButton(bool _hide) { (void)_hide; }
+};
 
 } // namespace game

@@ -7,6 +7,8 @@
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "escape/SceneEscape.h"
+#include "escape/actions/EscActionDisp.h"
+#include "escape/actions/EscFlowActions.h"
 
 namespace game {
 
@@ -26,6 +28,17 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscToggle>("EscToggle");
     r.Method<EscToggle>("OnClick", &EscToggle::OnClick);
     r.Register<EscImage>("EscImage");
+    r.Register<EscActionSequence>("EscActionSequence");
+    r.Register<EscActionBranch>("EscActionBranch");
+    r.Register<EscActionOnce>("EscActionOnce");
+    r.Register<EscActionExecute>("EscActionExecute");
+    r.Register<EscActionTimer>("EscActionTimer");
+    r.Register<EscActionDisp>("EscActionDisp");
+    r.Register<EscActionResetToggle>("EscActionResetToggle");
+    r.Register<EscActionSave>("EscActionSave");
+    r.Register<EscActionEndEscape>("EscActionEndEscape");
+    r.Register<EscActionPlayerData>("EscActionPlayerData");
+    r.Method<EscAction>("Execute", &EscAction::Execute);
     r.Register<EscGimmick>("EscGimmick");
     r.Register<EscItem>("EscItem");
     r.Register<EscItemDialog>("EscItemDialog");

@@ -9,6 +9,7 @@
 #include "escape/SceneEscape.h"
 #include "escape/actions/EscActionDisp.h"
 #include "escape/actions/EscFlowActions.h"
+#include "escape/actions/EscPresentActions.h"
 
 namespace game {
 
@@ -38,6 +39,14 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscActionSave>("EscActionSave");
     r.Register<EscActionEndEscape>("EscActionEndEscape");
     r.Register<EscActionPlayerData>("EscActionPlayerData");
+    r.Register<EscActionFade>("EscActionFade");
+    r.Register<EscActionColor>("EscActionColor");
+    r.Register<EscActionScale>("EscActionScale");
+    r.Register<EscActionScroll>("EscActionScroll");
+    r.Register<EscActionShake>("EscActionShake");
+    r.Register<EscActionPlayBGM>("EscActionPlayBGM");
+    r.Register<EscActionPlaySE>("EscActionPlaySE");
+    r.Register<EscActionVibrate>("EscActionVibrate");
     r.Method<EscAction>("Execute", &EscAction::Execute);
     r.Register<EscGimmick>("EscGimmick");
     r.Register<EscItem>("EscItem");

@@ -80,7 +80,9 @@ engine::Routine DialogBase::CloseAnim() {
 void DialogBase::WaitCloseOpen(DialogBase* _dialog) { StartRoutine(ProcWaitCloseOpen(_dialog)); }
 
 engine::Routine DialogBase::ProcWaitCloseOpen(engine::Ref<DialogBase> _dialog) {
-    co_await While([_dialog] { return _dialog && _dialog->isOpen(); });
+    // The condition captures only a pointer to a local (see the note on waits in docs/engine.md).
+    const engine::Ref<DialogBase>* other = &_dialog;
+    co_await While([other] { return *other && (*other)->isOpen(); });
     co_await EndOfFrame();
     Open();
 }

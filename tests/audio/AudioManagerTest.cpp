@@ -280,6 +280,38 @@ TEST_F(AudioManagerTest, AStopWithoutFadeLetsAFadeInFinishOnTheStoppedSource) {
     EXPECT_FLOAT_EQ(Slot("BGM0")->Volume(), 0.7f);
 }
 
+TEST(AudioManagerContent, FaultsInTheSoundTreeAreReportedAndTheRestPlays) {
+    test::TempDir dir;
+    testsupport::WriteWav(fs::path(dir.path()) / "Sounds/SE/Ka.wav", 0.5);
+    test::TestWorld tw(dir.path());
+    tw.Load(R"(
+- name: System
+  children:
+    - name: Sounds
+      components: [{type: AudioManager}]
+      children:
+        - name: SE
+          children:
+            - {name: SE_Ka, components: [{type: AudioSource, clip: Sounds/SE/Ka}]}
+            - {name: SE_Ka, components: [{type: AudioSource, clip: Sounds/SE/Ka, volume: 0.1}]}
+            - {name: SE, components: [{type: AudioSource, clip: Sounds/SE/Ka}]}
+)");
+    if (game::Debug::IsEnable()) {
+        EXPECT_TRUE(tw.HasLine("warning: sound name used twice, the first is kept: [SE_Ka]"));
+        EXPECT_TRUE(tw.HasLine("warning: sound name too short, skipped: [SE]"));
+        EXPECT_TRUE(tw.HasLine("error: sound folder not found: [/System/Sounds/BGM]"));
+        EXPECT_TRUE(tw.HasLine("warning: AudioManager has no Instance child"));
+    }
+    AudioSource* ka = AudioManager::PlaySE("Ka");
+    ASSERT_TRUE(ka);
+    EXPECT_FLOAT_EQ(ka->Volume(), 1.0f) << "the first template of the name";
+    EXPECT_EQ(ka->Object()->Parent(), tw.Find("/System/Sounds"));
+    EXPECT_FALSE(AudioManager::PlayBGM("BGM0", "01-Home"));
+    tw.StepSeconds(0.6);
+    EXPECT_EQ(tw.Find("/System/Sounds")->ChildCount(), 1u) << "the copy went after its clip";
+    engine::audio::Mixer::Current().StopAll();
+}
+
 TEST(AudioManagerOptions, TheOptionVolumesReachTheMusicAndNewEffects) {
     test::SaveWorld w(SoundTree);
     // The first start's options (music 80 %) are applied on the first frame, over the manager's 0.7.

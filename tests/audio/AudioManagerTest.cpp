@@ -21,13 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The manager's object at the boot scene's place, with the given children.
+std::string SoundObjects(const std::string& _children) {
+    return "- name: System\n"
+           "  children:\n"
+           "    - name: Sounds\n"
+           "      components: [{type: AudioManager}]\n"
+           "      children:\n" +
+           _children;
+}
+
 // The sound objects as the boot scene lays them out, over clips of known lengths.
-constexpr const char* SoundTree = R"(
-- name: System
-  children:
-    - name: Sounds
-      components: [{type: AudioManager}]
-      children:
+const std::string SoundTree = SoundObjects(R"(
         - name: SE
           children:
             - {name: SE_Ka, components: [{type: AudioSource, clip: Sounds/SE/Ka}]}
@@ -41,7 +46,7 @@ constexpr const char* SoundTree = R"(
             - {name: M_BGM0, components: [{type: AudioSource, loop: true}]}
             - {name: M_BGM1, components: [{type: AudioSource, loop: true}]}
         - name: Instance
-)";
+)");
 
 class AudioManagerTest : public ::testing::Test {
   protected:
@@ -284,18 +289,13 @@ TEST(AudioManagerContent, FaultsInTheSoundTreeAreReportedAndTheRestPlays) {
     test::TempDir dir;
     testsupport::WriteWav(fs::path(dir.path()) / "Sounds/SE/Ka.wav", 0.5);
     test::TestWorld tw(dir.path());
-    tw.Load(R"(
-- name: System
-  children:
-    - name: Sounds
-      components: [{type: AudioManager}]
-      children:
+    tw.Load(SoundObjects(R"(
         - name: SE
           children:
             - {name: SE_Ka, components: [{type: AudioSource, clip: Sounds/SE/Ka}]}
             - {name: SE_Ka, components: [{type: AudioSource, clip: Sounds/SE/Ka, volume: 0.1}]}
             - {name: SE, components: [{type: AudioSource, clip: Sounds/SE/Ka}]}
-)");
+)"));
     if (game::Debug::IsEnable()) {
         EXPECT_TRUE(tw.HasLine("warning: sound name used twice, the first is kept: [SE_Ka]"));
         EXPECT_TRUE(tw.HasLine("warning: sound name too short, skipped: [SE]"));

@@ -1,5 +1,6 @@
 #include "frame/GameTypes.h"
 
+#include "audio/AudioTypes.h"
 #include "data/DataTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes(engine::Content& _content) {
     engine::audio::RegisterTypes(_content.Registry());
     RegisterFrameTypes(_content);
     RegisterDataTypes(_content);
+    RegisterAudioTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
     RegisterUiTypes(_content);

@@ -1,5 +1,6 @@
 #include "shell/SceneTitle.h"
 
+#include "audio/AudioManager.h"
 #include "data/PlayerData.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
@@ -20,10 +21,12 @@ void SceneTitle::OnReadyScene() { Debug::Log("SceneTitle OnReadyScene"); }
 void SceneTitle::OnStartScene() {
     Debug::Log("SceneTitle OnStartScene");
     UIForeground::Fadein(0.6f, engine::Color::Black());
+    AudioManager::PlayBGM("BGM0", "02-Title");
 }
 
 void SceneTitle::OnClick_Start() {
     if (SceneSequence::sceneChanging()) return;
+    AudioManager::PlaySE("Pirorin");
     SceneSequence::ChangeScene("RoomPreview", 0, {}, false, true, true, true);
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class Content;
+}
+
+namespace game {
+void RegisterAudioTypes(engine::Content& _content);
+}

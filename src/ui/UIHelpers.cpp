@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/AudioManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/Debug.h"
@@ -80,6 +81,20 @@ engine::Routine UIBlinker::Fading() {
         }
     }
 }
+
+// ---- UIButtonSE
+
+void UIButtonSE::OnCreate() {
+    if (!button) button.Reset(GetComponent<engine::ui::Button>());
+    auto* b = button.get();
+    if (!b) return;
+    engine::Ref<UIButtonSE> self(this);
+    b->onClick.AddListener([self] {
+        if (auto* s = self.get()) s->PlaySEEvent();
+    });
+}
+
+void UIButtonSE::PlaySEEvent() { AudioManager::PlaySE(seName, seVolume); }
 
 // ---- UIGameObjectList
 

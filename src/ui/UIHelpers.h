@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 
@@ -33,6 +34,22 @@ private:
     engine::Routine Switching();
     engine::Routine Fading();
     void SetAlphaStep(int _k, bool _out);
+};
+
+// Plays a sound effect on every click of a button.
+class UIButtonSE : public engine::Component {
+public:
+    engine::Ref<engine::ui::Button> button;
+    std::string seName;
+    float seVolume = 1;
+
+    void OnCreate() override;
+    void PlaySEEvent();
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("button", button);
+        _v("seName", seName);
+        _v("seVolume", seVolume);
+    }
 };
 
 // A keyed list of alternative objects, of which one is shown.

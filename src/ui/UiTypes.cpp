@@ -10,6 +10,8 @@ void RegisterUiTypes(engine::Content& _content) {
     auto& r = _content.Registry();
     r.Register<PageScrollRect>("PageScrollRect");
     r.Register<UIBlinker>("UIBlinker");
+    r.Register<UIButtonSE>("UIButtonSE");
+    r.Method<UIButtonSE>("PlaySEEvent", &UIButtonSE::PlaySEEvent);
     r.Register<UIGameObjectList>("UIGameObjectList");
     r.Register<UIImageValue>("UIImageValue");
     r.Register<UISizeFitter>("UISizeFitter");

@@ -367,3 +367,24 @@ TEST(AudioManagerBoot, TheTitlePlaysItsMusicAndTheStartSound) {
     engine::platform::PreferenceStore::CloseCurrent();
     engine::platform::SetDataDirectory({});
 }
+
+namespace {
+
+TEST_F(AudioManagerTest, AButtonWithAClickSoundPlaysItOnEveryTap) {
+    tw.Load(R"(
+- name: C
+  components: [{type: Canvas}]
+  children:
+    - name: B
+      rect: {sizeDelta: [200, 100]}
+      components: [{type: NullImage}, {type: Button}, {type: UIButtonSE, seName: Ka}]
+)");
+    tw.Step();
+    ASSERT_TRUE(tw.Tap("C/B"));
+    EXPECT_EQ(Copies(), 1u);
+    tw.Step();
+    ASSERT_TRUE(tw.Tap("C/B"));
+    EXPECT_EQ(Copies(), 2u); // overlapping copies: the first has not ended yet
+}
+
+} // namespace

@@ -1,12 +1,12 @@
 #pragma once
 // Placeholders of the room's dialogs until their own code lands; the room only holds references.
+#include "escape/EscMessDialog.h"
 #include "escape/EscObject.h"
 
 namespace game {
 
 class EscActionTalk;
 
-class EscMessDialog : public engine::Component {};
 class EscTalkDialog : public engine::Component {};
 class EscQuizDialog : public engine::Component {};
 class DialogMessageOK : public engine::Component {};

@@ -7,6 +7,8 @@
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "escape/SceneEscape.h"
+#include "escape/actions/EscActionItemDialog.h"
+#include "escape/actions/EscActionMess.h"
 
 namespace game {
 
@@ -28,8 +30,13 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscImage>("EscImage");
     r.Register<EscGimmick>("EscGimmick");
     r.Register<EscItem>("EscItem");
+    r.Method<EscItem>("OnClick", &EscItem::OnClick);
     r.Register<EscItemDialog>("EscItemDialog");
+    r.Method<EscItemDialog>("Close", &EscItemDialog::Close);
+    r.Register<EscActionItemDialog>("EscActionItemDialog");
     r.Register<EscMessDialog>("EscMessDialog");
+    r.Method<EscMessDialog>("OnClick", &EscMessDialog::OnClick);
+    r.Register<EscActionMess>("EscActionMess");
     r.Register<EscTalkDialog>("EscTalkDialog");
     r.Register<EscQuizDialog>("EscQuizDialog");
     r.Register<EscTalkLog>("EscTalkLog");

@@ -26,6 +26,7 @@ void EscMessDialog::OnDisable() {
     // Routines die with the object; a message cut short must not keep blocking the automatic save.
     if (!showing_) return;
     showing_ = false;
+    ShowDialog(false);
     EscSaveCache::EndAction(mess.get());
 }
 

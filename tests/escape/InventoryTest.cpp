@@ -43,6 +43,11 @@ const char* kRoom = R"(
               components:
                 - {type: Image}
                 - {type: EscItem, id: stone}
+        # A slot first created after the room has started (its part of the bar was hidden).
+        - name: Later
+          active: false
+          children:
+            - {name: Gem, components: [{type: Image}, {type: EscItem, id: gem}]}
         - name: Actions
           children:
             - {name: OpenCoin, components: [{type: EscActionItemDialog, id: openCoin, open: true, openItem: "#coin"}]}
@@ -121,7 +126,7 @@ const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 } // namespace
 
 TEST_F(Inventory, TheRoomCollectsItsItemsAndShowsOnlyThoseHeld) {
-    ASSERT_EQ(room->items.size(), 3u);
+    ASSERT_EQ(room->items.size(), 4u);
     EXPECT_EQ(room->items[0].get(), key);
     EXPECT_EQ(room->items[2].get(), stone);
     EXPECT_TRUE(Shown(key));
@@ -143,9 +148,11 @@ TEST_F(Inventory, WithoutKeepingAuthoredCountsEveryItemStartsEmpty) {
         EXPECT_FALSE(Shown(item));
     }
     // Given before its slot was ever created, an item keeps what it got.
-    stone->GetItem();
-    EXPECT_EQ(stone->count, 1);
-    EXPECT_TRUE(Shown(stone));
+    auto* gem = (*world)->Get<EscItem>("Stage/Room/Later/Gem");
+    gem->GetItem();
+    (*world)->Find("Stage/Room/Later")->SetActive(true);
+    EXPECT_EQ(gem->count, 1);
+    EXPECT_TRUE(gem->Object()->ActiveInHierarchy());
 }
 
 TEST_F(Inventory, GettingAndPuttingCountLabelledItemsAndSetSingleOnes) {
@@ -254,13 +261,15 @@ TEST_F(Inventory, TheDialogActionOpensAndClosesOnlyWhenThatChangesSomething) {
 TEST_F(Inventory, CountsAndSelectionAreSavedAndRestoredThroughTheCache) {
     EXPECT_EQ(Record(), R"({"/Items/Key/Key":{"count":1,"selected":false},)"
                         R"("/Items/Coin/Coin":{"count":2,"selected":false},)"
-                        R"("/Items/Stone/Stone":{"count":0,"selected":false}})");
+                        R"("/Items/Stone/Stone":{"count":0,"selected":false},)"
+                        R"("/Later/Gem/Gem":{"count":0,"selected":false}})");
     coin->GetItem(2);
     stone->GetItem();
     key->PutItem();
     EXPECT_EQ(Record(), R"({"/Items/Key/Key":{"count":0,"selected":false},)"
                         R"("/Items/Coin/Coin":{"count":4,"selected":false},)"
-                        R"("/Items/Stone/Stone":{"count":1,"selected":false}})");
+                        R"("/Items/Stone/Stone":{"count":1,"selected":false},)"
+                        R"("/Later/Gem/Gem":{"count":0,"selected":false}})");
     EXPECT_TRUE(cache->saveFlag);
     (*world)->Step();
     EXPECT_FALSE(cache->saveFlag) << "written on the next free frame";

@@ -235,4 +235,6 @@ TEST_F(MessDialog, MessagesThatCannotBeShownLeaveNoRunningReport) {
     // The dialog's object going away mid-message ends the report too.
     dialog->Object()->SetActive(false);
     EXPECT_TRUE(cache->listAction.empty());
+    dialog->Object()->SetActive(true);
+    EXPECT_FALSE(PanelShown());
 }

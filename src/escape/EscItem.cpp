@@ -24,7 +24,9 @@ void EscItem::OnCreate() {
     Initialize();
 }
 
-void EscItem::OnEnable() { Refresh(); }
+void EscItem::OnEnable() {
+    Refresh();
+}
 
 void EscItem::Initialize() {
     auto* room = EscSystem::instance.get();
@@ -131,7 +133,9 @@ void EscItemDialog::Close() {
     item = nullptr;
 }
 
-void EscItemDialog::HideCloseButton(bool _hide) { ShowObject(closeButton.get(), !_hide); }
+void EscItemDialog::HideCloseButton(bool _hide) {
+    ShowObject(closeButton.get(), !_hide);
+}
 
 bool EscItemDialog::IsHideCloseMode() const {
     auto* b = closeButton.get();

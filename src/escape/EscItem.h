@@ -9,7 +9,7 @@ namespace game {
 
 // One slot of the inventory bar: shown while the player holds at least one of the thing.
 class EscItem : public EscObject {
-public:
+  public:
     int32_t count = 0;
     engine::Ref<engine::ui::RawImage> itemPic;
     engine::Ref<engine::ui::Text> text;
@@ -32,7 +32,7 @@ public:
         _v("selected", selected);
     }
 
-private:
+  private:
     // Set once the count was given, taken or restored: a slot that is first created after that
     // (its bar was hidden) must not lose it to the start-of-room reset.
     bool countChanged_ = false;
@@ -40,7 +40,7 @@ private:
 
 // The close-up of one item, with whatever the authors placed inside it.
 class EscItemDialog : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SceneObject> panel;
     engine::Ref<engine::ui::Image> bezel;
     engine::Ref<engine::ui::Button> closeButton;

@@ -71,8 +71,10 @@ void EscMessDialog::OnClick() {
 void EscMessDialog::NextMessage() {
     auto* m = mess.get();
     ++index;
-    if (m && index < int32_t(m->messages.size())) StartRoutine(TextAnim(), "TextAnim");
-    else Close();
+    if (m && index < int32_t(m->messages.size()))
+        StartRoutine(TextAnim(), "TextAnim");
+    else
+        Close();
 }
 
 void EscMessDialog::Refresh() {
@@ -87,7 +89,9 @@ void EscMessDialog::SetAlpha(float _a) {
     SetAlphaOf(text.get(), _a);
 }
 
-void EscMessDialog::SetTextAlpha(float _a) { SetAlphaOf(text.get(), _a); }
+void EscMessDialog::SetTextAlpha(float _a) {
+    SetAlphaOf(text.get(), _a);
+}
 
 double EscMessDialog::DisplayTime(const std::string& _text) {
     return std::max(double(engine::ui::Utf16Length(_text)) * AutoTime, double(MinAutoTime));
@@ -102,7 +106,9 @@ void EscMessDialog::ShowDialog(bool _show) {
     if (auto* p = panel.get()) p->SetActive(_show);
 }
 
-double EscMessDialog::Now() const { return GetWorld().GetTime().realtimeSinceStartup; }
+double EscMessDialog::Now() const {
+    return GetWorld().GetTime().realtimeSinceStartup;
+}
 
 engine::Routine EscMessDialog::OpenAnim(float _delay) {
     ShowDialog(true);

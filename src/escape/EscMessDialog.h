@@ -13,7 +13,7 @@ class EscActionMess;
 // The room's narration dialog: fades in, shows a message action's texts one after another
 // (on taps, or by themselves), fades out and runs the action's follow-up.
 class EscMessDialog : public engine::Component {
-public:
+  public:
     static constexpr float AutoTime = 0.1f;
     static constexpr float MinAutoTime = 0.8f;
     // textTime while no text has finished appearing.
@@ -51,7 +51,7 @@ public:
         _v("button", button);
     }
 
-private:
+  private:
     void NextMessage();
     void SetInteractable(bool _value);
     void ShowDialog(bool _show);

@@ -86,7 +86,7 @@ std::string RoomYaml(bool _notInitialize) {
 }
 
 class Inventory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Start(true); }
     void Start(bool _notInitialize) {
         world = std::make_unique<test::SaveWorld>(RoomYaml(_notInitialize));

@@ -14,7 +14,7 @@ namespace {
 
 // Notes the frame of each run and whether the watched object was shown then.
 class RecordAction : public game::EscAction {
-public:
+  public:
     engine::Ref<engine::SceneObject> watch;
     std::vector<uint64_t> frames;
     bool watchedShown = false;
@@ -75,7 +75,7 @@ const char* kRoom = R"(
 )";
 
 class MessDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<test::SaveWorld>(kRoom, [](test::TestWorld& _tw) {
             _tw.content().Registry().Register<RecordAction>("RecordAction");
@@ -88,7 +88,9 @@ protected:
         pre = (*world)->Get<RecordAction>("Stage/Room/Pre");
         post = (*world)->Get<RecordAction>("Stage/Room/Post");
     }
-    EscActionMess* Mess(const std::string& _name) { return (*world)->Get<EscActionMess>("Stage/Room/" + _name); }
+    EscActionMess* Mess(const std::string& _name) {
+        return (*world)->Get<EscActionMess>("Stage/Room/" + _name);
+    }
     engine::World& W() { return world->tw().world(); }
     uint64_t Frame() { return W().GetTime().frameCount; }
     bool Ready() { return dialog->button->interactable; }

@@ -5,7 +5,7 @@ namespace game {
 
 // Opens the item close-up on a given item, or closes it, from a chain of actions.
 class EscActionItemDialog : public EscAction {
-public:
+  public:
     bool open = false;
     engine::Ref<EscItem> openItem;
 

@@ -8,7 +8,7 @@ namespace game {
 
 // Shows a few lines of narration in the room's message dialog.
 class EscActionMess : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> preAction;
     engine::Ref<EscAction> postAction;
     float messageDelay = 0.1f;

@@ -73,11 +73,8 @@ void EscToggle::OnClick() {
 }
 
 void EscToggle::SetState(const StateValue& _obj) {
-    if (!_obj.is_boolean()) {
-        Debug::LogWarning("EscToggle state is not a boolean [" + Object()->Path() + "]");
-        return;
-    }
-    Refresh(_obj.get<bool>());
+    bool on = isOn;
+    if (StateBool(_obj, on)) Refresh(on);
 }
 
 } // namespace game

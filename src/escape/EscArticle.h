@@ -2,12 +2,11 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "escape/EscActionView.h"
 #include "escape/EscObject.h"
 #include "escape/gimmicks/EscGimmick.h"
 
 namespace game {
-
-class EscActionView;
 
 // Gives a room component's object a button whose only tap listener is the given handler.
 void SetupTapButton(engine::Component* _owner, std::function<void()> _onTap);

@@ -2,6 +2,7 @@
 // Placeholders of the room's dialogs until their own code lands; the room only holds references.
 #include "escape/EscMessDialog.h"
 #include "escape/EscObject.h"
+#include "shell/DialogMessage.h"
 
 namespace game {
 
@@ -9,7 +10,6 @@ class EscActionTalk;
 
 class EscTalkDialog : public engine::Component {};
 class EscQuizDialog : public engine::Component {};
-class DialogMessageOK : public engine::Component {};
 
 // The room's talk log: saved with the room; records talks as they start and end.
 class EscTalkLog : public EscObject {

@@ -18,6 +18,11 @@ public:
     virtual void SetState(const StateValue& _obj) { (void)_obj; }
     // Records this component's current state in the cache and asks for a save.
     virtual void SaveState();
+
+protected:
+    // Reads a saved state of the expected kind; a state of another kind is a warning and changes nothing.
+    bool StateBool(const StateValue& _obj, bool& _out) const;
+    bool StateInt(const StateValue& _obj, int& _out) const;
 };
 
 // Base of every action: does one thing when executed.

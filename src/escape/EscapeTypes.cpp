@@ -7,8 +7,11 @@
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "escape/SceneEscape.h"
+#include "escape/actions/EscActionDisp.h"
 #include "escape/actions/EscActionItemDialog.h"
 #include "escape/actions/EscActionMess.h"
+#include "escape/actions/EscFlowActions.h"
+#include "escape/actions/EscPresentActions.h"
 
 namespace game {
 
@@ -28,6 +31,25 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscToggle>("EscToggle");
     r.Method<EscToggle>("OnClick", &EscToggle::OnClick);
     r.Register<EscImage>("EscImage");
+    r.Register<EscActionSequence>("EscActionSequence");
+    r.Register<EscActionBranch>("EscActionBranch");
+    r.Register<EscActionOnce>("EscActionOnce");
+    r.Register<EscActionExecute>("EscActionExecute");
+    r.Register<EscActionTimer>("EscActionTimer");
+    r.Register<EscActionDisp>("EscActionDisp");
+    r.Register<EscActionResetToggle>("EscActionResetToggle");
+    r.Register<EscActionSave>("EscActionSave");
+    r.Register<EscActionEndEscape>("EscActionEndEscape");
+    r.Register<EscActionPlayerData>("EscActionPlayerData");
+    r.Register<EscActionFade>("EscActionFade");
+    r.Register<EscActionColor>("EscActionColor");
+    r.Register<EscActionScale>("EscActionScale");
+    r.Register<EscActionScroll>("EscActionScroll");
+    r.Register<EscActionShake>("EscActionShake");
+    r.Register<EscActionPlayBGM>("EscActionPlayBGM");
+    r.Register<EscActionPlaySE>("EscActionPlaySE");
+    r.Register<EscActionVibrate>("EscActionVibrate");
+    r.Method<EscAction>("Execute", &EscAction::Execute);
     r.Register<EscGimmick>("EscGimmick");
     r.Register<EscItem>("EscItem");
     r.Method<EscItem>("OnClick", &EscItem::OnClick);
@@ -42,7 +64,6 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscTalkLog>("EscTalkLog");
     r.Register<EscTalkLogDialog>("EscTalkLogDialog");
     r.Register<EscActionTalk>("EscActionTalk");
-    r.Register<DialogMessageOK>("DialogMessageOK");
     r.Register<SceneEscape>("SceneEscape");
     r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.

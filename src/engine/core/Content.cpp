@@ -545,7 +545,18 @@ struct Content::Build {
                 }
             }
             RegisterId(_s, cn["id"], {_o, c});
-            ReadComponentFields(c, cn, _s, _o->Name() + "." + type, kComponentKeys);
+            // A component whose fields include "type", "id" or "enabled" gives its fields under "fields".
+            if (auto fields = cn["fields"]) {
+                for (auto kv : cn) {
+                    std::string key = kv.first.Scalar();
+                    if (!kComponentKeys.count(key) && key != "fields")
+                        Error(_s->file, LineOf(kv.first), _o->Name() + "." + type + "." + key,
+                              "unknown field (the fields of this component are under \"fields\")");
+                }
+                ReadComponentFields(c, fields, _s, _o->Name() + "." + type, {});
+            } else {
+                ReadComponentFields(c, cn, _s, _o->Name() + "." + type, kComponentKeys);
+            }
         }
     }
 
@@ -940,7 +951,11 @@ std::string Content::Dump(const SceneObject& _object) const {
             YAML::Node cn = w.Result();
             YAML::Node full(YAML::NodeType::Map);
             full["type"] = c->TypeName();
-            for (auto kv : cn) full[kv.first] = kv.second;
+            bool clash = false;
+            for (auto kv : cn) clash = clash || kComponentKeys.count(kv.first.Scalar()) || kv.first.Scalar() == "fields";
+            if (clash) full["fields"] = cn;
+            else
+                for (auto kv : cn) full[kv.first] = kv.second;
             comps.push_back(full);
         }
         if (comps.size()) n["components"] = comps;

@@ -97,6 +97,17 @@ void SetWorldPosition(SceneObject* _o, Vec2 _screen) {
 
 Vec2 RectSize(const SceneObject* _o) { return PlacementOf(_o).size; }
 
+Vec3 LocalPosition(const SceneObject* _o) {
+    if (auto* r = _o->Rect()) return {r->anchoredPosition.x, r->anchoredPosition.y, _o->localPosition.z};
+    return _o->localPosition;
+}
+
+void SetLocalPosition(SceneObject* _o, Vec3 _p) {
+    if (auto* r = _o->Rect()) r->anchoredPosition = {_p.x, _p.y};
+    _o->localPosition.z = _p.z;
+    if (!_o->Rect()) _o->localPosition = _p;
+}
+
 // ---- layout and drawing
 
 void UiSystem::Walk(SceneObject* _o, const Placement& _p, bool _clipped, Rect _clip) {

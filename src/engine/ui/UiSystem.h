@@ -25,6 +25,9 @@ Vec2 WorldPosition(const SceneObject* _object);
 void SetWorldPosition(SceneObject* _object, Vec2 _screen);
 // The rectangle's size in its canvas units.
 Vec2 RectSize(const SceneObject* _object);
+// An object's position in its parent: a rectangle's anchored position, else its local position.
+Vec3 LocalPosition(const SceneObject* _object);
+void SetLocalPosition(SceneObject* _object, Vec3 _position);
 
 // UI layout, drawing and the single touch, as one part of the frame loop.
 class UiSystem : public WorldSystem {

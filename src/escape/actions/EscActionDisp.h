@@ -1,12 +1,35 @@
 #pragma once
+#include <vector>
+
 #include "escape/EscObject.h"
+#include "escape/gimmicks/EscGimmick.h"
 
 namespace game {
 
-// Placeholder of the display action until the flow actions land: a restored room asks it to show its state.
+// Shows or hides scene objects by its own flag or by whether its gimmicks are solved.
 class EscActionDisp : public EscAction {
-  public:
-    virtual void Refresh() {}
+public:
+    enum class Mode { Active = 0, Branch = 1, Switch = 2 };
+    Mode mode = Mode::Branch;
+    engine::Ref<engine::SceneObject> display;
+    bool hideClose = false;
+    std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
+    engine::Ref<engine::SceneObject> falseDisplay, trueDisplay;
+    engine::Ref<engine::SceneObject> offDisplay, onDisplay;
+    bool flag = false;
+
+    // Re-applies the displays from the current state (on enabling, and after a saved room is loaded).
+    virtual void Refresh();
+    void OnEnable() override { Refresh(); }
+    void Execute() override;
+    StateValue GetState() override;
+    void SetState(const StateValue& _obj) override;
+    void Fields(engine::FieldVisitor& _v) override;
+
+private:
+    void ItemDialogStep();
 };
 
 } // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscActionDisp::Mode, "Active", "Branch", "Switch");

@@ -1,0 +1,145 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "escape/EscArticle.h"
+#include "escape/EscObject.h"
+#include "escape/gimmicks/EscGimmick.h"
+
+namespace game {
+
+// Runs the next of its actions on each execution; once used up, nothing.
+class EscActionSequence : public EscAction {
+public:
+    std::vector<engine::Ref<EscAction>> seqActions;
+    int idxSeq = 0;
+    void Execute() override;
+    StateValue GetState() override { return idxSeq; }
+    void SetState(const StateValue& _obj) override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("seqActions", seqActions);
+        _v("idxSeq", idxSeq);
+    }
+};
+
+// Runs one of two actions by whether its gimmicks are all solved.
+class EscActionBranch : public EscAction {
+public:
+    engine::Ref<EscAction> falseAction, trueAction;
+    std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("falseAction", falseAction);
+        _v("trueAction", trueAction);
+        _v("gimmicks", gimmicks);
+    }
+};
+
+// Runs an action only the first time, or one action the first time and another after.
+class EscActionOnce : public EscAction {
+public:
+    enum class Mode { Action = 0, Branch = 1 };
+    Mode mode = Mode::Action;
+    engine::Ref<EscAction> onceAction;
+    engine::Ref<EscAction> firstAction, nextAction;
+    bool flag = false;
+    bool IsExecuted() const { return flag; }
+    void Execute() override;
+    StateValue GetState() override { return flag; }
+    void SetState(const StateValue& _obj) override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("mode", mode);
+        _v("onceAction", onceAction);
+        _v("firstAction", firstAction);
+        _v("nextAction", nextAction);
+        _v("flag", flag);
+    }
+};
+
+// Runs a list of actions.
+class EscActionExecute : public EscAction {
+public:
+    std::vector<engine::Ref<EscAction>> actions{engine::Ref<EscAction>()};
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override { _v("actions", actions); }
+};
+
+// Runs an action, waits, runs another.
+class EscActionTimer : public EscAction {
+public:
+    engine::Ref<EscAction> preAction, postAction;
+    bool onEnable = false;
+    float delayTime = 0.1f;
+    bool once = true;
+    bool enable = true;
+    void OnEnable() override;
+    void Execute() override;
+    StateValue GetState() override { return enable; }
+    void SetState(const StateValue& _obj) override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("preAction", preAction);
+        _v("postAction", postAction);
+        _v("onEnable", onEnable);
+        _v("delayTime", delayTime);
+        _v("once", once);
+        _v("enable", enable);
+    }
+
+private:
+    engine::Routine DelayAction();
+};
+
+// Sets toggles off and on.
+class EscActionResetToggle : public EscAction {
+public:
+    std::vector<engine::Ref<EscToggle>> onToggles, offToggles;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("onToggles", onToggles);
+        _v("offToggles", offToggles);
+    }
+};
+
+// Saves the escape in progress at once, or marks it to restart from the beginning.
+class EscActionSave : public EscAction {
+public:
+    bool refreshDic = true;
+    bool forceInit = false;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("refreshDic", refreshDic);
+        _v("forceInit", forceInit);
+    }
+};
+
+// Ends the chapter as cleared.
+class EscActionEndEscape : public EscAction {
+public:
+    bool deleteSave = true;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override { _v("deleteSave", deleteSave); }
+};
+
+// Writes a flag, a text or a number to the preference store (story flags that chapters' play conditions read).
+class EscActionPlayerData : public EscAction {
+public:
+    enum class DataType { Flag = 0, Text = 1, Number = 2 };
+    std::string key;
+    DataType type = DataType::Flag;
+    bool flag = false;
+    std::string text;
+    int value = 0;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("key", key);
+        _v("type", type);
+        _v("flag", flag);
+        _v("text", text);
+        _v("value", value);
+    }
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscActionOnce::Mode, "Action", "Branch");
+ESCAPE_ENUM_NAMES(game::EscActionPlayerData::DataType, "Flag", "Text", "Number");

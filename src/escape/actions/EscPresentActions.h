@@ -1,0 +1,151 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphics.h"
+#include "escape/EscObject.h"
+
+namespace game {
+
+// A full-screen fade to or from a colour, then a follow-up action.
+class EscActionFade : public EscAction {
+public:
+    engine::Ref<EscAction> preAction, postAction;
+    bool fadeOut = true;
+    float time = 0.1f;
+    engine::Color color = engine::Color::Black();
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("preAction", preAction);
+        _v("postAction", postAction);
+        _v("fadeOut", fadeOut);
+        _v("time", time);
+        _v("color", color);
+    }
+
+private:
+    engine::Routine DelayAction();
+};
+
+// Recolours images over a time.
+class EscActionColor : public EscAction {
+public:
+    engine::Ref<EscAction> postAction;
+    float duration = 0.3f;
+    engine::Color color = engine::Color::White();
+    std::vector<engine::Ref<engine::ui::Image>> images;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("postAction", postAction);
+        _v("duration", duration);
+        _v("color", color);
+        _v("images", images);
+    }
+
+private:
+    engine::Routine SetColor();
+};
+
+// Scales objects to a local scale over a time.
+class EscActionScale : public EscAction {
+public:
+    engine::Ref<EscAction> postAction;
+    float duration = 0.3f;
+    engine::Vec3 scale{1, 1, 1};
+    std::vector<engine::Ref<engine::SceneObject>> targets;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("postAction", postAction);
+        _v("duration", duration);
+        _v("scale", scale);
+        _v("targets", targets);
+    }
+
+private:
+    engine::Routine Scaler();
+};
+
+// Scrolls a tall panel through its parent, top to bottom.
+class EscActionScroll : public EscAction {
+public:
+    enum class ScrollMode { TopToBottom = 0, BottomToTop = 1, LeftToRight = 2, RightToLeft = 3 };
+    engine::Ref<EscAction> preAction, postAction;
+    engine::Ref<engine::SceneObject> panel;
+    ScrollMode mode = ScrollMode::TopToBottom;
+    float scrollTime = 3;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("preAction", preAction);
+        _v("postAction", postAction);
+        _v("panel", panel);
+        _v("mode", mode);
+        _v("scrollTime", scrollTime);
+    }
+
+private:
+    engine::Routine ScrollAction();
+};
+
+// Shakes objects for a time, then puts them back exactly.
+class EscActionShake : public EscAction {
+public:
+    engine::Ref<EscAction> postAction;
+    float duration = 0.3f;
+    float intensity = 1;
+    std::vector<engine::Ref<engine::SceneObject>> targets;
+    bool sameShake = false;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("postAction", postAction);
+        _v("duration", duration);
+        _v("intensity", intensity);
+        _v("targets", targets);
+        _v("sameShake", sameShake);
+    }
+
+private:
+    engine::Routine Shake();
+};
+
+// Starts or stops the music of a slot, and remembers it for a continued escape.
+class EscActionPlayBGM : public EscAction {
+public:
+    enum class BgmSlot { Slot0 = 0, Slot1 = 1 };
+    BgmSlot bgmSlot = BgmSlot::Slot0;
+    std::string bgmName;
+    float volume = 1;
+    bool loop = true;
+    bool force = false;
+    float fadeTime = 0;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("bgmSlot", bgmSlot);
+        _v("bgmName", bgmName);
+        _v("volume", volume);
+        _v("loop", loop);
+        _v("force", force);
+        _v("fadeTime", fadeTime);
+    }
+};
+
+class EscActionPlaySE : public EscAction {
+public:
+    std::string seName;
+    float volume = 1;
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("seName", seName);
+        _v("volume", volume);
+    }
+};
+
+// Vibrates once, when the device can, the room allows it and the player's option is on.
+class EscActionVibrate : public EscAction {
+public:
+    void Execute() override;
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscActionScroll::ScrollMode, "TopToBottom", "BottomToTop", "LeftToRight", "RightToLeft");
+ESCAPE_ENUM_NAMES(game::EscActionPlayBGM::BgmSlot, "Slot0", "Slot1");

@@ -1,0 +1,153 @@
+#include "shell/DialogMessage.h"
+
+namespace game {
+
+namespace {
+void SetText(const engine::Ref<engine::ui::Text>& _t, const std::string& _s) {
+    if (auto* t = _t.get()) t->text = _s;
+}
+void SetInteractable(const engine::Ref<engine::ui::Button>& _b, bool _on) {
+    if (auto* b = _b.get()) b->SetInteractable(_on);
+}
+} // namespace
+
+// ---- DialogMessageOK
+
+void DialogMessageOK::Fields(engine::FieldVisitor& _v) {
+    DialogBase::Fields(_v);
+    _v("title", title);
+    _v("message", message);
+    _v("buttonText", buttonText);
+    _v("objTitle", objTitle);
+    _v("okSE", okSE);
+    _v("buttonOK", buttonOK);
+    _v("enableBezelOK", enableBezelOK);
+    _v("buttonBezel", buttonBezel);
+}
+
+void DialogMessageOK::Open(const std::string& _message, std::function<void()> _callback) {
+    Open("", _message, "閉じる", std::move(_callback));
+}
+
+void DialogMessageOK::Open(const std::string& _title, const std::string& _message, std::function<void()> _callback) {
+    Open(_title, _message, "閉じる", std::move(_callback));
+}
+
+void DialogMessageOK::Open(const std::string& _title, const std::string& _message, const std::string& _button,
+                           std::function<void()> _callback) {
+    callback = std::move(_callback);
+    Refresh(_title, _message, _button);
+    DialogBase::Open();
+}
+
+void DialogMessageOK::Refresh(const std::string& _title, const std::string& _message, const std::string& _button) {
+    SetInteractable(buttonOK, true);
+    SetInteractable(buttonBezel, enableBezelOK);
+    SetText(title, _title);
+    SetText(message, _message);
+    SetText(buttonText, _button);
+    if (auto* o = objTitle.get()) o->SetActive(!_title.empty());
+}
+
+void DialogMessageOK::OnClickOK() {
+    if (!okSE.empty()) PlayDialogSE(okSE);
+    Close();
+}
+
+void DialogMessageOK::OnClickBezel() {
+    if (enableBezelOK) OnClickOK();
+}
+
+void DialogMessageOK::Close() {
+    SetInteractable(buttonOK, false);
+    StartRoutine(CloseAnim(), "CloseAnim");
+}
+
+void DialogMessageOK::Closed() {
+    // Taken before the call: the callback may open this dialog again with a new one.
+    if (auto cb = std::move(callback)) {
+        callback = nullptr;
+        cb();
+    }
+}
+
+// ---- DialogMessageYesNo
+
+void DialogMessageYesNo::Fields(engine::FieldVisitor& _v) {
+    DialogBase::Fields(_v);
+    _v("title", title);
+    _v("message", message);
+    _v("objTitle", objTitle);
+    _v("yesSE", yesSE);
+    _v("noSE", noSE);
+    _v("buttonYes", buttonYes);
+    _v("buttonNo", buttonNo);
+    _v("enableBezelButton", enableBezelButton);
+    _v("bezelButtonYes", bezelButtonYes);
+    _v("buttonBezel", buttonBezel);
+}
+
+void DialogMessageYesNo::Open(const std::string& _message, std::function<void(bool)> _callback) {
+    Open("", _message, std::move(_callback));
+}
+
+void DialogMessageYesNo::Open(const std::string& _title, const std::string& _message,
+                              std::function<void(bool)> _callback) {
+    callback = std::move(_callback);
+    Refresh(_title, _message);
+    DialogBase::Open();
+}
+
+void DialogMessageYesNo::Refresh(const std::string& _title, const std::string& _message) {
+    SetInteractable(buttonYes, true);
+    SetInteractable(buttonNo, true);
+    SetInteractable(buttonBezel, enableBezelButton);
+    SetText(title, _title);
+    SetText(message, _message);
+    if (auto* o = objTitle.get()) o->SetActive(!_title.empty());
+}
+
+void DialogMessageYesNo::OnClickYes() {
+    clickYes = true;
+    if (!yesSE.empty()) PlayDialogSE(yesSE);
+    Close();
+}
+
+void DialogMessageYesNo::OnClickNo() {
+    clickYes = false;
+    if (!noSE.empty()) PlayDialogSE(noSE);
+    Close();
+}
+
+void DialogMessageYesNo::OnClickBezel() {
+    if (!enableBezelButton) return;
+    if (bezelButtonYes) OnClickYes();
+    else OnClickNo();
+}
+
+void DialogMessageYesNo::Close() {
+    SetInteractable(buttonYes, false);
+    SetInteractable(buttonNo, false);
+    StartRoutine(CloseAnim(), "CloseAnim");
+}
+
+void DialogMessageYesNo::Closed() {
+    if (auto cb = std::move(callback)) {
+        callback = nullptr;
+        cb(clickYes);
+    }
+}
+
+// ---- GeneralRoot
+
+DialogMessageOK* GeneralRoot::systemDialogOk() {
+    auto* g = Instance();
+    return g ? g->dialogOk.get() : nullptr;
+}
+
+DialogMessageYesNo* GeneralRoot::systemDialogYesNo() {
+    auto* g = Instance();
+    return g ? g->dialogYesNo.get() : nullptr;
+}
+
+} // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 // Placeholders of the room's dialogs until their own code lands; the room only holds references.
+#include "escape/EscMessDialog.h"
 #include "escape/EscObject.h"
 #include "shell/DialogMessage.h"
 
@@ -7,7 +8,6 @@ namespace game {
 
 class EscActionTalk;
 
-class EscMessDialog : public engine::Component {};
 class EscTalkDialog : public engine::Component {};
 class EscQuizDialog : public engine::Component {};
 

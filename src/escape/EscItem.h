@@ -1,16 +1,66 @@
 #pragma once
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
 #include "escape/EscObject.h"
 
 namespace game {
 
-// Placeholder of an inventory item until the inventory lands; the room collects these.
-class EscItem : public EscObject {};
+// One slot of the inventory bar: shown while the player holds at least one of the thing.
+class EscItem : public EscObject {
+  public:
+    int32_t count = 0;
+    engine::Ref<engine::ui::RawImage> itemPic;
+    engine::Ref<engine::ui::Text> text;
+    bool selected = false;
 
-// Placeholder of the item inspection dialog.
+    void GetItem(int _count = 1);
+    void PutItem();
+    void Initialize();
+    void OnClick();
+    void Refresh();
+    StateValue GetState() override;
+    void SetState(const StateValue& _obj) override;
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("count", count);
+        _v("itemPic", itemPic);
+        _v("text", text);
+        _v("selected", selected);
+    }
+
+  private:
+    // Set once the count was given, taken or restored: a slot that is first created after that
+    // (its bar was hidden) must not lose it to the start-of-room reset.
+    bool countChanged_ = false;
+};
+
+// The close-up of one item, with whatever the authors placed inside it.
 class EscItemDialog : public engine::Component {
-public:
-    bool isOpen() const { return false; }
-    void HideCloseButton(bool _hide) { (void)_hide; }
+  public:
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::ui::Image> bezel;
+    engine::Ref<engine::ui::Button> closeButton;
+    engine::Ref<engine::SceneObject> picsRoot;
+    std::vector<engine::Ref<engine::ui::RawImage>> itemPics;
+    engine::Ref<EscItem> item;
+
+    bool isOpen() const;
+    void Open(EscItem* _item);
+    void Close();
+    void HideCloseButton(bool _hide);
+    bool IsHideCloseMode() const;
+
+    void OnCreate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("panel", panel);
+        _v("bezel", bezel);
+        _v("closeButton", closeButton);
+        _v("picsRoot", picsRoot);
+    }
 };
 
 } // namespace game

@@ -8,6 +8,8 @@
 #include "escape/EscSystem.h"
 #include "escape/SceneEscape.h"
 #include "escape/actions/EscActionDisp.h"
+#include "escape/actions/EscActionItemDialog.h"
+#include "escape/actions/EscActionMess.h"
 #include "escape/actions/EscFlowActions.h"
 #include "escape/actions/EscPresentActions.h"
 
@@ -50,8 +52,13 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Method<EscAction>("Execute", &EscAction::Execute);
     r.Register<EscGimmick>("EscGimmick");
     r.Register<EscItem>("EscItem");
+    r.Method<EscItem>("OnClick", &EscItem::OnClick);
     r.Register<EscItemDialog>("EscItemDialog");
+    r.Method<EscItemDialog>("Close", &EscItemDialog::Close);
+    r.Register<EscActionItemDialog>("EscActionItemDialog");
     r.Register<EscMessDialog>("EscMessDialog");
+    r.Method<EscMessDialog>("OnClick", &EscMessDialog::OnClick);
+    r.Register<EscActionMess>("EscActionMess");
     r.Register<EscTalkDialog>("EscTalkDialog");
     r.Register<EscQuizDialog>("EscQuizDialog");
     r.Register<EscTalkLog>("EscTalkLog");

@@ -195,3 +195,29 @@ TEST(RoomSafeArea, ThePanelAndItsSafePanelsKeepInsideTheSafeArea) {
 }
 
 } // namespace
+
+TEST_F(Room, ThePosterTellsItsMessageAndThePocketShowsItsThings) {
+    ASSERT_TRUE(tw.Tap(P("UI/LeftButton")));
+    ASSERT_TRUE(tw.Tap(P("Views/View4/Poster")));
+    auto* text = tw.Get<engine::ui::Text>(P("MessDialog/Panel/Board/Text"));
+    auto* button = tw.Get<engine::ui::Button>(P("MessDialog/Bezel"));
+    ASSERT_TRUE(tw.StepUntil([&] { return button->interactable; }, 2));
+    EXPECT_EQ(text->text, "古い貼り紙がある。");
+    ASSERT_TRUE(tw.Tap(P("MessDialog/Bezel")));
+    ASSERT_TRUE(tw.StepUntil([&] { return button->interactable; }, 2));
+    EXPECT_NE(text->text.find("右へ送る"), std::string::npos);
+    ASSERT_TRUE(tw.Tap(P("MessDialog/Bezel")));
+    ASSERT_TRUE(tw.StepUntil([&] { return !tw.Find(P("MessDialog/Panel"))->ActiveSelf(); }, 2));
+
+    ASSERT_EQ(room->items.size(), 2u);
+    ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
+    ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
+    EXPECT_TRUE(room->itemDialog->isOpen());
+    EXPECT_TRUE(tw.Find(P("ItemDialog/Panel/Pics/Coin"))->ActiveSelf());
+    EXPECT_EQ(tw.Get<engine::ui::Text>(P("ItemLayer/ItemBar/Coin/Count"))->text, "2");
+    // The close-up covers the room's buttons until it is closed.
+    EXPECT_FALSE(tw.Tap(P("UI/RightButton")));
+    ASSERT_TRUE(tw.Tap(P("ItemDialog/Panel/Close")));
+    EXPECT_FALSE(room->itemDialog->isOpen());
+    EXPECT_TRUE(tw.Tap(P("UI/RightButton")));
+}

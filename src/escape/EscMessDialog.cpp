@@ -1,0 +1,184 @@
+#include "escape/EscMessDialog.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/ui/Controls.h"
+#include "escape/EscSaveCache.h"
+#include "escape/actions/EscActionMess.h"
+#include "frame/Debug.h"
+
+namespace game {
+
+namespace {
+void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
+    if (_g) _g->color.a = _a;
+}
+} // namespace
+
+void EscMessDialog::OnCreate() {
+    ShowDialog(false);
+    if (auto* b = bezel.get()) cacheBezelColor = b->color;
+    if (auto* b = board.get()) cacheBoardColor = b->color;
+}
+
+void EscMessDialog::OnDisable() {
+    // Routines die with the object; a message cut short must not keep blocking the automatic save.
+    if (!showing_) return;
+    showing_ = false;
+    ShowDialog(false);
+    EscSaveCache::EndAction(mess.get());
+}
+
+void EscMessDialog::Open(EscActionMess* _mess) {
+    if (!_mess) return;
+    if (showing_) {
+        // Another message took over before this one closed: drop the old one's running report.
+        StopRoutine("OpenAnim");
+        StopRoutine("TextAnim");
+        StopRoutine("CloseAnim");
+        StopRoutine(iteAuto);
+        iteAuto = {};
+        EscSaveCache::EndAction(mess.get());
+        showing_ = false;
+    }
+    if (_mess->messages.empty()) {
+        Debug::LogWarning("EscActionMess has no messages [" + _mess->Object()->Path() + "]");
+        if (auto* a = _mess->preAction.get()) a->Execute();
+        if (auto* a = _mess->postAction.get()) a->Execute();
+        return;
+    }
+    EscSaveCache::StartAction(_mess);
+    showing_ = true;
+    mess = _mess;
+    index = 0;
+    textTime = NoTextTime;
+    autoPlay = _mess->autoPlay;
+    if (auto* a = _mess->preAction.get()) a->Execute();
+    StartRoutine(OpenAnim(_mess->messageDelay), "OpenAnim");
+}
+
+void EscMessDialog::Close() {
+    StartRoutine(CloseAnim(), "CloseAnim");
+    if (iteAuto.IsRunning()) StopRoutine(iteAuto);
+    iteAuto = {};
+}
+
+void EscMessDialog::OnClick() {
+    if (!autoPlay) NextMessage();
+}
+
+void EscMessDialog::NextMessage() {
+    auto* m = mess.get();
+    ++index;
+    if (m && index < int32_t(m->messages.size()))
+        StartRoutine(TextAnim(), "TextAnim");
+    else
+        Close();
+}
+
+void EscMessDialog::Refresh() {
+    auto* m = mess.get();
+    auto* t = text.get();
+    if (m && t && index >= 0 && index < int32_t(m->messages.size())) t->text = m->messages[size_t(index)];
+}
+
+void EscMessDialog::SetAlpha(float _a) {
+    SetAlphaOf(bezel.get(), cacheBezelColor.a * _a);
+    SetAlphaOf(board.get(), cacheBoardColor.a * _a);
+    SetAlphaOf(text.get(), _a);
+}
+
+void EscMessDialog::SetTextAlpha(float _a) {
+    SetAlphaOf(text.get(), _a);
+}
+
+double EscMessDialog::DisplayTime(const std::string& _text) {
+    return std::max(double(engine::ui::Utf16Length(_text)) * AutoTime, double(MinAutoTime));
+}
+
+void EscMessDialog::SetInteractable(bool _value) {
+    if (auto* b = button.get()) b->SetInteractable(_value);
+}
+
+void EscMessDialog::ShowDialog(bool _show) {
+    if (auto* b = bezel.get()) b->Object()->SetActive(_show);
+    if (auto* p = panel.get()) p->SetActive(_show);
+}
+
+double EscMessDialog::Now() const {
+    return GetWorld().GetTime().realtimeSinceStartup;
+}
+
+engine::Routine EscMessDialog::OpenAnim(float _delay) {
+    ShowDialog(true);
+    Refresh();
+    SetAlpha(0);
+    SetInteractable(false);
+    co_await engine::wait::Seconds(_delay);
+    SetAlpha(0);
+    co_await engine::wait::NextFrame();
+    for (int k = 1; k <= 10; ++k) {
+        SetAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    SetInteractable(true);
+    if (autoPlay) {
+        textTime = Now();
+        iteAuto = StartRoutine(AutoAnim(), "AutoAnim");
+    }
+}
+
+engine::Routine EscMessDialog::TextAnim() {
+    SetInteractable(false);
+    SetTextAlpha(1);
+    co_await engine::wait::NextFrame();
+    for (int k = 9; k >= 0; --k) {
+        SetTextAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    Refresh();
+    SetTextAlpha(0);
+    co_await engine::wait::NextFrame();
+    for (int k = 1; k <= 10; ++k) {
+        SetTextAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    SetInteractable(true);
+    if (autoPlay) textTime = Now();
+}
+
+engine::Routine EscMessDialog::CloseAnim() {
+    SetInteractable(false);
+    SetAlpha(1);
+    co_await engine::wait::NextFrame();
+    for (int k = 9; k >= 0; --k) {
+        SetAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    co_await engine::wait::Seconds(0.5);
+    ShowDialog(false);
+    showing_ = false;
+    auto* m = mess.get();
+    EscSaveCache::EndAction(m);
+    if (m)
+        if (auto* a = m->postAction.get()) a->Execute();
+}
+
+engine::Routine EscMessDialog::AutoAnim() {
+    for (;;) {
+        auto* b = button.get();
+        double now = Now();
+        if (b && b->interactable && textTime < now) {
+            auto* t = text.get();
+            double remain = DisplayTime(t ? t->text : std::string()) - (now - textTime);
+            // When the time was used up while the game stood (a pause), go on at once rather than stick.
+            if (remain > 0) co_await engine::wait::Seconds(remain);
+            NextMessage();
+            continue;
+        }
+        co_await engine::wait::Seconds(0.1);
+    }
+}
+
+} // namespace game

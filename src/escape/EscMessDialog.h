@@ -1,0 +1,67 @@
+#pragma once
+#include <limits>
+
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
+#include "escape/EscObject.h"
+
+namespace game {
+
+class EscActionMess;
+
+// The room's narration dialog: fades in, shows a message action's texts one after another
+// (on taps, or by themselves), fades out and runs the action's follow-up.
+class EscMessDialog : public engine::Component {
+  public:
+    static constexpr float AutoTime = 0.1f;
+    static constexpr float MinAutoTime = 0.8f;
+    // textTime while no text has finished appearing.
+    static constexpr double NoTextTime = std::numeric_limits<float>::max();
+
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::ui::Image> bezel;
+    engine::Ref<engine::ui::Image> board;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<EscActionMess> mess;
+    int32_t index = 0;
+    engine::Color cacheBezelColor, cacheBoardColor;
+    bool autoPlay = false;
+    // Real time since start (not game time, so a pause counts against the display time).
+    double textTime = NoTextTime;
+    engine::RoutineHandle iteAuto;
+
+    void Open(EscActionMess* _mess);
+    void Close();
+    void OnClick();
+    void Refresh();
+    void SetAlpha(float _a);
+    void SetTextAlpha(float _a);
+    // Seconds a text stays up in automatic mode.
+    static double DisplayTime(const std::string& _text);
+
+    void OnCreate() override;
+    void OnDisable() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("panel", panel);
+        _v("bezel", bezel);
+        _v("board", board);
+        _v("text", text);
+        _v("button", button);
+    }
+
+  private:
+    void NextMessage();
+    void SetInteractable(bool _value);
+    void ShowDialog(bool _show);
+    double Now() const;
+    engine::Routine OpenAnim(float _delay);
+    engine::Routine TextAnim();
+    engine::Routine CloseAnim();
+    engine::Routine AutoAnim();
+    // From Open to the end of the closing: the message is reported as a running action.
+    bool showing_ = false;
+};
+
+} // namespace game

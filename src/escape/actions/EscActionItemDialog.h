@@ -1,0 +1,19 @@
+#pragma once
+#include "escape/EscItem.h"
+
+namespace game {
+
+// Opens the item close-up on a given item, or closes it, from a chain of actions.
+class EscActionItemDialog : public EscAction {
+  public:
+    bool open = false;
+    engine::Ref<EscItem> openItem;
+
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("open", open);
+        _v("openItem", openItem);
+    }
+};
+
+} // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "escape/EscObject.h"
+
+namespace game {
+
+// Shows a few lines of narration in the room's message dialog.
+class EscActionMess : public EscAction {
+  public:
+    engine::Ref<EscAction> preAction;
+    engine::Ref<EscAction> postAction;
+    float messageDelay = 0.1f;
+    bool autoPlay = false;
+    std::vector<std::string> messages;
+
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("preAction", preAction);
+        _v("postAction", postAction);
+        _v("messageDelay", messageDelay);
+        _v("autoPlay", autoPlay);
+        _v("messages", messages);
+    }
+};
+
+} // namespace game

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "data/SaveData.h"
+#include "data/SaveWorld.h"
+#include "escape/EscMessDialog.h"
+#include "escape/EscSaveCache.h"
+#include "escape/EscSystem.h"
+#include "escape/actions/EscActionMess.h"
+
+using game::EscActionMess;
+using game::EscMessDialog;
+
+namespace {
+
+// Notes the frame of each run and whether the watched object was shown then.
+class RecordAction : public game::EscAction {
+  public:
+    engine::Ref<engine::SceneObject> watch;
+    std::vector<uint64_t> frames;
+    bool watchedShown = false;
+    void Execute() override {
+        frames.push_back(GetWorld().GetTime().frameCount);
+        watchedShown = watch && watch->ActiveSelf();
+    }
+    void Fields(engine::FieldVisitor& _v) override { _v("watch", watch); }
+};
+
+const char* kRoom = R"(
+- name: Stage
+  components: [{type: Canvas}, {type: CanvasScaler}]
+  children:
+    - name: Room
+      rect: {stretch: true}
+      components:
+        - {type: EscSystem, id: room, escapeID: "mess", messDialog: "#dialog"}
+        - {type: EscToggle, isOn: true}
+      children:
+        - name: Pre
+          components: [{type: RecordAction, id: pre, watch: "Stage/MessDialog/Panel"}]
+        - name: Post
+          components: [{type: RecordAction, id: post, watch: "Stage/MessDialog/Panel"}]
+        - name: Three
+          components:
+            - {type: EscActionMess, preAction: "#pre", postAction: "#post", messages: ["一つ目", "二つ目", "三つ目"]}
+        - name: Auto
+          components:
+            - {type: EscActionMess, postAction: "#post", autoPlay: true, messageDelay: 0.2,
+               messages: ["あいうえお", "01234567890123456789"]}
+        - name: Empty
+          components: [{type: EscActionMess, postAction: "#post"}]
+    - name: MessDialog
+      rect: {stretch: true}
+      components:
+        - {type: EscMessDialog, id: dialog, panel: "Stage/MessDialog/Panel", bezel: "#bezel", board: "#board",
+           text: "#text", button: "#button"}
+      children:
+        - name: Bezel
+          rect: {stretch: true}
+          components:
+            - {type: Image, id: bezel, color: [0, 0, 0, 0.6]}
+            - type: Button
+              id: button
+              onClick: [{target: "#dialog", method: OnClick}]
+        - name: Panel
+          rect: {stretch: true}
+          children:
+            - name: Board
+              rect: {anchorMin: [0, 0], anchorMax: [1, 0], sizeDelta: [0, 300], anchoredPosition: [0, 150]}
+              components: [{type: Image, id: board, color: [0.1, 0.1, 0.2, 0.8], raycastTarget: false}]
+            - name: Text
+              rect: {stretch: true}
+              components: [{type: Text, id: text}]
+- name: Cache
+  components: [{type: EscSaveCache}]
+)";
+
+class MessDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world = std::make_unique<test::SaveWorld>(kRoom, [](test::TestWorld& _tw) {
+            _tw.content().Registry().Register<RecordAction>("RecordAction");
+        });
+        auto* room = game::EscSystem::instance.get();
+        ASSERT_NE(room, nullptr);
+        cache = game::EscSaveCache::instance.get();
+        cache->Initialize("mess", room);
+        dialog = (*world)->Get<EscMessDialog>("Stage/MessDialog");
+        pre = (*world)->Get<RecordAction>("Stage/Room/Pre");
+        post = (*world)->Get<RecordAction>("Stage/Room/Post");
+    }
+    EscActionMess* Mess(const std::string& _name) {
+        return (*world)->Get<EscActionMess>("Stage/Room/" + _name);
+    }
+    engine::World& W() { return world->tw().world(); }
+    uint64_t Frame() { return W().GetTime().frameCount; }
+    bool Ready() { return dialog->button->interactable; }
+    bool PanelShown() { return dialog->panel->ActiveSelf(); }
+    float TextAlpha() { return dialog->text->color.a; }
+    const std::string& Shown() { return dialog->text->text; }
+    // Steps until the condition holds; the frames it took.
+    template <class F> int FramesUntil(F&& _f) {
+        int n = 0;
+        while (!_f() && n < 2000) {
+            W().Step();
+            ++n;
+        }
+        return n;
+    }
+    void Tap() { ASSERT_TRUE((*world)->Tap("Stage/MessDialog/Bezel")); }
+
+    std::unique_ptr<test::SaveWorld> world;
+    game::EscSaveCache* cache = nullptr;
+    EscMessDialog* dialog = nullptr;
+    RecordAction *pre = nullptr, *post = nullptr;
+};
+
+} // namespace
+
+TEST_F(MessDialog, TextsArePagedByTapsWithTenFrameFades) {
+    auto* mess = Mess("Three");
+    uint64_t opened = Frame();
+    mess->Execute();
+    // The follow-up of opening runs before anything is shown.
+    ASSERT_EQ(pre->frames.size(), 1u);
+    EXPECT_FALSE(pre->watchedShown);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Shown(), "一つ目");
+    EXPECT_EQ(TextAlpha(), 0);
+    EXPECT_FALSE(Ready());
+    EXPECT_EQ(cache->listAction.size(), 1u);
+
+    // 0.1 s of delay (6 frames), one frame at 0, ten frames of fade.
+    std::vector<float> alphas;
+    while (!Ready()) {
+        W().Step();
+        alphas.push_back(TextAlpha());
+    }
+    EXPECT_EQ(Frame() - opened, 6u + 1 + 10);
+    EXPECT_FLOAT_EQ(alphas.back(), 1);
+    EXPECT_FLOAT_EQ(dialog->bezel->color.a, 0.6f);
+    EXPECT_FLOAT_EQ(dialog->board->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(dialog->board->color.b, 0.2f) << "fades keep the colour";
+
+    Tap();
+    EXPECT_FALSE(Ready());
+    EXPECT_EQ(Shown(), "一つ目") << "the old text fades out first";
+    int change = FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(change, 1 + 10 + 1 + 10);
+    EXPECT_EQ(Shown(), "二つ目");
+
+    // A tap during a fade cannot advance the text.
+    Tap();
+    world->tw().Step(3);
+    Tap();
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "三つ目");
+    EXPECT_EQ(dialog->index, 2);
+
+    Tap();
+    world->tw().Step(10);
+    EXPECT_FLOAT_EQ(dialog->board->color.a, 0);
+    EXPECT_TRUE(PanelShown());
+    // Half a second after the fade-out has ended, the dialog hides and the follow-up runs.
+    world->tw().Step(30);
+    EXPECT_TRUE(post->frames.empty());
+    W().Step();
+    ASSERT_EQ(post->frames.size(), 1u);
+    EXPECT_FALSE(post->watchedShown);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(cache->listAction.empty());
+}
+
+TEST_F(MessDialog, AutomaticTextsStayByTheirLengthAndIgnoreTaps) {
+    Mess("Auto")->Execute();
+    FramesUntil([&] { return Ready(); });
+    Tap();
+    EXPECT_TRUE(Ready()) << "taps are ignored in automatic mode";
+    // Five characters: the minimum 0.8 s; twenty: 2.0 s (a frame's rounding allowed).
+    int first = FramesUntil([&] { return !Ready(); }) + 1;
+    EXPECT_GE(first, 48);
+    EXPECT_LE(first, 49);
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "01234567890123456789");
+    int second = FramesUntil([&] { return !Ready(); });
+    EXPECT_GE(second, 120);
+    EXPECT_LE(second, 121);
+    FramesUntil([&] { return !post->frames.empty(); });
+    EXPECT_FALSE(PanelShown());
+    EXPECT_FALSE(dialog->iteAuto.IsRunning());
+}
+
+TEST_F(MessDialog, AnAutomaticTextWhoseTimeRanOutDuringAPauseStillAdvances) {
+    Mess("Auto")->Execute();
+    FramesUntil([&] { return Ready(); });
+    W().Step();
+    W().SetPaused(true);
+    W().StepSeconds(5);
+    W().SetPaused(false);
+    EXPECT_LE(FramesUntil([&] { return !Ready(); }), 7);
+    EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(MessDialog, AnAutomaticSaveWaitsUntilTheDialogHasClosed) {
+    Mess("Three")->Execute();
+    FramesUntil([&] { return Ready(); });
+    game::EscSaveCache::AutoSave();
+    world->tw().Step(5);
+    EXPECT_TRUE(cache->saveFlag);
+    EXPECT_FALSE(game::SaveData::ExistKey(game::EscSaveCache::KeyCacheEscapeID));
+    for (int i = 0; i < 3; ++i) {
+        Tap();
+        FramesUntil([&] { return Ready() || !PanelShown(); });
+    }
+    FramesUntil([&] { return !PanelShown(); });
+    EXPECT_TRUE(cache->saveFlag) << "the report ends in the frame the dialog hides";
+    W().Step();
+    EXPECT_FALSE(cache->saveFlag);
+    EXPECT_TRUE(game::SaveData::ExistKey(game::EscSaveCache::KeyCacheEscapeID));
+}
+
+TEST_F(MessDialog, MessagesThatCannotBeShownLeaveNoRunningReport) {
+    // No texts: a warning, and the chain goes on.
+    Mess("Empty")->Execute();
+    EXPECT_TRUE(world->tw().HasLine("EscActionMess has no messages [Stage/Room/Empty]"));
+    EXPECT_EQ(post->frames.size(), 1u);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(cache->listAction.empty());
+
+    // A second message opened over the first takes its place.
+    Mess("Three")->Execute();
+    world->tw().Step(3);
+    Mess("Auto")->Execute();
+    ASSERT_EQ(cache->listAction.size(), 1u);
+    EXPECT_EQ(cache->listAction.front().get(), Mess("Auto"));
+    EXPECT_EQ(Shown(), "あいうえお");
+
+    // The dialog's object going away mid-message ends the report too.
+    dialog->Object()->SetActive(false);
+    EXPECT_TRUE(cache->listAction.empty());
+    dialog->Object()->SetActive(true);
+    EXPECT_FALSE(PanelShown());
+}

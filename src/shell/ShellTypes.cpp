@@ -2,6 +2,7 @@
 
 #include "devtools/SceneRoomPreview.h"
 #include "engine/core/Content.h"
+#include "shell/DialogMenu.h"
 #include "shell/DialogMessage.h"
 #include "shell/SceneTitle.h"
 
@@ -22,6 +23,19 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<DialogMessageYesNo>("OnClickNo", &DialogMessageYesNo::OnClickNo);
     r.Method<DialogMessageYesNo>("OnClickBezel", &DialogMessageYesNo::OnClickBezel);
     r.Register<GeneralRoot>("GeneralRoot");
+    r.Method<DialogBase>("Open", &DialogBase::Open);
+    r.Method<DialogBase>("Close", &DialogBase::Close);
+    r.Register<DialogMenu>("DialogMenu");
+    r.Method<DialogMenu>("OnClick_Home", &DialogMenu::OnClick_Home);
+    r.Method<DialogMenu>("OnClick_Profile", &DialogMenu::OnClick_Profile);
+    r.Method<DialogMenu>("OnClick_Contact", &DialogMenu::OnClick_Contact);
+    r.Method<DialogMenu>("OnClick_Operate", &DialogMenu::OnClick_Operate);
+    r.Method<DialogMenu>("OnClick_Option", &DialogMenu::OnClick_Option);
+    r.Method<DialogMenu>("OnClick_Copyright", &DialogMenu::OnClick_Copyright);
+    r.Register<DialogOption>("DialogOption");
+    r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
+    r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
+    r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
     r.Method<SceneRoomPreview>("OnClick_Back", &SceneRoomPreview::OnClick_Back);
 }
 

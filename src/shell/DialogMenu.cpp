@@ -1,0 +1,94 @@
+#include "shell/DialogMenu.h"
+
+#include "audio/AudioManager.h"
+#include "data/OptionData.h"
+#include "engine/platform/Device.h"
+#include "frame/SceneSequence.h"
+#include "shell/ContactMail.h"
+
+namespace game {
+
+using engine::wait::EndOfFrame;
+using engine::wait::While;
+
+// ---- DialogMenu
+
+void DialogMenu::Closed() { OptionData::SaveOption(); }
+
+DialogMessageYesNo* DialogMenu::YesNo() const {
+    return dialogYesNo ? dialogYesNo.get() : GeneralRoot::systemDialogYesNo();
+}
+
+void DialogMenu::OnClick_Home() {
+    auto* yesNo = YesNo();
+    if (!yesNo) return;
+    yesNo->Open(ConfirmHome, [](bool _yes) {
+        if (!_yes) return;
+        SceneSequence::ChangeSceneForce("Home", 0, {}, false, true);
+        AudioManager::StopBGM("BGM0", 0.7f);
+    });
+}
+
+void DialogMenu::OnClick_Profile() {
+    SceneSequence::ChangeSceneForce("Profile", 0, {}, false, true);
+    AudioManager::StopBGM("BGM0", 0.7f);
+}
+
+void DialogMenu::OnClick_Contact() { StartRoutine(ContactSequence(), "ContactSequence"); }
+
+engine::Routine DialogMenu::ContactSequence() {
+    Close();
+    co_await While([this] { return isOpen(); });
+    co_await EndOfFrame();
+    auto* yesNo = YesNo();
+    if (!yesNo) co_return;
+    waiting_ = true;
+    yesNo->Open(ConfirmContact, [this](bool _yes) {
+        waiting_ = false;
+        answer_ = _yes;
+        AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
+    });
+    co_await While([this] { return waiting_; });
+    if (answer_) {
+        ContactMail::OpenMail();
+        co_return;
+    }
+    co_await EndOfFrame();
+    Open();
+}
+
+// ---- DialogOption
+
+void DialogOption::Open() {
+    isInit = true;
+    if (auto* s = sliderBGM.get()) s->SetValue(float(OptionData::GetVolumeBGM()));
+    if (auto* s = sliderSE.get()) s->SetValue(float(OptionData::GetVolumeSE()));
+    if (auto* t = toggleVibrate.get()) t->SetIsOn(OptionData::IsVibrate());
+    isInit = false;
+    Refresh();
+    DialogBase::Open();
+}
+
+void DialogOption::Refresh() {
+    if (auto* t = toggleBGM.get()) t->SetIsOn(sliderBGM && sliderBGM->value > 0, false);
+    if (auto* t = toggleSE.get()) t->SetIsOn(sliderSE && sliderSE->value > 0, false);
+}
+
+void DialogOption::OnValueChanged_BGM() {
+    if (isInit) return;
+    int bgm = sliderBGM ? int(sliderBGM->value) : OptionData::GetVolumeBGM();
+    int se = sliderSE ? int(sliderSE->value) : OptionData::GetVolumeSE();
+    OptionData::SetVolume(bgm, se);
+    Refresh();
+}
+
+void DialogOption::OnValueChanged_Vibrate() {
+    if (isInit || !toggleVibrate) return;
+    bool on = toggleVibrate->isOn;
+    OptionData::SetVibrate(on);
+    if (on && engine::platform::Device::SupportsVibration()) engine::platform::Device::Vibrate();
+}
+
+void DialogOption::Closed() { OptionData::SaveOption(); }
+
+} // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+#include "engine/ui/Controls.h"
+#include "shell/DialogMessage.h"
+
+namespace game {
+
+// The in-game menu: home (after a confirmation), the profiles, the contact mail.
+class DialogMenu : public DialogBase {
+public:
+    static constexpr const char* ConfirmHome = "謎解きを中断して\nホーム画面に戻りますか？";
+    static constexpr const char* ConfirmContact =
+        "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送信してください。";
+
+    engine::Ref<DialogMessageYesNo> dialogYesNo;
+
+    void Open() override { DialogBase::Open(); }
+    void Closed() override;
+    void OnClick_Home();
+    void OnClick_Profile();
+    void OnClick_Contact();
+    void OnClick_Operate() {}
+    void OnClick_Option() {}
+    void OnClick_Copyright() {}
+    void Fields(engine::FieldVisitor& _v) override {
+        DialogBase::Fields(_v);
+        _v("dialogYesNo", dialogYesNo);
+    }
+
+private:
+    // The menu's own question dialog, else the system one.
+    DialogMessageYesNo* YesNo() const;
+    engine::Routine ContactSequence();
+    bool waiting_ = false;
+    bool answer_ = false;
+};
+
+// The options: music and effect volumes, vibration; written through as the controls move, saved on close.
+class DialogOption : public DialogBase {
+public:
+    engine::Ref<engine::ui::Slider> sliderBGM, sliderSE;
+    engine::Ref<engine::ui::Toggle> toggleBGM, toggleSE, toggleVibrate;
+    bool isInit = false;
+
+    void Open() override;
+    void Closed() override;
+    void OnValueChanged_BGM();
+    void OnValueChanged_SE() { OnValueChanged_BGM(); }
+    void OnValueChanged_Vibrate();
+    void Fields(engine::FieldVisitor& _v) override {
+        DialogBase::Fields(_v);
+        _v("sliderBGM", sliderBGM);
+        _v("toggleBGM", toggleBGM);
+        _v("sliderSE", sliderSE);
+        _v("toggleSE", toggleSE);
+        _v("toggleVibrate", toggleVibrate);
+    }
+
+private:
+    void Refresh();
+};
+
+} // namespace game

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "data/OptionData.h"
+#include "data/SaveData.h"
+#include "data/SaveWorld.h"
+#include "engine/platform/Device.h"
+#include "frame/SceneSequence.h"
+#include "shell/ContactMail.h"
+#include "shell/DialogMenu.h"
+
+using namespace game;
+
+namespace {
+
+// The shipped menu and options dialogs with the system dialogs and a sequencer, over saved data.
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = std::make_unique<test::SaveWorld>(R"(
+- name: Seq
+  components: [{type: SceneSequence}]
+- name: UI
+  components: [{type: Canvas}, {type: CanvasScaler}]
+  children:
+    - template: Templates/MenuDialogs.yaml
+- template: Templates/SystemDialogs.yaml
+)");
+        for (auto& e : tw().Errors()) ADD_FAILURE() << e.Text();
+        tw().StepSeconds(0.5);
+        menu = tw().Get<DialogMenu>("UI/Menu/DialogMenu");
+        option = tw().Get<DialogOption>("UI/Menu/DialogOption");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(option, nullptr);
+        engine::platform::Device::Advance(1); // no shake left from earlier runs
+    }
+    void TearDown() override { engine::platform::Device::SetOpener("xdg-open"); }
+    test::TestWorld& tw() { return world->tw(); }
+    void Settle() { tw().StepSeconds(0.5); }
+    bool Shaking() { return engine::platform::Device::ShakeOffset() != engine::Vec2{0, 0}; }
+    std::unique_ptr<test::SaveWorld> world;
+    DialogMenu* menu = nullptr;
+    DialogOption* option = nullptr;
+};
+
+TEST_F(Menu, OptionsFollowTheControlsAndAreSavedOnClose) {
+    OptionData::SetVolume(0, 80);
+    OptionData::SetVibrate(true);
+    option->Open();
+    Settle();
+    EXPECT_FALSE(option->toggleBGM->isOn); // music at 0: indicator off
+    EXPECT_TRUE(option->toggleSE->isOn);
+    EXPECT_FALSE(Shaking()); // setting the controls while opening does not vibrate
+    option->sliderBGM->SetValue(42.9f);
+    EXPECT_EQ(OptionData::GetVolumeBGM(), 42);
+    EXPECT_TRUE(option->toggleBGM->isOn);
+    option->toggleVibrate->SetIsOn(false);
+    EXPECT_FALSE(OptionData::IsVibrate());
+    EXPECT_FALSE(Shaking());
+    option->toggleVibrate->SetIsOn(true);
+    EXPECT_TRUE(Shaking()); // switching it on vibrates once as feedback
+    // Held in memory while the controls move; written when the dialog closes.
+    std::string before = SaveData::GetString(OptionData::KeyOption);
+    option->Close();
+    Settle();
+    std::string after = SaveData::GetString(OptionData::KeyOption);
+    EXPECT_NE(before, after);
+    EXPECT_NE(after.find("42"), std::string::npos) << after;
+}
+
+TEST_F(Menu, HomeAsksFirstWhileProfileGoesStraightAway) {
+    menu->Open();
+    Settle();
+    menu->OnClick_Home();
+    Settle();
+    EXPECT_FALSE(tw().HasLine("next:Home"));
+    auto* yesNo = GeneralRoot::systemDialogYesNo();
+    ASSERT_TRUE(yesNo->isOpen());
+    EXPECT_EQ(yesNo->message->text, DialogMenu::ConfirmHome);
+    yesNo->OnClickYes();
+    Settle();
+    EXPECT_TRUE(tw().HasLine("ChangeScene: end:"));
+    EXPECT_TRUE(tw().HasLine("next:Home D:True F:True L:False"));
+    SceneSequence::CancelChangeScene();
+    menu->OnClick_Profile();
+    EXPECT_TRUE(tw().HasLine("next:Profile D:True F:True L:False"));
+}
+
+TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
+    test::TempDir dir;
+    std::string opened = dir.path() + "/opened";
+    std::string opener = dir.path() + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    engine::platform::Device::SetOpener(opener);
+    menu->Open();
+    Settle();
+    menu->OnClick_Contact();
+    Settle();
+    auto* yesNo = GeneralRoot::systemDialogYesNo();
+    ASSERT_TRUE(yesNo->isOpen());
+    EXPECT_FALSE(menu->isOpen());
+    yesNo->OnClickNo();
+    Settle();
+    EXPECT_TRUE(menu->isOpen());
+    menu->OnClick_Contact();
+    Settle();
+    yesNo->OnClickYes();
+    Settle();
+    EXPECT_FALSE(menu->isOpen());
+    // The opener runs as its own process: wait (in real time, up to 10 s) until it has written the link.
+    std::error_code ec;
+    for (int i = 0; i < 1000 && std::filesystem::file_size(opened, ec) < ContactMail::MailUrl().size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(opened);
+    std::string url((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(url, ContactMail::MailUrl());
+}
+
+TEST(ContactMailText, EncodesEverythingButUnreservedCharacters) {
+    EXPECT_EQ(ContactMail::Encode("a-Z_0.~"), "a-Z_0.~");
+    EXPECT_EQ(ContactMail::Encode(" :\n&"), "%20%3A%0A%26");
+    EXPECT_EQ(ContactMail::Encode("以"), "%E4%BB%A5");
+    std::string url = ContactMail::MailUrl();
+    EXPECT_EQ(url.rfind("mailto:", 0), 0u);
+    EXPECT_NE(url.find("?subject=&body=%0A%0A---------"), std::string::npos);
+    EXPECT_NE(url.find(ContactMail::Encode("Device   : ")), std::string::npos);
+    EXPECT_NE(url.find(ContactMail::Encode("Language : ")), std::string::npos);
+}
+
+} // namespace

@@ -112,9 +112,12 @@ TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
     Settle();
     EXPECT_FALSE(menu->isOpen());
     // The opener runs as its own process: wait (in real time, up to 10 s) until it has written the link.
-    std::error_code ec;
-    for (int i = 0; i < 1000 && std::filesystem::file_size(opened, ec) < ContactMail::MailUrl().size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto written = [&] {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(opened, ec);
+        return !ec && size >= ContactMail::MailUrl().size();
+    };
+    for (int i = 0; i < 1000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(opened);
     std::string url((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(url, ContactMail::MailUrl());

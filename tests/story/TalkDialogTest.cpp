@@ -3,6 +3,7 @@
 #include "data/SaveWorld.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "frame/UIForeground.h"
 #include "story/EscActionTalk.h"
 #include "story/EscTalkDialog.h"
 
@@ -104,6 +105,15 @@ const char* kRoom = R"(
                 - {mode: Still}
                 - {mode: Talk}
                 - {mode: Talk, chara: "#ren", face: Shame5, messages: ["残り"]}
+        - name: Dark
+          components:
+            - type: EscActionTalk
+              talks:
+                - {mode: Fade, display: true, time: 0.5, color: [1, 0, 0, 1]}
+                - {mode: Wait, time: 1.0}
+                - {mode: Talk, chara: "#aoi", messages: ["暗い"]}
+                - {mode: Fade, display: false, time: 0.2}
+                - {mode: Talk, chara: "#aoi", messages: ["明るい"]}
         - name: Silent
           components:
             - type: EscActionTalk
@@ -152,6 +162,10 @@ const char* kRoom = R"(
           components: [{type: NullImage}, {type: Button, onClick: [{target: "#dialog", method: OnClickSkipCancel}]}]
 - name: Cache
   components: [{type: EscSaveCache}]
+- name: Overlay
+  components: [{type: Canvas}, {type: UIForeground, image: "#fadeImage"}]
+  children:
+    - {name: Image, rect: {stretch: true}, components: [{type: Image, id: fadeImage, color: [0, 0, 0, 0]}]}
 )";
 
 class TalkDialog : public ::testing::Test {
@@ -444,4 +458,26 @@ TEST_F(TalkDialog, ATalkCutShortLeavesTheRunningList) {
     WaitReady();
     dialog->Object()->SetActive(false);
     EXPECT_TRUE(cache->listAction.empty());
+}
+
+TEST_F(TalkDialog, FadesStartWithoutWaitingAndWaitsHoldTheScript) {
+    using game::UIForeground;
+    Talk("Dark")->Execute();
+    // 0.1 s of delay, then the fade starts and the wait holds the first message back for a second.
+    world->tw().Step(7);
+    auto* fg = UIForeground::Instance();
+    ASSERT_NE(fg, nullptr);
+    EXPECT_EQ(fg->type, UIForeground::Type::Fadeout);
+    EXPECT_FLOAT_EQ(fg->fadeTime, 0.5f);
+    EXPECT_FLOAT_EQ(fg->color.r, 1);
+    EXPECT_FALSE(PanelShown());
+    int held = FramesUntil([&] { return PanelShown(); });
+    EXPECT_GE(held, 58);
+    EXPECT_LE(held, 62);
+    WaitReady();
+    EXPECT_EQ(Shown(), "暗い");
+    dialog->OnClickPanel(); // the red overlay takes taps while it covers the screen
+    WaitReady();
+    EXPECT_EQ(fg->type, UIForeground::Type::Fadein);
+    EXPECT_EQ(Shown(), "明るい");
 }

@@ -45,8 +45,10 @@ const char* kRoom = R"(
       rect: {stretch: true}
       components:
         - {type: EscSystem, id: room, escapeID: "talk", talkDialog: "#dialog", menuButton: "#menu",
-           itemRoot: "Stage/Room/Items", talkLog: "#log", logDialog: "#logDialog"}
+           itemRoot: "Stage/Room/Items", talkLog: "#log", logDialog: "#logDialog", panelUI: "Stage/Room/UI"}
       children:
+        - name: UI
+          rect: {stretch: true, offsetMin: [0, 40]}
         - name: Menu
           components: [{type: Image}, {type: Button, id: menu}]
         - name: Items
@@ -125,8 +127,10 @@ const char* kRoom = R"(
         - {type: EscTalkDialog, id: dialog, panel: "Stage/TalkDialog/Panel", bezel: "#bezel", board: "#board",
            talker: "#talker", icon: "#icon", text: "#text", button: "#panelButton",
            skipCancel: "Stage/TalkDialog/SkipCancel", buttonHide: "#hide", buttonAuto: "#auto",
-           buttonSkip: "#skip", buttonLog: "#logButton"}
+           buttonSkip: "#skip", buttonLog: "#logButton", objCharas: "Stage/TalkDialog/Charas"}
       children:
+        - name: Charas
+          rect: {stretch: true, offsetMin: [10, 0]}
         - name: Bezel
           rect: {stretch: true}
           components:
@@ -224,6 +228,10 @@ TEST_F(TalkDialog, OpeningRunsTheEntriesBeforeTheFirstMessageThenFadesTheWindowI
     EXPECT_FALSE(Shows("Stage/Room/Items"));
     EXPECT_TRUE(Shows("Stage/TalkDialog/Bezel"));
     EXPECT_FALSE(PanelShown());
+    // The figures' area reaches below a raised interface by as much as it is raised.
+    auto charas = (*world)->Find("Stage/TalkDialog/Charas")->Rect()->offsetMin();
+    EXPECT_FLOAT_EQ(charas.x, 10);
+    EXPECT_FLOAT_EQ(charas.y, -40);
 
     // Nothing shows before the entries up to the first message have run, one per frame end.
     int seen = FramesUntil([&] { return PanelShown(); });

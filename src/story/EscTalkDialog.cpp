@@ -1,6 +1,8 @@
 #include "story/EscTalkDialog.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 #include "audio/AudioManager.h"
 #include "engine/core/World.h"

@@ -369,6 +369,15 @@ TEST_F(TalkDialog, AutoDoesNotAdvanceAMessageWhoseTimeRanOutWhileItWaitedOnTheOn
     TapPanel();
     WaitClosed();
     EXPECT_TRUE(dialog->isAuto()) << "Auto mode outlives the talk";
+    // The next talk is read in Auto mode from its first message.
+    Talk("Skipping")->Execute();
+    WaitReady();
+    EXPECT_EQ(Shown(), "一");
+    int shown = FramesUntil([&] { return !Ready(); });
+    EXPECT_GE(shown, 83);
+    EXPECT_LE(shown, 85);
+    WaitReady();
+    EXPECT_EQ(Shown(), "二");
 }
 
 TEST_F(TalkDialog, SkipRunsFastTheEndMarkerLeavesItAndAPanelTapReturnsToNormal) {

@@ -7,8 +7,8 @@
 namespace game {
 
 class EscActionTalk;
+class EscTalkDialog;
 
-class EscTalkDialog : public engine::Component {};
 class EscQuizDialog : public engine::Component {};
 
 // The room's talk log: saved with the room; records talks as they start and end.
@@ -27,8 +27,5 @@ public:
         (void)_msgIdx;
     }
 };
-
-// A talk action; its script and dialog come with the story code.
-class EscActionTalk : public EscAction {};
 
 } // namespace game

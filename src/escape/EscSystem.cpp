@@ -8,6 +8,7 @@
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
 #include "frame/SceneSequence.h"
+#include "story/EscTalkDialog.h"
 
 namespace game {
 

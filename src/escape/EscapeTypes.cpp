@@ -59,11 +59,9 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscMessDialog>("EscMessDialog");
     r.Method<EscMessDialog>("OnClick", &EscMessDialog::OnClick);
     r.Register<EscActionMess>("EscActionMess");
-    r.Register<EscTalkDialog>("EscTalkDialog");
     r.Register<EscQuizDialog>("EscQuizDialog");
     r.Register<EscTalkLog>("EscTalkLog");
     r.Register<EscTalkLogDialog>("EscTalkLogDialog");
-    r.Register<EscActionTalk>("EscActionTalk");
     r.Register<SceneEscape>("SceneEscape");
     r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.

@@ -13,6 +13,7 @@
 #include "frame/UIForeground.h"
 #include "frame/VirtualScreen.h"
 #include "shell/ShellTypes.h"
+#include "story/StoryTypes.h"
 #include "ui/UiTypes.h"
 
 namespace game {
@@ -35,6 +36,7 @@ void RegisterGameTypes(engine::Content& _content) {
     RegisterAudioTypes(_content);
     RegisterEscapeTypes(_content);
     RegisterShellTypes(_content);
+    RegisterStoryTypes(_content);
     RegisterUiTypes(_content);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "escape/EscObject.h"
+#include "story/EscTalkData.h"
+
+namespace game {
+
+// A story conversation: its script is played by the room's talk dialog.
+class EscActionTalk : public EscAction {
+  public:
+    std::string title;
+    engine::Ref<EscAction> preAction;
+    // Runs once the talk has closed; another talk here chains a follow-up conversation.
+    engine::Ref<EscAction> postAction;
+    float talkDelay = 0.1f;
+    std::vector<EscTalkData> talks;
+
+    void Execute() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("title", title);
+        _v("preAction", preAction);
+        _v("postAction", postAction);
+        _v("talkDelay", talkDelay);
+        _v("talks", talks);
+    }
+};
+
+} // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Graphics.h"
+
+namespace game {
+
+// A character of a room: the name shown over its lines, its standing figures and its face icons.
+class EscCharacter : public engine::Component {
+  public:
+    std::string charaName;
+    std::vector<engine::Ref<engine::ui::Image>> charaFigure;
+    std::vector<engine::Ref<engine::ui::Image>> charaIcon;
+
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("charaName", charaName);
+        _v("charaFigure", charaFigure);
+        _v("charaIcon", charaIcon);
+    }
+};
+
+// One step of a talk script.
+struct EscTalkData {
+    enum class Mode : int32_t {
+        SetChara = 0,
+        Talk = 1,
+        Still = 2,
+        Fade = 3,
+        Wait = 4,
+        MoveChara = 5,
+        PlayBGM = 6,
+        StopBGM = 7,
+        PlaySE = 8,
+        TalkEnd = 99,
+    };
+    enum class FaceEmotion : int32_t { Normal1, Happy2, Angry3, Sad4, Shame5 };
+
+    Mode mode = Mode::Talk;
+    engine::Ref<EscCharacter> chara;
+    engine::Ref<engine::SceneObject> pos;
+    int32_t figureIndex = 0;
+    FaceEmotion face = FaceEmotion::Normal1;
+    std::vector<std::string> messages;
+    engine::Ref<engine::SceneObject> still;
+    bool display = false;
+    float time = 0.3f;
+    engine::Color color = engine::Color::Black();
+    std::string fileName;
+
+    int32_t iconIndex() const { return int32_t(face); }
+
+    // Content names the modes in order; TalkEnd stands after PlaySE though its value is 99.
+    enum class ModeName : int32_t { SetChara, Talk, Still, Fade, Wait, MoveChara, PlayBGM, StopBGM, PlaySE, TalkEnd };
+    void Fields(engine::FieldVisitor& _v) {
+        auto name = mode == Mode::TalkEnd ? ModeName::TalkEnd : ModeName(mode);
+        _v("mode", name);
+        mode = name == ModeName::TalkEnd ? Mode::TalkEnd : Mode(name);
+        _v("chara", chara);
+        _v("pos", pos);
+        _v("figureIndex", figureIndex);
+        _v("face", face);
+        _v("messages", messages);
+        _v("still", still);
+        _v("display", display);
+        _v("time", time);
+        _v("color", color);
+        _v("fileName", fileName);
+    }
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscTalkData::ModeName, "SetChara", "Talk", "Still", "Fade", "Wait", "MoveChara", "PlayBGM",
+                  "StopBGM", "PlaySE", "TalkEnd");
+ESCAPE_ENUM_NAMES(game::EscTalkData::FaceEmotion, "Normal1", "Happy2", "Angry3", "Sad4", "Shame5");

@@ -1,0 +1,506 @@
+#include "story/EscTalkDialog.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "engine/core/World.h"
+#include "engine/ui/Controls.h"
+#include "escape/EscSaveCache.h"
+#include "escape/EscSystem.h"
+#include "frame/Debug.h"
+#include "frame/UIForeground.h"
+#include "story/EscActionTalk.h"
+
+namespace game {
+
+namespace {
+void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
+    if (_g) _g->color.a = _a;
+}
+
+void SetActiveOf(engine::SceneObject* _o, bool _active) {
+    if (_o) _o->SetActive(_active);
+}
+
+void SetInteractableOf(const engine::Ref<engine::ui::Button>& _b, bool _value) {
+    if (auto* b = _b.get()) b->SetInteractable(_value);
+}
+
+bool Among(const std::vector<engine::ui::Image*>& _targets, engine::ui::Image* _image) {
+    return _targets.empty() || std::find(_targets.begin(), _targets.end(), _image) != _targets.end();
+}
+
+std::string Where(const EscActionTalk* _talk, int32_t _idx) {
+    return "[" + _talk->Object()->Path() + " #" + std::to_string(_idx) + "]";
+}
+} // namespace
+
+void EscTalkDialog::Fields(engine::FieldVisitor& _v) {
+    _v("panel", panel);
+    _v("skipCancel", skipCancel);
+    _v("objCharas", objCharas);
+    _v("bezel", bezel);
+    _v("board", board);
+    _v("talker", talker);
+    _v("icon", icon);
+    _v("text", text);
+    _v("button", button);
+    _v("hideText", hideText);
+    _v("talkerBG", talkerBG);
+    _v("hideImage", hideImage);
+    _v("autoImage", autoImage);
+    _v("skipImage", skipImage);
+    _v("logImage", logImage);
+    _v("buttonHide", buttonHide);
+    _v("buttonAuto", buttonAuto);
+    _v("buttonSkip", buttonSkip);
+    _v("buttonLog", buttonLog);
+}
+
+void EscTalkDialog::OnCreate() {
+    ShowDialog(false);
+}
+
+void EscTalkDialog::OnDisable() {
+    // Routines die with the object; a talk cut short must not keep blocking the automatic save.
+    if (!showing_) return;
+    showing_ = false;
+    isTalk = false;
+    ShowDialog(false);
+    EscSaveCache::EndAction(talk.get());
+}
+
+void EscTalkDialog::Open(EscActionTalk* _talk) {
+    if (!_talk) return;
+    Debug::Log("talk open [" + _talk->Object()->Path() + "]");
+    EscSaveCache::StartAction(_talk);
+    auto* room = EscSystem::instance.get();
+    if (room) room->StartTalk(_talk);
+    showing_ = true;
+    closing_ = false;
+    talk = _talk;
+    talkIdx = 0;
+    msgIdx = 0;
+    textTime = NoTextTime;
+    dicFigures.clear();
+    hideFigures.clear();
+    if (auto* a = _talk->preAction.get()) a->Execute();
+    // Keep the figures' feet on the window when the room's interface is raised off the bottom edge.
+    auto* ui = room && room->panelUI ? room->panelUI->Rect() : nullptr;
+    auto* charas = objCharas ? objCharas->Rect() : nullptr;
+    if (ui && charas && ui->offsetMin().y > 0) charas->SetOffsetMin({charas->offsetMin().x, -ui->offsetMin().y});
+    StartRoutine(OpenAnim(), "OpenAnim");
+}
+
+void EscTalkDialog::Close() {
+    isTalk = false;
+    closing_ = true;
+    StartRoutine(CloseAnim(), "CloseAnim");
+}
+
+void EscTalkDialog::Refresh() {
+    const auto* e = Entry();
+    auto* t = text.get();
+    if (t && e && e->mode == EscTalkData::Mode::Talk && msgIdx >= 0 && msgIdx < int32_t(e->messages.size()))
+        t->text = e->messages[size_t(msgIdx)];
+}
+
+const EscTalkData* EscTalkDialog::Entry() const {
+    auto* t = talk.get();
+    if (!t || talkIdx < 0 || talkIdx >= int32_t(t->talks.size())) return nullptr;
+    return &t->talks[size_t(talkIdx)];
+}
+
+// --- taps ---
+
+void EscTalkDialog::OnClickPanel() {
+    if (!Interactable()) return;
+    if (isSkip()) ChangeMode(Mode::Normal);
+    else NextMessage();
+}
+
+void EscTalkDialog::OnClickBezel() {
+    if (!isHide()) return;
+    ChangeMode(Mode::Normal);
+    StartRoutine(HideAnim(false), "HideAnim");
+}
+
+void EscTalkDialog::OnClickHide() {
+    if (!Interactable() || !isTalk) return;
+    AudioManager::PlaySE("Ka", 1);
+    ChangeMode(Mode::Hide);
+}
+
+void EscTalkDialog::OnClickAuto() {
+    if (!isTalk) return;
+    ChangeMode(isAuto() ? Mode::Normal : Mode::Auto);
+}
+
+void EscTalkDialog::OnClickSkip() {
+    if (!isTalk) return;
+    ChangeMode(isSkip() ? Mode::Normal : Mode::Skip);
+}
+
+void EscTalkDialog::OnClickLog() {
+    if (!isTalk) return;
+    AudioManager::PlaySE("Moth", 1);
+    if (auto* room = EscSystem::instance.get()) room->OpenActiveTalkLog(talkIdx, msgIdx);
+}
+
+void EscTalkDialog::OnClickSkipCancel() {
+    if (isAuto() || isSkip()) ChangeMode(Mode::Normal);
+}
+
+// --- reading ---
+
+void EscTalkDialog::NextMessage() {
+    const auto* e = Entry();
+    if (!e || e->mode != EscTalkData::Mode::Talk) return;
+    // One message change at a time: an advance while one runs (or before the window is up) would
+    // run the entry loop twice and pass entries by.
+    if (textAnim_.IsRunning() || !Interactable()) return;
+    waitAuto = false;
+    ++msgIdx;
+    bool next = msgIdx < int32_t(e->messages.size());
+    if (!next) ++talkIdx;
+    textAnim_ = StartRoutine(TextAnim(next), "TextAnim");
+}
+
+void EscTalkDialog::ChangeMode(Mode _mode) {
+    if (iteMode) {
+        StopRoutine(iteMode);
+        iteMode = {};
+    }
+    mode = _mode;
+    switch (_mode) {
+    case Mode::Normal:
+        AudioManager::PlaySE("Ka", 1);
+        break;
+    case Mode::Auto:
+        AudioManager::PlaySE("Ka", 1);
+        iteMode = StartRoutine(ReadMessage(Mode::Auto), "AutoMessage");
+        NextMessage();
+        break;
+    case Mode::Skip:
+        AudioManager::PlaySE("Ka", 1);
+        iteMode = StartRoutine(ReadMessage(Mode::Skip), "SkipMessage");
+        NextMessage();
+        break;
+    case Mode::Hide:
+        iteMode = StartRoutine(HideAnim(true), "HideAnim");
+        break;
+    case Mode::Log:
+        break;
+    }
+    SetModeControls();
+}
+
+void EscTalkDialog::SetModeControls() {
+    SetActiveOf(skipCancel.get(), isSkip());
+    bool normal = mode == Mode::Normal;
+    SetInteractableOf(buttonHide, normal);
+    SetInteractableOf(buttonLog, normal);
+    SetInteractableOf(buttonAuto, normal || isAuto());
+    SetInteractableOf(buttonSkip, normal || isSkip());
+}
+
+// --- entries ---
+
+void EscTalkDialog::ProcMessage(const EscTalkData& _data) {
+    msgIdx = 0;
+    auto* chara = _data.chara.get();
+    if (!chara) Debug::LogWarning("talk entry has no character " + Where(talk.get(), talkIdx));
+    if (_data.messages.empty()) Debug::LogWarning("talk entry has no messages " + Where(talk.get(), talkIdx));
+    if (auto* t = talker.get()) t->text = chara ? chara->charaName : std::string();
+    if (auto* t = text.get()) t->text = _data.messages.empty() ? std::string() : _data.messages.front();
+    auto* i = icon.get();
+    if (!i) return;
+    int32_t face = _data.iconIndex();
+    auto* source = chara && face >= 0 && face < int32_t(chara->charaIcon.size())
+                       ? chara->charaIcon[size_t(face)].get()
+                       : nullptr;
+    if (source) i->sprite = source->sprite;
+    i->Object()->SetActive(source != nullptr);
+}
+
+void EscTalkDialog::SetMessage() {
+    Refresh();
+}
+
+void EscTalkDialog::ProcStill(const EscTalkData& _data) {
+    if (auto* s = _data.still.get()) s->SetActive(_data.display);
+    else Debug::LogWarning("still entry has no picture " + Where(talk.get(), talkIdx));
+}
+
+void EscTalkDialog::ProcFade(const EscTalkData& _data) {
+    if (_data.display) UIForeground::Fadeout(_data.time, _data.color);
+    else UIForeground::Fadein(_data.time, _data.color);
+}
+
+void EscTalkDialog::ProcTalkEnd() {
+    if (isSkip()) mode = Mode::Normal;
+    SetActiveOf(skipCancel.get(), false);
+}
+
+void EscTalkDialog::ProcPlayBGM(const EscTalkData& _data) {
+    AudioManager::PlayBGM("BGM0", _data.fileName, true, 1, _data.time, false);
+    EscSaveCache::SaveBGM(_data.fileName);
+}
+
+void EscTalkDialog::ProcStopBGM(const EscTalkData& _data) {
+    AudioManager::StopBGM("BGM0", _data.time);
+    EscSaveCache::SaveBGM("");
+}
+
+void EscTalkDialog::ProcPlaySE(const EscTalkData& _data) {
+    AudioManager::PlaySE(_data.fileName, 1);
+}
+
+engine::Routine EscTalkDialog::ProcTalk() {
+    using M = EscTalkData::Mode;
+    for (;;) {
+        auto* t = talk.get();
+        if (!t) co_return;
+        if (talkIdx >= int32_t(t->talks.size())) {
+            Close();
+            co_return;
+        }
+        // A copy: the entry stays the same across the waits below whatever happens to the script.
+        EscTalkData entry = t->talks[size_t(talkIdx)];
+        switch (entry.mode) {
+        case M::SetChara: {
+            auto step = StartRoutine(ProcChara(), "ProcChara");
+            co_await engine::wait::Finish(step);
+            break;
+        }
+        case M::Talk:
+            ProcMessage(entry);
+            co_return;
+        case M::Still:
+            ProcStill(entry);
+            break;
+        case M::Fade:
+            ProcFade(entry);
+            break;
+        case M::Wait:
+            co_await engine::wait::Seconds(entry.time);
+            break;
+        case M::MoveChara: {
+            auto step = StartRoutine(ProcMoveChara(entry), "ProcMoveChara");
+            co_await engine::wait::Finish(step);
+            break;
+        }
+        case M::PlayBGM:
+            ProcPlayBGM(entry);
+            break;
+        case M::StopBGM:
+            ProcStopBGM(entry);
+            break;
+        case M::PlaySE:
+            ProcPlaySE(entry);
+            break;
+        case M::TalkEnd:
+            ProcTalkEnd();
+            break;
+        default:
+            break;
+        }
+        ++talkIdx;
+        co_await engine::wait::EndOfFrame();
+    }
+}
+
+// --- animation ---
+
+engine::Routine EscTalkDialog::OpenAnim() {
+    auto* room = EscSystem::instance.get();
+    if (room) {
+        room->SetButtonsActive(false);
+        SetActiveOf(room->itemRoot.get(), false);
+    }
+    if (auto* t = text.get()) t->text.clear();
+    if (auto* t = talker.get()) t->text.clear();
+    if (auto* i = icon.get()) i->Object()->SetActive(false);
+    SetInteractable(false);
+    if (auto* b = bezel.get()) b->Object()->SetActive(true);
+    co_await engine::wait::Seconds(talk ? talk->talkDelay : 0.f);
+    SetModeControls();
+    auto loop = StartRoutine(ProcTalk(), "ProcTalk");
+    co_await engine::wait::Finish(loop);
+    if (closing_) {
+        if (talk) Debug::LogWarning("talk has no message to show [" + talk->Object()->Path() + "]");
+        co_return;
+    }
+    SetAlpha(0);
+    SetActiveOf(panel.get(), true);
+    isTalk = true;
+    for (int k = 0; k <= 10; ++k) {
+        SetAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    SetInteractable(true);
+    textTime = Now();
+}
+
+engine::Routine EscTalkDialog::CloseAnim() {
+    SetInteractable(false);
+    for (int k = 10; k >= 0; --k) {
+        SetAlpha(float(k) / 10);
+        SetFigureAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    co_await engine::wait::Seconds(0.5);
+    ShowDialog(false);
+    auto* room = EscSystem::instance.get();
+    if (room) SetActiveOf(room->itemRoot.get(), true);
+    if (room) room->SetButtonsActive(true);
+    // Kept aside: a follow-up talk opened by the post-action replaces `talk`.
+    auto* ended = talk.get();
+    if (room) room->EndTalk(ended);
+    ResetFigureAlpha();
+    showing_ = false;
+    if (ended) {
+        Debug::Log("talk end [" + ended->Object()->Path() + "]");
+        if (auto* a = ended->postAction.get()) a->Execute();
+    }
+    EscSaveCache::EndAction(ended);
+    co_await engine::wait::NextFrame();
+}
+
+engine::Routine EscTalkDialog::TextAnim(bool _next) {
+    SetInteractable(false);
+    if (!isSkip()) {
+        for (int k = 10; k >= 0; --k) {
+            SetTextAlpha(float(k) / 10);
+            co_await engine::wait::NextFrame();
+        }
+        if (auto* t = text.get()) t->text.clear();
+    }
+    if (_next) {
+        SetMessage();
+    } else {
+        auto loop = StartRoutine(ProcTalk(), "ProcTalk");
+        co_await engine::wait::Finish(loop);
+        if (!isTalk) co_return;
+    }
+    if (isSkip()) {
+        SetInteractable(true);
+        textTime = Now();
+        co_await engine::wait::NextFrame();
+        co_return;
+    }
+    for (int k = 0; k <= 10; ++k) {
+        SetTextAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    SetInteractable(true);
+    textTime = Now();
+}
+
+engine::Routine EscTalkDialog::ReadMessage(Mode _mode) {
+    bool skip = _mode == Mode::Skip;
+    while (mode == _mode) {
+        double now = Now();
+        if (Interactable() && textTime < now) {
+            double t0 = textTime;
+            auto* t = text.get();
+            double reading = double(engine::ui::Utf16Length(t ? t->text : std::string())) * AutoTime;
+            if (!skip) reading = std::max(reading, double(MinAutoTime));
+            double wait = reading - (now - textTime);
+            if (wait > 0) {
+                waitAuto = true;
+                if (skip) co_await engine::wait::NextFrame();
+                else co_await engine::wait::Seconds(wait);
+                if (mode == _mode && waitAuto && textTime == t0) NextMessage();
+                continue;
+            }
+        }
+        if (skip) co_await engine::wait::NextFrame();
+        else co_await engine::wait::Seconds(0.1);
+    }
+}
+
+engine::Routine EscTalkDialog::HideAnim(bool _hide) {
+    SetInteractable(false);
+    if (_hide) {
+        for (int k = 10; k >= 0; --k) {
+            SetAlpha(float(k) / 10);
+            co_await engine::wait::NextFrame();
+        }
+        SetActiveOf(panel.get(), false);
+        co_return;
+    }
+    SetAlpha(0);
+    SetActiveOf(panel.get(), true);
+    for (int k = 0; k <= 10; ++k) {
+        SetAlpha(float(k) / 10);
+        co_await engine::wait::NextFrame();
+    }
+    SetInteractable(true);
+}
+
+void EscTalkDialog::SetAlpha(float _a) {
+    SetAlphaOf(bezel.get(), 0.3f * _a);
+    SetAlphaOf(board.get(), 0.8f * _a);
+    for (engine::ui::Graphic* g : std::initializer_list<engine::ui::Graphic*>{
+             text.get(), talker.get(), icon.get(), hideImage.get(), autoImage.get(), skipImage.get(),
+             logImage.get(), talkerBG.get(), hideText.get()})
+        SetAlphaOf(g, _a);
+}
+
+void EscTalkDialog::SetTextAlpha(float _a) {
+    SetAlphaOf(text.get(), _a);
+}
+
+void EscTalkDialog::SetInteractable(bool _value) {
+    SetInteractableOf(button, _value);
+}
+
+bool EscTalkDialog::Interactable() const {
+    auto* b = button.get();
+    return b && b->interactable;
+}
+
+void EscTalkDialog::ShowDialog(bool _show) {
+    if (auto* b = bezel.get()) b->Object()->SetActive(_show);
+    SetActiveOf(panel.get(), _show);
+}
+
+double EscTalkDialog::Now() const {
+    return GetWorld().GetTime().realtimeSinceStartup;
+}
+
+// --- figures ---
+// The figure steps of the script are stand-ins until the figures come: SetChara and MoveChara
+// entries are passed over, and nothing is registered.
+
+engine::Routine EscTalkDialog::ProcChara() {
+    co_return;
+}
+
+engine::Routine EscTalkDialog::FigureAnim() {
+    figureCoroutine = {};
+    co_return;
+}
+
+engine::Routine EscTalkDialog::ProcMoveChara(EscTalkData _data) {
+    (void)_data;
+    co_return;
+}
+
+void EscTalkDialog::SetFigureAlpha(float _a, const std::vector<engine::ui::Image*>& _targets) {
+    for (auto& [figure, full] : dicFigures)
+        if (auto* f = figure.get(); f && Among(_targets, f)) f->color.a = full * _a;
+}
+
+void EscTalkDialog::ResetFigureAlpha(const std::vector<engine::ui::Image*>& _targets) {
+    for (auto& [figure, full] : dicFigures)
+        if (auto* f = figure.get(); f && Among(_targets, f)) {
+            f->Object()->SetActive(false);
+            f->color.a = full;
+        }
+}
+
+} // namespace game

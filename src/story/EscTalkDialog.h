@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
+#include "story/EscTalkData.h"
+
+namespace game {
+
+class EscActionTalk;
+
+// The room's conversation window: plays a talk script entry by entry, one message per advance,
+// read by taps (Normal), by itself (Auto, Skip), or put away to look at the picture (Hide).
+class EscTalkDialog : public engine::Component {
+  public:
+    enum class Mode : int32_t { Normal, Auto, Skip, Hide, Log };
+
+    static constexpr float AutoTime = 0.09f;
+    static constexpr float MinAutoTime = 1.4f;
+    // textTime while no message has finished appearing.
+    static constexpr double NoTextTime = std::numeric_limits<float>::max();
+
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::SceneObject> skipCancel;
+    engine::Ref<engine::SceneObject> objCharas;
+    engine::Ref<engine::ui::Image> bezel;
+    engine::Ref<engine::ui::Image> board;
+    engine::Ref<engine::ui::Text> talker;
+    engine::Ref<engine::ui::Image> icon;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::ui::Text> hideText;
+    engine::Ref<engine::ui::Image> talkerBG;
+    engine::Ref<engine::ui::Image> hideImage, autoImage, skipImage, logImage;
+    engine::Ref<engine::ui::Button> buttonHide, buttonAuto, buttonSkip, buttonLog;
+
+    engine::Ref<EscActionTalk> talk;
+    int32_t talkIdx = 0;
+    int32_t msgIdx = 0;
+    std::vector<std::pair<engine::Ref<engine::ui::Image>, float>> dicFigures;
+    std::vector<engine::Ref<engine::ui::Image>> hideFigures;
+    Mode mode = Mode::Normal;
+    bool isTalk = false;
+    // Real time since start, so a slowed or paused game clock does not stretch reading times.
+    double textTime = NoTextTime;
+    bool waitAuto = false;
+    engine::RoutineHandle figureCoroutine;
+    engine::RoutineHandle iteMode;
+
+    bool isHide() const { return mode == Mode::Hide; }
+    bool isAuto() const { return mode == Mode::Auto; }
+    bool isSkip() const { return mode == Mode::Skip; }
+
+    void Open(EscActionTalk* _talk);
+    void Close();
+    void Refresh();
+    void OnClickPanel();
+    void OnClickBezel();
+    void OnClickHide();
+    void OnClickAuto();
+    void OnClickSkip();
+    void OnClickLog();
+    void OnClickSkipCancel();
+
+    // Figures: no targets means every registered figure.
+    void SetFigureAlpha(float _a, const std::vector<engine::ui::Image*>& _targets = {});
+    void ResetFigureAlpha(const std::vector<engine::ui::Image*>& _targets = {});
+
+    void OnCreate() override;
+    void OnDisable() override;
+    void Fields(engine::FieldVisitor& _v) override;
+
+  private:
+    void NextMessage();
+    void ChangeMode(Mode _mode);
+    void SetModeControls();
+    void ProcMessage(const EscTalkData& _data);
+    void SetMessage();
+    void ProcStill(const EscTalkData& _data);
+    void ProcFade(const EscTalkData& _data);
+    void ProcTalkEnd();
+    void ProcPlayBGM(const EscTalkData& _data);
+    void ProcStopBGM(const EscTalkData& _data);
+    void ProcPlaySE(const EscTalkData& _data);
+    void SetAlpha(float _a);
+    void SetTextAlpha(float _a);
+    void SetInteractable(bool _value);
+    bool Interactable() const;
+    void ShowDialog(bool _show);
+    double Now() const;
+    const EscTalkData* Entry() const;
+
+    engine::Routine ProcTalk();
+    engine::Routine OpenAnim();
+    engine::Routine CloseAnim();
+    engine::Routine TextAnim(bool _next);
+    // The Auto and Skip routines: one loop, told apart by their mode.
+    engine::Routine ReadMessage(Mode _mode);
+    engine::Routine HideAnim(bool _hide);
+    engine::Routine ProcChara();
+    engine::Routine FigureAnim();
+    engine::Routine ProcMoveChara(EscTalkData _data);
+
+    // From Open to the end of the close: the talk is reported as a running action.
+    bool showing_ = false;
+    // Set by Close, so an opening that ran through a script without messages stops there.
+    bool closing_ = false;
+    engine::RoutineHandle textAnim_;
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscTalkDialog::Mode, "Normal", "Auto", "Skip", "Hide", "Log");

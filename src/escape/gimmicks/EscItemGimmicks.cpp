@@ -26,10 +26,31 @@ void EscGimmickGetItem::OnClick() {
     StartRoutine(GetRoutine(), "GetItem");
 }
 
+namespace {
+// Takes a pick-up back when its effect is cut off before the item was given, so the spot can be
+// tapped again instead of keeping the item from the player.
+class PickUpUndo {
+public:
+    explicit PickUpUndo(EscGimmickGetItem* _spot) : spot_(_spot) {}
+    ~PickUpUndo() {
+        if (auto* s = spot_.get()) {
+            s->flag = false;
+            s->Refresh();
+        }
+    }
+    void Done() { spot_ = {}; }
+
+private:
+    engine::Ref<EscGimmickGetItem> spot_;
+};
+} // namespace
+
 engine::Routine EscGimmickGetItem::GetRoutine() {
     GimmickReport report(this);
+    PickUpUndo undo(this);
     report.BlockTouch(true);
     co_await engine::wait::Seconds(0.5);
+    undo.Done();
     if (auto* item = getItem.get()) item->GetItem(itemCount);
     if (auto* item = delItem.get()) item->PutItem();
     Refresh();

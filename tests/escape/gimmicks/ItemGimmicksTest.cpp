@@ -65,12 +65,23 @@ TEST_F(GetItem, ARestoredStateShowsOrHidesThePictureAndAWrongOneChangesNothing) 
     EXPECT_TRUE(Shown("Spot/Pic"));
 }
 
-TEST_F(GetItem, ASpotCutOffMidwayLeavesNoGimmickRunningAndTheRoomUnblocked) {
+TEST_F(GetItem, ASpotCutOffMidwayLeavesNothingRunningAndCanStillBePickedUp) {
     spot()->OnClick();
     ASSERT_TRUE(Running());
     tw().Find("Stage/Room/Views/View1")->SetActive(false);
     EXPECT_FALSE(Running());
     EXPECT_FALSE(Blocked());
+    EXPECT_FALSE(spot()->flag);
+    EXPECT_EQ(Item("Coin")->count, 2);
+
+    tw().Find("Stage/Room/Views/View1")->SetActive(true);
+    EXPECT_TRUE(Shown("Spot/Pic"));
+    spot()->OnClick();
+    tw().StepSeconds(0.6);
+    EXPECT_EQ(Item("Coin")->count, 5);
+    // Cut off after the item was given, the spot stays taken.
+    tw().Find("Stage/Room/Views/View1")->SetActive(false);
+    EXPECT_TRUE(spot()->flag);
 }
 
 // A lock wanting the key and the gem, each with its picture in place.

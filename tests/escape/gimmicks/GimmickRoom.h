@@ -10,6 +10,7 @@
 #include "escape/EscItem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "frame/Debug.h"
 
 namespace gimmicktest {
 
@@ -81,6 +82,12 @@ inline std::string GimmickRoomYaml(const std::string& _view1Children, const std:
         - {name: Panel, rect: {stretch: true}}
 - name: Cache
   components: [{type: EscSaveCache}]
+# A sound manager without sounds: each effect asked for leaves its name in the log.
+- name: Sounds
+  components: [{type: AudioManager}]
+  children:
+    - {name: SE}
+    - {name: Instance}
 )";
     return yaml;
 }
@@ -115,6 +122,12 @@ protected:
     void Select(const std::string& _name) {
         for (auto& it : room->items) it->selected = false;
         Item(_name)->selected = true;
+    }
+    // The effect was asked for that many times (seen in the log of development builds).
+    void ExpectPlayed(const std::string& _se, size_t _times) {
+        if (game::Debug::IsEnable()) {
+            EXPECT_EQ(tw().CountLines("failed: play se " + _se), _times) << _se;
+        }
     }
     bool Vibrated() { return engine::platform::Device::ShakeOffset() != engine::Vec2(0, 0); }
     // The state written for a component of the first view (or of the panel), as the store holds it.

@@ -145,12 +145,14 @@ TEST_F(UseItem, TwoWantedItemsSolveItOnlyWhenBothAreGiven) {
         EXPECT_EQ(Shown("Lock/KeyIn"), useStay);
         EXPECT_FALSE(lock()->flag);
         EXPECT_FALSE(Vibrated());
+        ExpectPlayed("Clear", 0);
         EXPECT_EQ(Action("Solved")->runs, 0);
 
         Item("Gem")->GetItem();
         EXPECT_NEAR(Give("Gem"), 1.0, 0.05);
         EXPECT_TRUE(lock()->flag);
         EXPECT_TRUE(Vibrated());
+        ExpectPlayed("Clear", 1);
         EXPECT_EQ(Action("Solved")->runs, 1);
         EXPECT_EQ(Shown("Lock/KeyIn"), useStay);
         EXPECT_EQ(Shown("Lock/GemIn"), useStay);
@@ -252,6 +254,8 @@ TEST_F(ToggleItem, PlacingTheAnswerSolvesItAndTakingItOutUnsolvesIt) {
     EXPECT_TRUE(slot()->flag);
     EXPECT_EQ(Action("Solved")->runs, 1);
     EXPECT_NEAR(Action("Solved")->lastAt, Now(), 0.02) << "as the block ends";
+    ExpectPlayed("Click", 1); // the entry's own placing sound
+    ExpectPlayed("Put", 0);
     EXPECT_FALSE(Vibrated());
     tw().Step();
     EXPECT_EQ(game::Json::Write(Saved("Slot")), R"({"flag":true,"setIdx":1})");
@@ -262,6 +266,7 @@ TEST_F(ToggleItem, PlacingTheAnswerSolvesItAndTakingItOutUnsolvesIt) {
     EXPECT_TRUE(Shown("Slot/Empty"));
     EXPECT_FALSE(Shown("Slot/KeyIn"));
     EXPECT_EQ(Action("Solved")->runs, 1);
+    ExpectPlayed("Take", 1);
     tw().Step();
     EXPECT_EQ(game::Json::Write(Saved("Slot")), R"({"flag":false,"setIdx":-1})");
 
@@ -271,6 +276,7 @@ TEST_F(ToggleItem, PlacingTheAnswerSolvesItAndTakingItOutUnsolvesIt) {
     EXPECT_EQ(Item("Coin")->count, 1);
     EXPECT_TRUE(Shown("Slot/CoinIn"));
     EXPECT_FALSE(slot()->flag);
+    ExpectPlayed("Put", 1);
     TapSlot();
 
     // An item that does not fit is refused without a word.

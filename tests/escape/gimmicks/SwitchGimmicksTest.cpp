@@ -99,6 +99,8 @@ TEST_F(Switch, TheLastDialIntoPlaceSolvesItAtOnceWithHalfASecondOfBlockedTouches
     EXPECT_TRUE(Blocked());
     EXPECT_TRUE(Running());
     EXPECT_TRUE(Vibrated());
+    ExpectPlayed("Click", 3);
+    ExpectPlayed("Clear", 1);
     EXPECT_TRUE(tw().StepUntil([&] { return Action("Solved")->runs > 0; }, 1));
     EXPECT_NEAR(Action("Solved")->lastAt - solvedAt, 0.5, 0.05);
     EXPECT_FALSE(Blocked());
@@ -112,6 +114,7 @@ TEST_F(Switch, TheLastDialIntoPlaceSolvesItAtOnceWithHalfASecondOfBlockedTouches
     EXPECT_EQ(Position(0), 1);
     EXPECT_EQ(Position(2), 2);
     EXPECT_EQ(Action("Solved")->runs, 1);
+    ExpectPlayed("Click", 3);
 }
 
 TEST_F(Switch, ComingBackToTheViewResetsAnUnsolvedSwitchOnlyWhenAsked) {
@@ -218,6 +221,7 @@ TEST_F(Signal, OnlyAMatchingBeginningSolvesItUntilTheGimmickIsShownAgain) {
 
     signal()->OnClick(0);
     EXPECT_EQ(signal()->Presses(), "102") << "presses are ignored once solved";
+    ExpectPlayed("Pi", 10);
 }
 
 TEST_F(Signal, AnEmptyAnswerIsSolvedByTheFirstPress) {

@@ -108,6 +108,15 @@ protected:
         // A shake left over from an earlier test would read as a vibration.
         engine::platform::Device::Advance(1.0);
     }
+    // A new run on the same saved data, its room resumed from the saved record.
+    bool RestartAndResume() {
+        world->Restart();
+        room = game::EscSystem::instance.get();
+        cache = game::EscSaveCache::instance.get();
+        if (!room || !cache) return false;
+        cache->Initialize("gim", room);
+        return cache->Load();
+    }
     test::TestWorld& tw() { return world->tw(); }
     template <class T> T* At(const std::string& _path) { return tw().Get<T>("Stage/Room/Views/View1/" + _path); }
     template <class T> T* OnPanel(const std::string& _path) { return tw().Get<T>("Stage/Room/Panel/" + _path); }

@@ -17,7 +17,8 @@ void ShowIf(const engine::Ref<engine::SceneObject>& _object, bool _show) {
 
 void EscGimmick::ClearPerform() {
     auto* room = EscSystem::instance.get();
-    if (engine::platform::Device::SupportsVibration() && room && room->gimmickVibrate && OptionData::IsVibrate())
+    if (engine::platform::Device::SupportsVibration() && room && room->gimmickVibrate &&
+        OptionData::IsVibrate())
         engine::platform::Device::Vibrate();
     PlaySound(solvedSE);
 }
@@ -28,7 +29,9 @@ void EscGimmick::CloseItem() {
     if (auto* dialog = room ? room->itemDialog.get() : nullptr) dialog->Close();
 }
 
-bool EscGimmick::EnableConditionView() const { return ViewConditionHolds(conditionView); }
+bool EscGimmick::EnableConditionView() const {
+    return ViewConditionHolds(conditionView);
+}
 
 void EscGimmick::RunOnSolved() {
     if (auto* a = onSolved.get()) a->Execute();

@@ -11,11 +11,10 @@
 
 namespace game {
 
-
 // Base of every puzzle element of a room: its solved flag, what runs when it is solved and the clear
 // effect. Articles, branches, displays and hints read `flag`.
 class EscGimmick : public EscObject {
-public:
+  public:
     bool flag = false;
     engine::Ref<EscAction> onSolved;
     std::string solvedSE;
@@ -36,7 +35,7 @@ public:
         _v("conditionView", conditionView);
     }
 
-protected:
+  protected:
     // Vibration (when the device, the room and the player allow it), then the solved sound.
     void ClearPerform();
     // Closes the item close-up when this gimmick is set to.
@@ -73,7 +72,7 @@ protected:
     // The first item of the room's bar that the player has selected, if any.
     static class EscItem* SelectedItem();
 
-private:
+  private:
     engine::Routine SolveEffect(double _seconds, bool _closeItem);
     static void WireOwnButton(engine::Component* _owner, std::function<void()> _onTap);
     friend class GimmickReport;

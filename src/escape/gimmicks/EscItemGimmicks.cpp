@@ -17,7 +17,9 @@ void EscGimmickGetItem::OnCreate() {
     Refresh();
 }
 
-void EscGimmickGetItem::Refresh() { ShowIf(itemImage, !flag); }
+void EscGimmickGetItem::Refresh() {
+    ShowIf(itemImage, !flag);
+}
 
 void EscGimmickGetItem::OnClick() {
     if (flag) return;
@@ -30,7 +32,7 @@ namespace {
 // Takes a pick-up back when its effect is cut off before the item was given, so the spot can be
 // tapped again instead of keeping the item from the player.
 class PickUpUndo {
-public:
+  public:
     explicit PickUpUndo(EscGimmickGetItem* _spot) : spot_(_spot) {}
     ~PickUpUndo() {
         if (auto* s = spot_.get()) {
@@ -40,7 +42,7 @@ public:
     }
     void Done() { spot_ = {}; }
 
-private:
+  private:
     engine::Ref<EscGimmickGetItem> spot_;
 };
 } // namespace
@@ -76,12 +78,14 @@ void EscGimmickUseItem::OnCreate() {
 }
 
 void EscGimmickUseItem::Initialize() {
-    for (auto& entry : answerItems) entry.solved = false;
+    for (auto& entry : answerItems)
+        entry.solved = false;
     Refresh();
 }
 
 void EscGimmickUseItem::Refresh() {
-    for (auto& entry : answerItems) ShowIf(entry.useImage, flag && useStay);
+    for (auto& entry : answerItems)
+        ShowIf(entry.useImage, flag && useStay);
 }
 
 void EscGimmickUseItem::OnClick() {
@@ -92,9 +96,8 @@ void EscGimmickUseItem::OnClick() {
     }
     solvedAnswerItem = -1;
     if (auto* selected = SelectedItem()) {
-        auto it = std::find_if(answerItems.begin(), answerItems.end(), [&](const AnswerItem& _e) {
-            return !_e.solved && _e.item.get() == selected;
-        });
+        auto it = std::find_if(answerItems.begin(), answerItems.end(),
+                               [&](const AnswerItem& _e) { return !_e.solved && _e.item.get() == selected; });
         if (it != answerItems.end()) solvedAnswerItem = int(it - answerItems.begin());
     }
     if (solvedAnswerItem < 0) {
@@ -160,7 +163,8 @@ void EscGimmickToggleItem::Initialize(bool _awake, int _setIdx) {
 
 void EscGimmickToggleItem::Refresh() {
     for (auto& entry : enableItems)
-        for (auto& image : entry.sameImages) ShowIf(image, entry.isSet);
+        for (auto& image : entry.sameImages)
+            ShowIf(image, entry.isSet);
     ShowIf(emptyImage, setItem < 0);
 }
 

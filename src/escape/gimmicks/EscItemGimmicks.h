@@ -10,7 +10,7 @@ namespace game {
 
 // A spot where an item lies: a tap gives it once and opens its close-up.
 class EscGimmickGetItem : public EscGimmick {
-public:
+  public:
     engine::Ref<EscItem> getItem;
     engine::Ref<EscItem> delItem;
     engine::Ref<engine::SceneObject> itemImage;
@@ -31,13 +31,13 @@ public:
         _v("itemCount", itemCount);
     }
 
-private:
+  private:
     engine::Routine GetRoutine();
 };
 
 // A lock that takes the selected item when it is one it wants; solved once every wanted item is given.
 class EscGimmickUseItem : public EscGimmick {
-public:
+  public:
     struct AnswerItem {
         engine::Ref<EscItem> item;
         engine::Ref<engine::SceneObject> useImage;
@@ -68,7 +68,7 @@ public:
         _v("answerItems", answerItems);
     }
 
-private:
+  private:
     // Index into answerItems of the entry being given, -1 for none.
     int solvedAnswerItem = -1;
     engine::Routine UseRoutine(int _entry);
@@ -77,7 +77,7 @@ private:
 // A slot that holds one of several items, placed from the bar and taken back by taps; solved while an
 // answer item is in it.
 class EscGimmickToggleItem : public EscGimmick {
-public:
+  public:
     struct EnableItem {
         bool answer = false;
         engine::Ref<EscItem> item;
@@ -120,7 +120,7 @@ public:
         _v("enableItems", enableItems);
     }
 
-private:
+  private:
     int setItem = -1;
     int solvedEnableItem = -1;
     bool initialized = false;

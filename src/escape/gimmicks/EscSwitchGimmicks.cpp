@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace game {
 
 // ---- dials
@@ -27,12 +26,14 @@ void EscGimmickSwitch::OnReset() {
 }
 
 void EscGimmickSwitch::SetInitial() {
-    for (auto& s : switches) s.variable = s.initial;
+    for (auto& s : switches)
+        s.variable = s.initial;
     Refresh();
 }
 
 void EscGimmickSwitch::SetAnswer() {
-    for (auto& s : switches) s.variable = s.answer;
+    for (auto& s : switches)
+        s.variable = s.answer;
     Refresh();
 }
 
@@ -44,9 +45,13 @@ void EscGimmickSwitch::Refresh() {
         }
 }
 
-void EscGimmickSwitch::OnClick_Plus(int _index) { Step(_index, +1); }
+void EscGimmickSwitch::OnClick_Plus(int _index) {
+    Step(_index, +1);
+}
 
-void EscGimmickSwitch::OnClick_Minus(int _index) { Step(_index, -1); }
+void EscGimmickSwitch::OnClick_Minus(int _index) {
+    Step(_index, -1);
+}
 
 void EscGimmickSwitch::Step(int _index, int _delta) {
     if (flag || _index < 0 || size_t(_index) >= switches.size()) return;
@@ -63,7 +68,8 @@ void EscGimmickSwitch::Step(int _index, int _delta) {
 
 void EscGimmickSwitch::CheckFlag() {
     if (flag) return;
-    if (!std::all_of(switches.begin(), switches.end(), [](const Switch& _s) { return _s.variable == _s.answer; }))
+    if (!std::all_of(switches.begin(), switches.end(),
+                     [](const Switch& _s) { return _s.variable == _s.answer; }))
         return;
     StartSolveEffect(0.5, false);
 }

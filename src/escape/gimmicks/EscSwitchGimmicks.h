@@ -9,7 +9,7 @@ namespace game {
 
 // A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.
 class EscGimmickSwitch : public EscGimmick {
-public:
+  public:
     // Toggle: a dial shows the picture of its position; Indicator: every picture up to it, as a gauge.
     enum class SwitchType { Toggle = 0, Indicator = 1 };
 
@@ -51,7 +51,7 @@ public:
         _v("switches", switches);
     }
 
-private:
+  private:
     void SetInitial();
     void SetAnswer();
     void Step(int _index, int _delta);
@@ -60,7 +60,7 @@ private:
 
 // Buttons pressed in a sequence; solved when the presses since it was last shown begin with the answer.
 class EscGimmickSignal : public EscGimmick {
-public:
+  public:
     struct Signal {
         engine::Ref<engine::ui::Button> button;
         void Fields(engine::FieldVisitor& _v) { _v("button", button); }
@@ -86,7 +86,7 @@ public:
         _v("signals", signals);
     }
 
-private:
+  private:
     std::string variable;
     void CheckFlag();
 };

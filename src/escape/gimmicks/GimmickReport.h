@@ -8,7 +8,7 @@ namespace game {
 // blocker while asked to. Held inside a solve routine, it also ends both when the routine is cut off
 // (its object deactivated), so saves never stay held and the room never stays blocked.
 class GimmickReport {
-public:
+  public:
     explicit GimmickReport(EscGimmick* _gimmick);
     ~GimmickReport();
     GimmickReport(const GimmickReport&) = delete;
@@ -16,7 +16,7 @@ public:
 
     void BlockTouch(bool _block);
 
-private:
+  private:
     engine::Ref<EscGimmick> gimmick_;
     bool blocked_ = false;
 };

@@ -9,7 +9,7 @@ namespace {
 
 // The shipped test room, played by taps through its drawer: the coin, the bank, the buttons.
 class Drawer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tw.Load("- name: Stage\n"
                 "  components: [{type: Canvas}, {type: CanvasScaler}]\n"
@@ -22,7 +22,9 @@ protected:
         ASSERT_TRUE(Tap("Views/View1/Drawer"));
     }
     bool Tap(const std::string& _path) { return tw.Tap("Stage/Room/" + _path); }
-    bool Idle() { return tw.StepUntil([&] { return !tw.Find("Stage/Room/BlockTouch")->ActiveSelf(); }, 3); }
+    bool Idle() {
+        return tw.StepUntil([&] { return !tw.Find("Stage/Room/BlockTouch")->ActiveSelf(); }, 3);
+    }
     // Reads the message shown and taps it away.
     std::string Message() {
         auto* button = tw.Get<engine::ui::Button>("Stage/Room/MessDialog/Bezel");
@@ -33,7 +35,9 @@ protected:
         return text;
     }
     int Coins() { return room->items[1]->count; }
-    template <class T> T* In(const std::string& _name) { return tw.Get<T>("Stage/Room/Views/DrawerView/" + _name); }
+    template <class T> T* In(const std::string& _name) {
+        return tw.Get<T>("Stage/Room/Views/DrawerView/" + _name);
+    }
 
     test::TestWorld tw;
     game::EscSystem* room = nullptr;
@@ -58,7 +62,8 @@ TEST_F(Drawer, TheCoinGoesIntoTheBankWhichTellsTheButtonsOrder) {
     EXPECT_TRUE(tw.Find("Stage/Room/Views/DrawerView/Bank/CoinIn")->ActiveSelf());
     EXPECT_EQ(Message(), "箱の底に「△ ○ □」と刻まれている。");
 
-    for (const char* b : {"Triangle", "Circle"}) ASSERT_TRUE(Tap(std::string("Views/DrawerView/Signal/") + b));
+    for (const char* b : {"Triangle", "Circle"})
+        ASSERT_TRUE(Tap(std::string("Views/DrawerView/Signal/") + b));
     EXPECT_FALSE(In<game::EscGimmickSignal>("Signal")->flag);
     ASSERT_TRUE(Tap("Views/DrawerView/Signal/Square"));
     EXPECT_TRUE(In<game::EscGimmickSignal>("Signal")->flag);

@@ -16,7 +16,7 @@ namespace gimmicktest {
 
 // An action that counts its runs, and when it ran on the game clock.
 class Count : public game::EscAction {
-public:
+  public:
     int runs = 0;
     double lastAt = -1;
     void Execute() override {
@@ -93,13 +93,14 @@ inline std::string GimmickRoomYaml(const std::string& _view1Children, const std:
 }
 
 class GimmickRoom : public ::testing::Test {
-protected:
-    void Build(const std::string& _view1Children, const std::string& _panelChildren = "            - {name: Empty}") {
-        world = std::make_unique<test::SaveWorld>(GimmickRoomYaml(_view1Children, _panelChildren),
-                                                  [](test::TestWorld& _tw) {
-                                                      _tw.content().Registry().Register<Count>("Count");
-                                                  });
-        for (auto& e : tw().Errors()) ADD_FAILURE() << e.Text();
+  protected:
+    void Build(const std::string& _view1Children,
+               const std::string& _panelChildren = "            - {name: Empty}") {
+        world = std::make_unique<test::SaveWorld>(
+            GimmickRoomYaml(_view1Children, _panelChildren),
+            [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>("Count"); });
+        for (auto& e : tw().Errors())
+            ADD_FAILURE() << e.Text();
         room = game::EscSystem::instance.get();
         ASSERT_NE(room, nullptr);
         cache = game::EscSaveCache::instance.get();
@@ -118,18 +119,27 @@ protected:
         return cache->Load();
     }
     test::TestWorld& tw() { return world->tw(); }
-    template <class T> T* At(const std::string& _path) { return tw().Get<T>("Stage/Room/Views/View1/" + _path); }
-    template <class T> T* OnPanel(const std::string& _path) { return tw().Get<T>("Stage/Room/Panel/" + _path); }
-    engine::SceneObject* Obj(const std::string& _path) { return tw().Find("Stage/Room/Views/View1/" + _path); }
+    template <class T> T* At(const std::string& _path) {
+        return tw().Get<T>("Stage/Room/Views/View1/" + _path);
+    }
+    template <class T> T* OnPanel(const std::string& _path) {
+        return tw().Get<T>("Stage/Room/Panel/" + _path);
+    }
+    engine::SceneObject* Obj(const std::string& _path) {
+        return tw().Find("Stage/Room/Views/View1/" + _path);
+    }
     bool Shown(const std::string& _path) { return Obj(_path)->ActiveSelf(); }
-    game::EscItem* Item(const std::string& _name) { return tw().Get<game::EscItem>("Stage/Room/Items/" + _name); }
+    game::EscItem* Item(const std::string& _name) {
+        return tw().Get<game::EscItem>("Stage/Room/Items/" + _name);
+    }
     Count* Action(const std::string& _name) { return tw().Get<Count>("Stage/Room/Actions/" + _name); }
     bool Blocked() { return tw().Find("Stage/Room/Block")->ActiveSelf(); }
     bool Running() { return !cache->listGimmick.empty(); }
     double Now() { return tw()->GetTime().time; }
     // Selects one item of the bar, as a tap on it does.
     void Select(const std::string& _name) {
-        for (auto& it : room->items) it->selected = false;
+        for (auto& it : room->items)
+            it->selected = false;
         Item(_name)->selected = true;
     }
     // The effect was asked for that many times (seen in the log of development builds).
@@ -141,7 +151,8 @@ protected:
     bool Vibrated() { return engine::platform::Device::ShakeOffset() != engine::Vec2(0, 0); }
     // The state written for a component of the first view (or of the panel), as the store holds it.
     game::StateValue Saved(const std::string& _name, const std::string& _under = "/Views/View1/") {
-        auto stored = game::Json::Parse(game::SaveData::GetString(game::EscSaveCache::KeyCacheEscapeData, "{}"));
+        auto stored =
+            game::Json::Parse(game::SaveData::GetString(game::EscSaveCache::KeyCacheEscapeData, "{}"));
         std::string key = _under + _name + "/" + _name;
         return stored && stored->contains(key) ? (*stored)[key] : game::StateValue();
     }

@@ -20,7 +20,7 @@ const char* kSpot = R"(
 )";
 
 class GetItem : public GimmickRoom {
-protected:
+  protected:
     void SetUp() override { Build(kSpot); }
     EscGimmickGetItem* spot() { return At<EscGimmickGetItem>("Spot"); }
 };
@@ -98,7 +98,8 @@ std::string LockYaml(bool _useStay, bool _images) {
                       solvedSE: "Clear"
                       useStay: )" +
            std::string(_useStay ? "true" : "false") + R"(
-                      answerItems: [{item: "#key")" + images + R"(}, {item: "#gem")" + gemImage + R"(}]
+                      answerItems: [{item: "#key")" +
+           images + R"(}, {item: "#gem")" + gemImage + R"(}]
                   children:
                     - {name: KeyIn, components: [{type: Image}]}
                     - {name: GemIn, components: [{type: Image}]}
@@ -106,7 +107,7 @@ std::string LockYaml(bool _useStay, bool _images) {
 }
 
 class UseItem : public GimmickRoom {
-protected:
+  protected:
     EscGimmickUseItem* lock() { return At<EscGimmickUseItem>("Lock"); }
     // Gives the selected item and returns how long touches stayed blocked.
     double Give(const std::string& _item) {
@@ -213,7 +214,7 @@ std::string SlotYaml(const std::string& _extra = "", const std::string& _at = "S
                       emptyImage: "AT/Empty"
                       setSolvedSE: "Put"
                       getSolvedSE: "Take")" +
-           _extra + R"(
+                       _extra + R"(
                       enableItems:
                         - {item: "#coin", sameImages: ["AT/CoinIn"]}
                         - {item: "#key", answer: true, setSE: "Click", sameImages: ["AT/KeyIn"]}
@@ -223,12 +224,13 @@ std::string SlotYaml(const std::string& _extra = "", const std::string& _at = "S
                     - {name: CoinIn, components: [{type: Image}]}
                     - {name: KeyIn, components: [{type: Image}]}
 )";
-    for (size_t p; (p = yaml.find("AT/")) != std::string::npos;) yaml.replace(p, 2, _at);
+    for (size_t p; (p = yaml.find("AT/")) != std::string::npos;)
+        yaml.replace(p, 2, _at);
     return yaml;
 }
 
 class ToggleItem : public GimmickRoom {
-protected:
+  protected:
     EscGimmickToggleItem* slot() { return At<EscGimmickToggleItem>("Slot"); }
     double TapSlot() {
         slot()->OnClick();

@@ -26,9 +26,9 @@ std::string Dial(const std::string& _name, int _x) {
 
 std::string DialEntry(const std::string& _name, int _answer, int _initial) {
     std::string at = "Stage/Room/Views/View1/Dials/" + _name + "/";
-    return "{answer: " + std::to_string(_answer) + ", initial: " + std::to_string(_initial) + ", button: \"" + at +
-           "Plus\", buttonR: \"" + at + "Minus\", images: [\"" + at + "P0\", \"" + at + "P1\", \"" + at + "P2\", \"" +
-           at + "P3\"]}";
+    return "{answer: " + std::to_string(_answer) + ", initial: " + std::to_string(_initial) + ", button: \"" +
+           at + "Plus\", buttonR: \"" + at + "Minus\", images: [\"" + at + "P0\", \"" + at + "P1\", \"" + at +
+           "P2\", \"" + at + "P3\"]}";
 }
 
 // Three dials with the answers 1, 0, 2, all starting at 0, and a dial without pictures.
@@ -50,13 +50,14 @@ std::string DialsYaml(const std::string& _type, bool _onReset) {
 }
 
 class Switch : public GimmickRoom {
-protected:
+  protected:
     EscGimmickSwitch* dials() { return At<EscGimmickSwitch>("Dials"); }
     bool Tap(const std::string& _button) { return tw().Tap("Stage/Room/Views/View1/Dials/" + _button); }
     // Which of a dial's four pictures are shown, as "1010".
     std::string Pictures(const std::string& _dial) {
         std::string out;
-        for (int j = 0; j < 4; ++j) out += Shown("Dials/" + _dial + "/P" + std::to_string(j)) ? '1' : '0';
+        for (int j = 0; j < 4; ++j)
+            out += Shown("Dials/" + _dial + "/P" + std::to_string(j)) ? '1' : '0';
         return out;
     }
     int Position(int _dial) { return dials()->switches[size_t(_dial)].variable; }
@@ -70,17 +71,17 @@ TEST_F(Switch, DialsWrapRoundAndShowTheirPositionsByType) {
         const char* pictures;
     };
     const Case cases[] = {
-        {"Toggle", {-1}, 3, "0001"},        // minus from 0 wraps to the last position
-        {"Toggle", {-1, +1}, 0, "1000"},    // plus from the last wraps to 0
-        {"Toggle", {+1}, 1, "0100"},
-        {"Indicator", {+1}, 1, "1100"},
+        {"Toggle", {-1}, 3, "0001"},     // minus from 0 wraps to the last position
+        {"Toggle", {-1, +1}, 0, "1000"}, // plus from the last wraps to 0
+        {"Toggle", {+1}, 1, "0100"},        {"Indicator", {+1}, 1, "1100"},
         {"Indicator", {-1, -1}, 2, "1110"}, // a gauge filled up to its position
         {"Indicator", {-1}, 3, "1111"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " to " + std::to_string(c.position));
         Build(DialsYaml(c.type, true));
-        for (int s : c.steps) ASSERT_TRUE(Tap(s > 0 ? "C/Plus" : "C/Minus"));
+        for (int s : c.steps)
+            ASSERT_TRUE(Tap(s > 0 ? "C/Plus" : "C/Minus"));
         EXPECT_EQ(Position(2), c.position);
         EXPECT_EQ(Pictures("C"), c.pictures);
         EXPECT_FALSE(dials()->flag);
@@ -177,10 +178,11 @@ std::string SignalYaml(const std::string& _answer, const std::string& _extra = "
 }
 
 class Signal : public GimmickRoom {
-protected:
+  protected:
     EscGimmickSignal* signal() { return OnPanel<EscGimmickSignal>("Signal"); }
     void Press(const std::string& _buttons) {
-        for (char c : _buttons) ASSERT_TRUE(tw().Tap(std::string("Stage/Room/Panel/Signal/B") + c));
+        for (char c : _buttons)
+            ASSERT_TRUE(tw().Tap(std::string("Stage/Room/Panel/Signal/B") + c));
     }
     void Reshow() {
         tw().Find("Stage/Room/Panel/Signal")->SetActive(false);

@@ -12,6 +12,8 @@
 #include "escape/actions/EscActionMess.h"
 #include "escape/actions/EscFlowActions.h"
 #include "escape/actions/EscPresentActions.h"
+#include "escape/gimmicks/EscItemGimmicks.h"
+#include "escape/gimmicks/EscSwitchGimmicks.h"
 
 namespace game {
 
@@ -51,6 +53,14 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscActionVibrate>("EscActionVibrate");
     r.Method<EscAction>("Execute", &EscAction::Execute);
     r.Register<EscGimmick>("EscGimmick");
+    r.Register<EscGimmickGetItem>("EscGimmickGetItem");
+    r.Method<EscGimmickGetItem>("OnClick", &EscGimmickGetItem::OnClick);
+    r.Register<EscGimmickUseItem>("EscGimmickUseItem");
+    r.Method<EscGimmickUseItem>("OnClick", &EscGimmickUseItem::OnClick);
+    r.Register<EscGimmickToggleItem>("EscGimmickToggleItem");
+    r.Method<EscGimmickToggleItem>("OnClick", &EscGimmickToggleItem::OnClick);
+    r.Register<EscGimmickSwitch>("EscGimmickSwitch");
+    r.Register<EscGimmickSignal>("EscGimmickSignal");
     r.Register<EscItem>("EscItem");
     r.Method<EscItem>("OnClick", &EscItem::OnClick);
     r.Register<EscItemDialog>("EscItemDialog");

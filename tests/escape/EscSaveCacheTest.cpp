@@ -116,9 +116,10 @@ TEST_F(SaveCache, KeysFollowTheObjectPathsInTreeOrder) {
               (std::vector<std::string>{"Room", "/Views/View1/View1", "/Views/View1/Safe/Safe",
                                         "/Views/View1/Note/Note", "/Views/View2/View2",
                                         "/Views/View2/Lamp/Lamp", "/Views/View2/Lock/Lock", "/Moved/Moved"}));
-    // Only components with a state are in the record.
-    EXPECT_EQ(Json::Write(cache->dicCache),
-              R"({"Room":1,"/Views/View1/Safe/Safe":2,"/Views/View2/Lamp/Lamp":true})");
+    // Only components with a state are in the record (a gimmick always has its flag).
+    EXPECT_EQ(
+        Json::Write(cache->dicCache),
+        R"({"Room":1,"/Views/View1/Safe/Safe":2,"/Views/View2/Lamp/Lamp":true,"/Views/View2/Lock/Lock":false})");
 
     // Two siblings of one name: a warning, and only the later one is tracked.
     test::LogCapture log;

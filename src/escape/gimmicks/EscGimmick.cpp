@@ -1,0 +1,91 @@
+#include "escape/gimmicks/EscGimmick.h"
+
+#include "audio/AudioManager.h"
+#include "data/OptionData.h"
+#include "engine/platform/Device.h"
+#include "escape/EscArticle.h"
+#include "escape/EscItem.h"
+#include "escape/EscSaveCache.h"
+#include "escape/EscSystem.h"
+#include "escape/gimmicks/GimmickReport.h"
+
+namespace game {
+
+void ShowIf(const engine::Ref<engine::SceneObject>& _object, bool _show) {
+    if (auto* o = _object.get()) o->SetActive(_show);
+}
+
+void EscGimmick::ClearPerform() {
+    auto* room = EscSystem::instance.get();
+    if (engine::platform::Device::SupportsVibration() && room && room->gimmickVibrate &&
+        OptionData::IsVibrate())
+        engine::platform::Device::Vibrate();
+    PlaySound(solvedSE);
+}
+
+void EscGimmick::CloseItem() {
+    if (!itemClose) return;
+    auto* room = EscSystem::instance.get();
+    if (auto* dialog = room ? room->itemDialog.get() : nullptr) dialog->Close();
+}
+
+bool EscGimmick::EnableConditionView() const {
+    return ViewConditionHolds(conditionView);
+}
+
+void EscGimmick::RunOnSolved() {
+    if (auto* a = onSolved.get()) a->Execute();
+}
+
+void EscGimmick::StartSolveEffect(double _seconds, bool _closeItem) {
+    StartRoutine(SolveEffect(_seconds, _closeItem), "Solve");
+}
+
+engine::Routine EscGimmick::SolveEffect(double _seconds, bool _closeItem) {
+    GimmickReport report(this);
+    flag = true;
+    report.BlockTouch(true);
+    ClearPerform();
+    co_await engine::wait::Seconds(_seconds);
+    report.BlockTouch(false);
+    RunOnSolved();
+    SaveState();
+    if (_closeItem) CloseItem();
+}
+
+void EscGimmick::PlaySound(const std::string& _seName) {
+    if (!_seName.empty()) AudioManager::PlaySE(_seName, nullptr, 1.0f);
+}
+
+EscItem* EscGimmick::SelectedItem() {
+    auto* room = EscSystem::instance.get();
+    if (!room) return nullptr;
+    for (auto& ref : room->items)
+        if (auto* it = ref.get(); it && it->selected) return it;
+    return nullptr;
+}
+
+void EscGimmick::WireOwnButton(engine::Component* _owner, std::function<void()> _onTap) {
+    SetupTapButton(_owner, std::move(_onTap));
+}
+
+GimmickReport::GimmickReport(EscGimmick* _gimmick) : gimmick_(_gimmick) {
+    ++_gimmick->solving_;
+    EscSaveCache::StartGimmick(_gimmick);
+}
+
+GimmickReport::~GimmickReport() {
+    BlockTouch(false);
+    if (auto* g = gimmick_.get()) {
+        --g->solving_;
+        EscSaveCache::EndGimmick(g);
+    }
+}
+
+void GimmickReport::BlockTouch(bool _block) {
+    if (blocked_ == _block) return;
+    blocked_ = _block;
+    if (auto* room = EscSystem::instance.get()) room->BlockTouch(_block);
+}
+
+} // namespace game

@@ -1,0 +1,131 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "escape/EscItem.h"
+#include "escape/gimmicks/EscGimmick.h"
+
+namespace game {
+
+// A spot where an item lies: a tap gives it once and opens its close-up.
+class EscGimmickGetItem : public EscGimmick {
+  public:
+    engine::Ref<EscItem> getItem;
+    engine::Ref<EscItem> delItem;
+    engine::Ref<engine::SceneObject> itemImage;
+    int32_t itemCount = 1;
+
+    void Initialize() { Refresh(); }
+    void Refresh();
+    void OnClick();
+    void SetState(const StateValue& _obj) override;
+
+    void OnCreate() override;
+    void OnEnable() override { Refresh(); }
+    void Fields(engine::FieldVisitor& _v) override {
+        EscGimmick::Fields(_v);
+        _v("getItem", getItem);
+        _v("delItem", delItem);
+        _v("itemImage", itemImage);
+        _v("itemCount", itemCount);
+    }
+
+  private:
+    engine::Routine GetRoutine();
+};
+
+// A lock that takes the selected item when it is one it wants; solved once every wanted item is given.
+class EscGimmickUseItem : public EscGimmick {
+  public:
+    struct AnswerItem {
+        engine::Ref<EscItem> item;
+        engine::Ref<engine::SceneObject> useImage;
+        bool solved = false;
+        void Fields(engine::FieldVisitor& _v) {
+            _v("item", item);
+            _v("useImage", useImage);
+        }
+    };
+
+    engine::Ref<EscAction> trueAction;
+    engine::Ref<EscAction> missAction;
+    bool useStay = true;
+    std::vector<AnswerItem> answerItems;
+
+    void Initialize();
+    void Refresh();
+    void OnClick();
+    void SetState(const StateValue& _obj) override;
+
+    void OnCreate() override;
+    void OnEnable() override { Refresh(); }
+    void Fields(engine::FieldVisitor& _v) override {
+        EscGimmick::Fields(_v);
+        _v("trueAction", trueAction);
+        _v("missAction", missAction);
+        _v("useStay", useStay);
+        _v("answerItems", answerItems);
+    }
+
+  private:
+    // Index into answerItems of the entry being given, -1 for none.
+    int solvedAnswerItem = -1;
+    engine::Routine UseRoutine(int _entry);
+};
+
+// A slot that holds one of several items, placed from the bar and taken back by taps; solved while an
+// answer item is in it.
+class EscGimmickToggleItem : public EscGimmick {
+  public:
+    struct EnableItem {
+        bool answer = false;
+        engine::Ref<EscItem> item;
+        std::string getSE;
+        std::string setSE;
+        std::vector<engine::Ref<engine::SceneObject>> sameImages;
+        bool isSet = false;
+        bool ExistImage() const { return !sameImages.empty(); }
+        void Fields(engine::FieldVisitor& _v) {
+            _v("answer", answer);
+            _v("item", item);
+            _v("getSE", getSE);
+            _v("setSE", setSE);
+            _v("sameImages", sameImages);
+        }
+    };
+
+    engine::Ref<EscItem> defaultItem;
+    engine::Ref<engine::SceneObject> emptyImage;
+    std::string getSolvedSE;
+    std::string setSolvedSE;
+    std::vector<EnableItem> enableItems;
+
+    void Initialize(bool _awake, int _setIdx = -1);
+    void Refresh();
+    void OnClick();
+    StateValue GetState() override;
+    void SetState(const StateValue& _obj) override;
+    // Index of the entry in the slot, -1 when empty.
+    int SetIndex() const { return setItem; }
+
+    void OnCreate() override;
+    void OnEnable() override { Refresh(); }
+    void Fields(engine::FieldVisitor& _v) override {
+        EscGimmick::Fields(_v);
+        _v("defaultItem", defaultItem);
+        _v("emptyImage", emptyImage);
+        _v("getSolvedSE", getSolvedSE);
+        _v("setSolvedSE", setSolvedSE);
+        _v("enableItems", enableItems);
+    }
+
+  private:
+    int setItem = -1;
+    int solvedEnableItem = -1;
+    bool initialized = false;
+    engine::Routine TakeOutRoutine(int _entry);
+    engine::Routine PlaceRoutine(int _entry);
+};
+
+} // namespace game

@@ -1,0 +1,102 @@
+#include "escape/gimmicks/EscSwitchGimmicks.h"
+
+#include <algorithm>
+
+namespace game {
+
+// ---- dials
+
+void EscGimmickSwitch::OnCreate() {
+    for (size_t i = 0; i < switches.size(); ++i) {
+        WireButton(switches[i].button, this, &EscGimmickSwitch::OnClick_Plus, int(i));
+        WireButton(switches[i].buttonR, this, &EscGimmickSwitch::OnClick_Minus, int(i));
+    }
+    OnReset();
+}
+
+void EscGimmickSwitch::OnEnable() {
+    if (onReset) OnReset();
+}
+
+void EscGimmickSwitch::OnReset() {
+    if (flag)
+        SetAnswer();
+    else
+        SetInitial();
+}
+
+void EscGimmickSwitch::SetInitial() {
+    for (auto& s : switches)
+        s.variable = s.initial;
+    Refresh();
+}
+
+void EscGimmickSwitch::SetAnswer() {
+    for (auto& s : switches)
+        s.variable = s.answer;
+    Refresh();
+}
+
+void EscGimmickSwitch::Refresh() {
+    for (auto& s : switches)
+        for (size_t j = 0; j < s.images.size(); ++j) {
+            int pos = int(j);
+            ShowIf(s.images[j], switchType == SwitchType::Toggle ? pos == s.variable : pos <= s.variable);
+        }
+}
+
+void EscGimmickSwitch::OnClick_Plus(int _index) {
+    Step(_index, +1);
+}
+
+void EscGimmickSwitch::OnClick_Minus(int _index) {
+    Step(_index, -1);
+}
+
+void EscGimmickSwitch::Step(int _index, int _delta) {
+    if (flag || _index < 0 || size_t(_index) >= switches.size()) return;
+    auto& s = switches[size_t(_index)];
+    int positions = int(s.images.size());
+    s.variable += _delta;
+    // The dial wraps round at both ends.
+    if (_delta > 0 && s.variable >= positions) s.variable = 0;
+    if (_delta < 0 && s.variable < 0) s.variable = positions - 1;
+    PlaySound(switchSE);
+    Refresh();
+    CheckFlag();
+}
+
+void EscGimmickSwitch::CheckFlag() {
+    if (flag) return;
+    if (!std::all_of(switches.begin(), switches.end(),
+                     [](const Switch& _s) { return _s.variable == _s.answer; }))
+        return;
+    StartSolveEffect(0.5, false);
+}
+
+void EscGimmickSwitch::SetState(const StateValue& _obj) {
+    EscGimmick::SetState(_obj);
+    OnReset();
+}
+
+// ---- button sequence
+
+void EscGimmickSignal::OnCreate() {
+    for (size_t i = 0; i < signals.size(); ++i)
+        WireButton(signals[i].button, this, &EscGimmickSignal::OnClick, int(i));
+}
+
+void EscGimmickSignal::OnClick(int _index) {
+    if (flag) return;
+    PlaySound(signalSE);
+    variable += std::to_string(_index);
+    CheckFlag();
+}
+
+void EscGimmickSignal::CheckFlag() {
+    // Only the beginning counts: a wrong press spoils the sequence until the gimmick is shown again.
+    if (flag || !EnableConditionView() || variable.rfind(answer, 0) != 0) return;
+    StartSolveEffect(1.0, true);
+}
+
+} // namespace game

@@ -1,0 +1,96 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "escape/gimmicks/EscGimmick.h"
+
+namespace game {
+
+// A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.
+class EscGimmickSwitch : public EscGimmick {
+  public:
+    // Toggle: a dial shows the picture of its position; Indicator: every picture up to it, as a gauge.
+    enum class SwitchType { Toggle = 0, Indicator = 1 };
+
+    struct Switch {
+        int32_t answer = 0;
+        int32_t initial = 0;
+        engine::Ref<engine::ui::Button> button;
+        engine::Ref<engine::ui::Button> buttonR;
+        std::vector<engine::Ref<engine::SceneObject>> images;
+        // The current position; not authored.
+        int32_t variable = 0;
+        void Fields(engine::FieldVisitor& _v) {
+            _v("answer", answer);
+            _v("initial", initial);
+            _v("button", button);
+            _v("buttonR", buttonR);
+            _v("images", images);
+        }
+    };
+
+    bool onReset = true;
+    std::string switchSE;
+    SwitchType switchType = SwitchType::Toggle;
+    std::vector<Switch> switches;
+
+    void OnReset();
+    void Refresh();
+    void OnClick_Plus(int _index);
+    void OnClick_Minus(int _index);
+    void SetState(const StateValue& _obj) override;
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        EscGimmick::Fields(_v);
+        _v("onReset", onReset);
+        _v("switchSE", switchSE);
+        _v("switchType", switchType);
+        _v("switches", switches);
+    }
+
+  private:
+    void SetInitial();
+    void SetAnswer();
+    void Step(int _index, int _delta);
+    void CheckFlag();
+};
+
+// Buttons pressed in a sequence; solved when the presses since it was last shown begin with the answer.
+class EscGimmickSignal : public EscGimmick {
+  public:
+    struct Signal {
+        engine::Ref<engine::ui::Button> button;
+        void Fields(engine::FieldVisitor& _v) { _v("button", button); }
+    };
+
+    // The answer as the buttons' indices written one after another ("2013").
+    std::string answer;
+    std::string signalSE;
+    std::vector<Signal> signals;
+
+    void OnReset() { variable.clear(); }
+    void Refresh() {}
+    void OnClick(int _index);
+    // The presses so far.
+    const std::string& Presses() const { return variable; }
+
+    void OnCreate() override;
+    void OnEnable() override { OnReset(); }
+    void Fields(engine::FieldVisitor& _v) override {
+        EscGimmick::Fields(_v);
+        _v("answer", answer);
+        _v("signalSE", signalSE);
+        _v("signals", signals);
+    }
+
+  private:
+    std::string variable;
+    void CheckFlag();
+};
+
+} // namespace game
+
+ESCAPE_ENUM_NAMES(game::EscGimmickSwitch::SwitchType, "Toggle", "Indicator");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RecordAction.h"
+
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
 #include "escape/EscMessDialog.h"
@@ -12,18 +14,7 @@ using game::EscMessDialog;
 
 namespace {
 
-// Notes the frame of each run and whether the watched object was shown then.
-class RecordAction : public game::EscAction {
-  public:
-    engine::Ref<engine::SceneObject> watch;
-    std::vector<uint64_t> frames;
-    bool watchedShown = false;
-    void Execute() override {
-        frames.push_back(GetWorld().GetTime().frameCount);
-        watchedShown = watch && watch->ActiveSelf();
-    }
-    void Fields(engine::FieldVisitor& _v) override { _v("watch", watch); }
-};
+using test::RecordAction;
 
 const char* kRoom = R"(
 - name: Stage

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RecordAction.h"
+
 #include "data/SaveWorld.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
@@ -12,20 +14,7 @@ using game::EscTalkDialog;
 
 namespace {
 
-// Notes the frame of each run and whether the watched object was shown then.
-class RecordAction : public game::EscAction {
-  public:
-    engine::Ref<engine::SceneObject> watch;
-    std::vector<uint64_t> frames;
-    bool watchedShown = false;
-    size_t runningActions = 0;
-    void Execute() override {
-        frames.push_back(GetWorld().GetTime().frameCount);
-        watchedShown = watch && watch->ActiveSelf();
-        if (auto* c = game::EscSaveCache::instance.get()) runningActions = c->listAction.size();
-    }
-    void Fields(engine::FieldVisitor& _v) override { _v("watch", watch); }
-};
+using test::RecordAction;
 
 // Keeps what the backlog was asked to show.
 class RecordLogDialog : public game::EscTalkLogDialog {

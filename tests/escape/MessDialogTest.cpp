@@ -88,15 +88,7 @@ class MessDialog : public ::testing::Test {
     bool PanelShown() { return dialog->panel->ActiveSelf(); }
     float TextAlpha() { return dialog->text->color.a; }
     const std::string& Shown() { return dialog->text->text; }
-    // Steps until the condition holds; the frames it took.
-    template <class F> int FramesUntil(F&& _f) {
-        int n = 0;
-        while (!_f() && n < 2000) {
-            W().Step();
-            ++n;
-        }
-        return n;
-    }
+    template <class F> int FramesUntil(F&& _f) { return world->tw().FramesUntil(_f, 2000); }
     void Tap() { ASSERT_TRUE((*world)->Tap("Stage/MessDialog/Bezel")); }
 
     std::unique_ptr<test::SaveWorld> world;

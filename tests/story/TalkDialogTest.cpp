@@ -184,14 +184,7 @@ class TalkDialog : public ::testing::Test {
     bool Shows(const char* _path) { return (*world)->Find(_path)->ActiveSelf(); }
     bool PanelShown() { return dialog->panel->ActiveSelf(); }
     const std::string& Shown() { return dialog->text->text; }
-    template <class F> int FramesUntil(F&& _f) {
-        int n = 0;
-        while (!_f() && n < 3000) {
-            W().Step();
-            ++n;
-        }
-        return n;
-    }
+    template <class F> int FramesUntil(F&& _f) { return world->tw().FramesUntil(_f, 3000); }
     void Tap(const std::string& _part) { ASSERT_TRUE((*world)->Tap("Stage/TalkDialog/" + _part)) << _part; }
     void TapPanel() { Tap("Panel/Board"); }
     void WaitReady() { FramesUntil([&] { return Ready(); }); }

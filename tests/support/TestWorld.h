@@ -37,12 +37,17 @@ public:
     void StepSeconds(double _s) { world_->StepSeconds(_s); }
     // Steps until the condition holds or the time runs out; true if it held.
     template <class F> bool StepUntil(F&& _f, double _maxSeconds = 30) {
-        int frames = int(_maxSeconds * world_->GetTime().targetFrameRate);
-        for (int i = 0; i < frames; ++i) {
-            if (_f()) return true;
-            world_->Step();
-        }
+        FramesUntil(_f, int(_maxSeconds * world_->GetTime().targetFrameRate));
         return _f();
+    }
+    // Steps until the condition holds (at most _maxFrames); the number of frames it took.
+    template <class F> int FramesUntil(F&& _f, int _maxFrames = 3000) {
+        int n = 0;
+        while (!_f() && n < _maxFrames) {
+            world_->Step();
+            ++n;
+        }
+        return n;
     }
     // A press and release at the centre of the object's rectangle, run through one frame.
     // True when the tap reached the object (not a blocker in front of it).

@@ -56,7 +56,6 @@ struct PendingRef {
 
 struct PendingCall {
     Event* event;
-    Event::Call* call; // index into event->calls filled at resolution
     size_t index;
     std::string target;
     std::string method;
@@ -198,7 +197,7 @@ public:
                     continue;
                 }
             }
-            calls_.push_back({&_e, nullptr, _e.calls.size() - 1, target, method, scope_, LineOf(item), FieldName(_n)});
+            calls_.push_back({&_e, _e.calls.size() - 1, target, method, scope_, LineOf(item), FieldName(_n)});
         }
     }
     bool EnterRecord(const char* _n) override {
@@ -397,7 +396,7 @@ public:
         stack_.push_back(YAML::Node(YAML::NodeType::Sequence));
         return true;
     }
-    void EnterElement(size_t) override { element_ = true; }
+    void EnterElement(size_t) override {}
     void LeaveElement() override {}
     void LeaveList() override { Pop(); }
 
@@ -417,7 +416,6 @@ private:
     Namer namer_;
     std::vector<YAML::Node> stack_;
     std::vector<std::string> pendingName_;
-    bool element_ = false;
 };
 
 const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
@@ -435,7 +433,6 @@ struct Content::Build {
     std::vector<PendingRef> refs;
     std::vector<PendingCall> calls;
     std::vector<std::string> includeStack;
-    bool failed = false;
 
     Scope* NewScope(const std::string& _file, Scope* _parent) {
         scopes.push_back(std::make_unique<Scope>());

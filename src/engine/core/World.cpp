@@ -90,9 +90,7 @@ SceneObject* World::NewDetached(std::string _name) {
 
 void World::Destroy(SceneObject* _object) {
     if (!_object || _object->IsDestroyed()) return;
-    bool wasLive = _object->activeInHierarchy_;
     DestroyNow(_object);
-    (void)wasLive;
     if (_object->parent_) {
         auto& sib = _object->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), _object), sib.end());
@@ -381,7 +379,6 @@ void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
         ticks_ = 0;
         time_.deltaTime = float(dt);
     }
-    if (onFrameStart) onFrameStart();
 
     ProcessSceneLoads();
 

@@ -94,8 +94,6 @@ public:
     void Render(ui::DrawList& _frame);
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
-    // Called at the start of each frame with the frame's phase list; tests and tools hook in here.
-    std::function<void()> onFrameStart;
 
     // ---- routines (used by Component)
     RoutineHandle StartRoutine(Component* _owner, Routine _routine, std::string _name);
@@ -153,7 +151,6 @@ private:
     uint64_t ticks_ = 0;       // fixed steps since the last frame-rate change
     double tickBase_ = 0;      // game time at the last frame-rate change
     bool quitRequested_ = false;
-    bool pausedPending_ = false;
 };
 
 template <class T> T* World::FindComponent(bool _includeInactive) const {

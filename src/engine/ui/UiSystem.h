@@ -77,7 +77,6 @@ private:
     std::vector<Entry> entries_;
     Ref<SceneObject> pressObject_;
     Ref<Component> pressHandler_;
-    Ref<Component> clickHandler_;
     Ref<Component> dragHandler_;
     Ref<SceneObject> lastTap_;
     Ref<Component> focus_;

@@ -9,7 +9,7 @@
 namespace {
 
 class Ticker : public engine::Component {
-public:
+  public:
     int ticks = 0;
     void OnUpdate() override { ++ticks; }
 };
@@ -17,10 +17,19 @@ public:
 engine::Routine Mixed(int _kind, bool* _flag) {
     for (;;) {
         switch (_kind % 4) {
-        case 0: co_await engine::wait::NextFrame(); break;
-        case 1: co_await engine::wait::Seconds(0.25); break;
-        case 2: co_await engine::wait::While([_flag] { return *_flag; }); co_await engine::wait::NextFrame(); break;
-        default: co_await engine::wait::EndOfFrame(); break;
+        case 0:
+            co_await engine::wait::NextFrame();
+            break;
+        case 1:
+            co_await engine::wait::Seconds(0.25);
+            break;
+        case 2:
+            co_await engine::wait::While([_flag] { return *_flag; });
+            co_await engine::wait::NextFrame();
+            break;
+        default:
+            co_await engine::wait::EndOfFrame();
+            break;
         }
     }
 }
@@ -49,14 +58,16 @@ void BM_FrameLoop(benchmark::State& _state) {
         if (!root->ActiveInHierarchy()) continue;
         for (auto* child : root->Children()) {
             auto* host = child->GetComponent<Ticker>();
-            for (int k = 0; k < 2 && n < 1000; ++k, ++n) host->StartRoutine(Mixed(n, &flag));
+            for (int k = 0; k < 2 && n < 1000; ++k, ++n)
+                host->StartRoutine(Mixed(n, &flag));
         }
     }
     for (auto* root : world.RootObjects())
         if (root->ActiveInHierarchy())
             for (auto* child : root->Children())
                 if (n < 1000) {
-                    for (int k = 0; k < 8 && n < 1000; ++k, ++n) child->GetComponent<Ticker>()->StartRoutine(Mixed(n, &flag));
+                    for (int k = 0; k < 8 && n < 1000; ++k, ++n)
+                        child->GetComponent<Ticker>()->StartRoutine(Mixed(n, &flag));
                 }
     _state.counters["routines"] = double(world.LiveRoutineCount());
     for (auto _ : _state) {

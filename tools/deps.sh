@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
       libfontconfig-dev fonts-ipafont-gothic
       libsqlite3-dev libssl-dev openssl libyaml-cpp-dev nlohmann-json3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tzdata xdotool)
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tzdata xdotool
+      clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

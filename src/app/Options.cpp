@@ -27,7 +27,8 @@ std::string HelpText() {
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n"
            "  --headless             run without a window (fixed step, no sleep); the default is a window\n"
-           "  --window WxH           the window's size, which is the screen the game measures without --device\n"
+           "  --window WxH           the window's size, which is the screen the game measures without "
+           "--device\n"
            "  --fullscreen           start in full screen (F11 switches)\n"
            "  --software             draw with SDL's software renderer\n"
            "  --seconds S            length of the run in seconds of game time\n"
@@ -57,12 +58,18 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
     for (int i = 1; i < _argc; ++i) {
         std::string a = _argv[i], v;
         std::vector<double> n;
-        if (a == "--help" || a == "-h") _o.help = true;
-        else if (a == "--version") _o.version = true;
-        else if (a == "--headless") _o.headless = true;
-        else if (a == "--offline") _o.offline = true;
-        else if (a == "--fullscreen") _o.fullscreen = true;
-        else if (a == "--software") _o.softwareRenderer = true;
+        if (a == "--help" || a == "-h")
+            _o.help = true;
+        else if (a == "--version")
+            _o.version = true;
+        else if (a == "--headless")
+            _o.headless = true;
+        else if (a == "--offline")
+            _o.offline = true;
+        else if (a == "--fullscreen")
+            _o.fullscreen = true;
+        else if (a == "--software")
+            _o.softwareRenderer = true;
         else if (a == "--seconds") {
             if (!need(i, a, v)) return false;
             char* end = nullptr;
@@ -81,11 +88,13 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             if (!need(i, a, _o.contentDir)) return false;
         } else if (a == "--device") {
             if (!need(i, a, v)) return false;
-            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1) return _error = "--device takes WxH", false;
+            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1)
+                return _error = "--device takes WxH", false;
             _o.device = engine::Vec2{float(n[0]), float(n[1])};
         } else if (a == "--window") {
             if (!need(i, a, v)) return false;
-            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1) return _error = "--window takes WxH", false;
+            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1)
+                return _error = "--window takes WxH", false;
             _o.window = engine::Vec2{float(n[0]), float(n[1])};
         } else if (a == "--safe-area") {
             if (!need(i, a, v)) return false;

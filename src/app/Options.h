@@ -16,8 +16,8 @@ struct Options {
     std::optional<long> frames;
     std::string dataDir;
     std::string contentDir;
-    std::optional<engine::Vec2> device;       // WxH in pixels
-    std::optional<engine::Rect> safeArea;     // X,Y,W,H from the lower-left
+    std::optional<engine::Vec2> device;   // WxH in pixels
+    std::optional<engine::Rect> safeArea; // X,Y,W,H from the lower-left
     std::optional<float> dpi;
     std::string logFile;
     bool check = false;
@@ -30,7 +30,7 @@ struct Options {
     std::vector<Shot> screenshots;
     std::string fontFile;
     bool offline = false;
-    std::optional<engine::Vec2> window;       // the window's client size (the measured screen without --device)
+    std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;
 };

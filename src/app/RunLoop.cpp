@@ -18,7 +18,8 @@ long RunLength(const Options& _o, const engine::Backend& _backend, const Script*
     if (_o.seconds) return long(*_o.seconds * _fps + 0.5);
     if (!_backend.FixedStep()) return -1;
     double seconds = _script ? _script->LastTime() + 1.0 : 10.0;
-    for (auto& shot : _o.screenshots) seconds = std::max(seconds, shot.at + 0.5);
+    for (auto& shot : _o.screenshots)
+        seconds = std::max(seconds, shot.at + 0.5);
     return long(seconds * _fps + 0.5);
 }
 
@@ -28,10 +29,17 @@ bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _even
     for (const auto& e : _events) {
         switch (e.type) {
         // Game time stops and every component hears of it ("go background." / "come back.").
-        case T::Pause: _world.SetPaused(true); break;
-        case T::Resume: _world.SetPaused(false); break;
-        case T::Quit: return false;
-        default: _world.QueueInput(e); break;
+        case T::Pause:
+            _world.SetPaused(true);
+            break;
+        case T::Resume:
+            _world.SetPaused(false);
+            break;
+        case T::Quit:
+            return false;
+        default:
+            _world.QueueInput(e);
+            break;
         }
     }
     return true;
@@ -77,7 +85,8 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
             _backend.Present(frame);
             if (!presented) {
                 presented = true;
-                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _programStart);
+                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                    _programStart);
                 engine::Log::Info("first frame after " + std::to_string(int(ms.count() + 0.5)) + " ms");
             }
         }

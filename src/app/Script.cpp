@@ -27,12 +27,15 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
         void Fields(engine::FieldVisitor& _v) { _v("items", items); }
     } steps{steps_};
     std::vector<engine::ContentError> errors;
-    bool read = _content.ReadDataFile(_file, [&](engine::FieldVisitor& _v) { steps.Fields(_v); }, errors);
+    bool read = _content.ReadDataFile(
+        _file, [&](engine::FieldVisitor& _v) { steps.Fields(_v); }, errors);
     for (auto& s : steps_)
-        if (s.tap.empty() && s.log.empty()) errors.push_back({_file, 0, "", "a step needs \"tap\" or \"log\""});
+        if (s.tap.empty() && s.log.empty())
+            errors.push_back({_file, 0, "", "a step needs \"tap\" or \"log\""});
     if (!read || !errors.empty()) {
         _error.clear();
-        for (auto& e : errors) _error += (_error.empty() ? "" : "\n") + e.Text();
+        for (auto& e : errors)
+            _error += (_error.empty() ? "" : "\n") + e.Text();
         if (_error.empty()) _error = _file + ": not readable";
         return false;
     }

@@ -15,7 +15,7 @@ namespace app {
 //   - {at: 2.5, tap: /SceneEscape/Room/View1/Drawer}
 //   - {at: 3.0, log: "a note in the output"}
 class Script {
-public:
+  public:
     struct Step {
         double at = 0;
         std::string tap;
@@ -35,7 +35,7 @@ public:
     int Failures() const { return failures_; }
     double LastTime() const { return steps_.empty() ? 0 : steps_.back().at; }
 
-private:
+  private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     struct Pending {

@@ -1,9 +1,9 @@
 // escape-game: runs the game from its first scene, in a window or headless.
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
-#include <optional>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
@@ -28,9 +28,12 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Content content(_root);
     game::RegisterGameTypes(content);
     auto errors = content.Check(_o.checkPath.empty() ? _root : _o.checkPath);
-    for (auto& e : errors) std::printf("%s\n", e.Text().c_str());
-    if (errors.empty()) std::printf("content OK: %s\n", (_o.checkPath.empty() ? _root : _o.checkPath).c_str());
-    else std::printf("%zu content error(s)\n", errors.size());
+    for (auto& e : errors)
+        std::printf("%s\n", e.Text().c_str());
+    if (errors.empty())
+        std::printf("content OK: %s\n", (_o.checkPath.empty() ? _root : _o.checkPath).c_str());
+    else
+        std::printf("%zu content error(s)\n", errors.size());
     return errors.empty() ? 0 : 1;
 }
 

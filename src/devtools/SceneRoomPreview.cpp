@@ -11,7 +11,9 @@ void SceneRoomPreview::OnInitializeScene() {
     if (auto* room = EscSystem::instance.get()) room->SetScreenSafeArea();
 }
 
-void SceneRoomPreview::OnStartScene() { UIForeground::Fadein(0.6f, engine::Color::Black()); }
+void SceneRoomPreview::OnStartScene() {
+    UIForeground::Fadein(0.6f, engine::Color::Black());
+}
 
 void SceneRoomPreview::OnClick_Back() {
     if (SceneSequence::sceneChanging()) return;

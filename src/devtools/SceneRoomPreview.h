@@ -5,7 +5,7 @@ namespace game {
 
 // A developer scene that shows a room outside the chapter flow, so authors can walk through it.
 class SceneRoomPreview : public SceneMain {
-public:
+  public:
     void OnInitializeScene() override;
     void OnStartScene() override;
     void OnClick_Back();

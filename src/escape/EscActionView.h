@@ -5,7 +5,7 @@ namespace game {
 
 // One view of the room (a wall, a close-up) with its navigation targets.
 class EscActionView : public EscAction {
-public:
+  public:
     engine::Ref<EscActionView> backView, leftView, rightView;
     engine::Ref<EscAction> moveAction;
 

@@ -13,7 +13,7 @@ void SetupTapButton(engine::Component* _owner, std::function<void()> _onTap);
 
 // A tappable thing that runs an action, or one of two by a gimmick's solved flag.
 class EscArticle : public engine::Component {
-public:
+  public:
     enum class Mode { Action = 0, Branch = 1 };
     Mode mode = Mode::Action;
     engine::Ref<EscAction> action;
@@ -33,7 +33,7 @@ public:
 
 // One of a ring of tappable states: tapping the one that holds "on" passes it to the next.
 class EscToggle : public EscObject {
-public:
+  public:
     bool isOn = false;
     engine::Ref<EscToggle> nextToggle;
     engine::Ref<EscAction> activeAction;

@@ -13,13 +13,13 @@ class EscQuizDialog : public engine::Component {};
 
 // The room's talk log: saved with the room; records talks as they start and end.
 class EscTalkLog : public EscObject {
-public:
+  public:
     virtual void StartTalk(EscActionTalk* _talk) { (void)_talk; }
     virtual void EndTalk(EscActionTalk* _talk) { (void)_talk; }
 };
 
 class EscTalkLogDialog : public engine::Component {
-public:
+  public:
     virtual void OpenHistoryLog(EscTalkLog* _log) { (void)_log; }
     virtual void OpenActiveLog(EscTalkLog* _log, int _talkIdx, int _msgIdx) {
         (void)_log;

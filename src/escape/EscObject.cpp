@@ -7,7 +7,9 @@
 
 namespace game {
 
-void EscObject::SaveState() { EscSaveCache::AutoSave(this); }
+void EscObject::SaveState() {
+    EscSaveCache::AutoSave(this);
+}
 
 namespace {
 void WrongState(const EscObject& _o, const char* _want) {

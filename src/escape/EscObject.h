@@ -11,7 +11,7 @@ using StateValue = nlohmann::ordered_json;
 
 // Base of every room component whose state is saved with an escape in progress.
 class EscObject : public engine::Component {
-public:
+  public:
     // The state to save; none means there is nothing to save.
     virtual StateValue GetState() { return nullptr; }
     // Restores a saved state (as decoded JSON: integers arrive as 64-bit, maps in document order).
@@ -19,7 +19,7 @@ public:
     // Records this component's current state in the cache and asks for a save.
     virtual void SaveState();
 
-protected:
+  protected:
     // Reads a saved state of the expected kind; a state of another kind is a warning and changes nothing.
     bool StateBool(const StateValue& _obj, bool& _out) const;
     bool StateInt(const StateValue& _obj, int& _out) const;
@@ -27,7 +27,7 @@ protected:
 
 // Base of every action: does one thing when executed.
 class EscAction : public EscObject {
-public:
+  public:
     virtual void Execute() {}
 };
 

@@ -70,7 +70,8 @@ void EscSystem::OnCreate() {
 
 void EscSystem::OnFirstFrame() {
     if (!showNullImage) {
-        for (auto* n : GetComponentsInChildren<engine::ui::NullImage>(true)) n->color = engine::Color::Clear();
+        for (auto* n : GetComponentsInChildren<engine::ui::NullImage>(true))
+            n->color = engine::Color::Clear();
     }
     initialized = true;
     if (autoStart && onStartView) {
@@ -115,8 +116,10 @@ void EscSystem::EndTalk(EscActionTalk* _talk) {
 }
 
 void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
-    if (SceneSequence::nowScene() == "Escape") SceneEscape::EndEscape(_clear, _deleteCache);
-    else Debug::LogWarning("EndEscape!!!!");
+    if (SceneSequence::nowScene() == "Escape")
+        SceneEscape::EndEscape(_clear, _deleteCache);
+    else
+        Debug::LogWarning("EndEscape!!!!");
 }
 
 void EscSystem::OpenTalkLog() {
@@ -154,9 +157,17 @@ void EscSystem::Navigate(EscActionView* _target) {
     EscSaveCache::AutoSave();
 }
 
-void EscSystem::OnClick_backButton() { Navigate(backView.get()); }
-void EscSystem::OnClick_leftButton() { Navigate(leftView.get()); }
-void EscSystem::OnClick_rightButton() { Navigate(rightView.get()); }
-void EscSystem::OnClick_openLog() { OpenTalkLog(); }
+void EscSystem::OnClick_backButton() {
+    Navigate(backView.get());
+}
+void EscSystem::OnClick_leftButton() {
+    Navigate(leftView.get());
+}
+void EscSystem::OnClick_rightButton() {
+    Navigate(rightView.get());
+}
+void EscSystem::OnClick_openLog() {
+    OpenTalkLog();
+}
 
 } // namespace game

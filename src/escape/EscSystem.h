@@ -13,7 +13,7 @@ class EscActionView;
 
 // The room controller: one per room, on the room's root object.
 class EscSystem : public engine::Component {
-public:
+  public:
     inline static engine::Ref<EscSystem> instance;
 
     std::string escapeID;
@@ -62,7 +62,7 @@ public:
     void OnFirstFrame() override;
     void Fields(engine::FieldVisitor& _v) override;
 
-private:
+  private:
     void Navigate(EscActionView* _target);
     bool initialized = false;
 };

@@ -5,7 +5,7 @@ namespace game {
 
 // Placeholder of the escape scene host until it lands: ending a chapter only logs.
 class SceneEscape : public SceneMain {
-public:
+  public:
     static void EndEscape(bool _clear, bool _deleteCache);
 };
 

@@ -6,7 +6,7 @@ namespace game {
 
 // The game's log facade: writes only in development builds, so release builds print none of it.
 class Debug {
-public:
+  public:
     static constexpr bool IsEnable() { return ESCAPE_DEVELOPMENT != 0; }
     static void Log(std::string_view _message);
     static void Log(std::string_view _message, std::string_view _context);

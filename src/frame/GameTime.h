@@ -13,7 +13,7 @@ struct DateTime {
 
 // Unix time in whole seconds and its conversion to local date-time.
 class GameTime {
-public:
+  public:
     static constexpr DateTime zeroTime{1970, 1, 1, 0, 0, 0, true};
     static int64_t UnixTime();
     static DateTime ConvertDateTime(int64_t _unixTime);

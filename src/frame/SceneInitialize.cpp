@@ -5,8 +5,12 @@
 
 namespace game {
 
-void SceneInitialize::OnInitializeScene() { UIForeground::Fadeout(0, engine::Color::Black()); }
+void SceneInitialize::OnInitializeScene() {
+    UIForeground::Fadeout(0, engine::Color::Black());
+}
 
-void SceneInitialize::OnStartScene() { SceneSequence::ChangeScene("Title", 0, {}, false, true, true, true); }
+void SceneInitialize::OnStartScene() {
+    SceneSequence::ChangeScene("Title", 0, {}, false, true, true, true);
+}
 
 } // namespace game

@@ -5,7 +5,7 @@ namespace game {
 
 // The first scene: turns the screen black and goes on to the title.
 class SceneInitialize : public SceneMain {
-public:
+  public:
     inline static engine::Ref<SceneInitialize> Instance;
     void OnCreate() override { Instance = this; }
     void OnInitializeScene() override;

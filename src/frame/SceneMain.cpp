@@ -9,7 +9,9 @@ void SceneMain::SetNextSceneArgument(int _integer, const std::string& _message) 
     message_ = _message;
 }
 
-void SceneMain::OnEnable() { SceneSequence::StartScene(); }
+void SceneMain::OnEnable() {
+    SceneSequence::StartScene();
+}
 
 void SceneMain::DelayProc(float _delay, std::function<void()> _proc) {
     StartRoutine(DelayRoutine(_delay, std::move(_proc)));

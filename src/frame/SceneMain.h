@@ -10,7 +10,7 @@ namespace game {
 
 // Base of each scene's main component: the sequencer calls these hooks in order.
 class SceneMain : public engine::Component {
-public:
+  public:
     // Hold flags: while one is true the sequencer waits at that step.
     bool initializing = false;
     bool ending = false;
@@ -30,10 +30,10 @@ public:
     // Calls _proc once after _delay seconds of game time.
     virtual void DelayProc(float _delay, std::function<void()> _proc);
 
-protected:
+  protected:
     virtual engine::Routine DelayRoutine(float _delay, std::function<void()> _proc);
 
-private:
+  private:
     inline static int integer_ = 0;
     inline static std::string message_;
 };

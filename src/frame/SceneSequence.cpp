@@ -84,7 +84,8 @@ engine::Routine SceneSequence::EndSequence(std::string _next) {
         engine::SceneObject* own = Object();
         if (destroy_) {
             for (auto* kept : own->GetComponentsInChildren<SceneMain>(true)) {
-                if (kept->Object() != own && kept->Object()->Name() != "Scenes") world.Destroy(kept->Object());
+                if (kept->Object() != own && kept->Object()->Name() != "Scenes")
+                    world.Destroy(kept->Object());
             }
             if (sceneMain_) world.Destroy(sceneMain_->Object());
             Debug::Log("destroy all scene");

@@ -8,13 +8,15 @@ namespace game {
 
 // Performs every change from one scene to another: hooks, waits and the black fade, in a fixed order.
 class SceneSequence : public Singleton<SceneSequence> {
-public:
+  public:
     static constexpr const char* ClassName = "SceneSequence";
 
     static bool ChangeScene(const std::string& _sceneName, int _integer = 0, const std::string& _message = {},
-                            bool _loading = false, bool _destroy = false, bool _force = false, bool _fadeout = true);
-    static bool ChangeSceneForce(const std::string& _sceneName, int _integer = 0, const std::string& _message = {},
-                                 bool _loading = false, bool _fadeout = true);
+                            bool _loading = false, bool _destroy = false, bool _force = false,
+                            bool _fadeout = true);
+    static bool ChangeSceneForce(const std::string& _sceneName, int _integer = 0,
+                                 const std::string& _message = {}, bool _loading = false,
+                                 bool _fadeout = true);
     static bool StartScene();
     static void CancelChangeScene();
 
@@ -26,7 +28,7 @@ public:
 
     void OnCreate() override;
 
-private:
+  private:
     engine::Routine EndSequence(std::string _next);
     engine::Routine StartSequence();
 

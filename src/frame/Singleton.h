@@ -10,9 +10,8 @@ namespace game {
 
 // One component per program, found by the first read of Instance and kept while it lives.
 // T names itself with `static constexpr const char* ClassName`.
-template <class T>
-class Singleton : public engine::Component {
-public:
+template <class T> class Singleton : public engine::Component {
+  public:
     static T* Instance() {
         if (T* live = instance_.get()) return live;
         if (auto* world = engine::World::CurrentOrNull()) instance_.Reset(world->FindComponent<T>());
@@ -25,7 +24,7 @@ public:
     // The recorded instance without a search (and without the error line).
     static T* Peek() { return instance_.get(); }
 
-private:
+  private:
     inline static engine::Ref<T> instance_;
 };
 

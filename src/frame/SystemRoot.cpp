@@ -23,13 +23,17 @@ void SystemRoot::OnCreate() {
                std::to_string(engine::platform::Screen::Height()));
 }
 
-void SystemRoot::OnFirstFrame() { StartRoutine(InitializeSequence(), "InitializeSequence"); }
+void SystemRoot::OnFirstFrame() {
+    StartRoutine(InitializeSequence(), "InitializeSequence");
+}
 
 engine::Routine SystemRoot::InitializeSequence() {
     co_await engine::wait::Seconds(0.001);
     initializing = false;
 }
 
-void SystemRoot::OnApplicationPause(bool _paused) { Debug::Log(_paused ? "go background." : "come back."); }
+void SystemRoot::OnApplicationPause(bool _paused) {
+    Debug::Log(_paused ? "go background." : "come back.");
+}
 
 } // namespace game

@@ -7,7 +7,7 @@ namespace game {
 
 // The boot object's component: frame rate, touch mode, screen measure and the start-up flag.
 class SystemRoot : public Singleton<SystemRoot> {
-public:
+  public:
     static constexpr const char* ClassName = "SystemRoot";
 
     int frameRate = 60;
@@ -22,7 +22,7 @@ public:
     void OnApplicationPause(bool _paused) override;
     void Fields(engine::FieldVisitor& _v) override { _v("frameRate", frameRate); }
 
-private:
+  private:
     engine::Routine InitializeSequence();
 };
 

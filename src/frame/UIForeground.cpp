@@ -34,10 +34,13 @@ bool UIForeground::isFade() {
 
 bool UIForeground::isFadeOuted() {
     auto* f = Instance();
-    return f && f->fadeTimer <= 0 && f->type == Type::Fadeout && f->image && f->image->Object()->ActiveInHierarchy();
+    return f && f->fadeTimer <= 0 && f->type == Type::Fadeout && f->image &&
+           f->image->Object()->ActiveInHierarchy();
 }
 
-void UIForeground::OnFirstFrame() { fadeTimer = 0; }
+void UIForeground::OnFirstFrame() {
+    fadeTimer = 0;
+}
 
 void UIForeground::SetImageEnabled(bool _on) {
     if (image && image->Enabled() != _on) image->SetEnabled(_on);

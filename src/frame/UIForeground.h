@@ -6,7 +6,7 @@ namespace game {
 
 // The full-screen fade overlay, drawn above everything else.
 class UIForeground : public Singleton<UIForeground> {
-public:
+  public:
     static constexpr const char* ClassName = "UIForeground";
     enum class Type { None = 0, Fadein = 1, Fadeout = 2 };
 
@@ -30,7 +30,7 @@ public:
         _v("color", color);
     }
 
-private:
+  private:
     void Start(Type _type, float _time, engine::Color _color);
     void SetImageEnabled(bool _on);
 };

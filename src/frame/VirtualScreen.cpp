@@ -9,8 +9,10 @@ void VirtualScreen::Initialize() {
     float H = float(engine::platform::Screen::Height());
     float a = H / W;
     engine::Rect n;
-    if (a >= 0.5625f) n = {0, (1 - 0.5625f / a) * 0.5f, 1, 0.5625f / a};
-    else n = {(1 - a / 0.5625f) * 0.5f, 0, a / 0.5625f, 1};
+    if (a >= 0.5625f)
+        n = {0, (1 - 0.5625f / a) * 0.5f, 1, 0.5625f / a};
+    else
+        n = {(1 - a / 0.5625f) * 0.5f, 0, a / 0.5625f, 1};
     screenSize = {n.x * W, n.y * H, n.width * W, n.height * H};
     displayRatio = {screenSize.width / float(width), screenSize.height / float(height)};
     displayRatio2 = {W / float(width), H / float(height)};

@@ -8,7 +8,7 @@ namespace game {
 
 // How the 1920x1080 virtual screen fits the device screen; measured once at boot.
 class VirtualScreen {
-public:
+  public:
     static constexpr int width = 1920;
     static constexpr int height = 1080;
     inline static engine::Vec2 displayRatio{1, 1};
@@ -21,7 +21,7 @@ public:
 
 // Fits a canvas and its main panels to screens wider or narrower than 16:9.
 class CanvasFitter : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::CanvasScaler> canvasScaler;
     std::vector<engine::Ref<engine::SceneObject>> panels;
 

@@ -31,9 +31,12 @@ std::string ContactMail::MailUrl() {
     body += "Language : " + Device::SystemLanguage() + "\n";
     std::string subject;
     // The address is a build setting.
-    return std::string("mailto:") + ESCAPE_CONTACT_EMAIL + "?subject=" + Encode(subject) + "&body=" + Encode(body);
+    return std::string("mailto:") + ESCAPE_CONTACT_EMAIL + "?subject=" + Encode(subject) +
+           "&body=" + Encode(body);
 }
 
-void ContactMail::OpenMail() { engine::platform::Device::OpenUrl(MailUrl()); }
+void ContactMail::OpenMail() {
+    engine::platform::Device::OpenUrl(MailUrl());
+}
 
 } // namespace game

@@ -5,7 +5,7 @@ namespace game {
 
 // Composes the contact mail: the device's mail program opens with the lines support staff need.
 class ContactMail {
-public:
+  public:
     static void OpenMail();
     // The mail link OpenMail opens (for tests and the log).
     static std::string MailUrl();

@@ -18,7 +18,9 @@ void DialogBase::Fields(engine::FieldVisitor& _v) {
     _v("adResize", adResize);
 }
 
-bool DialogBase::isOpen() const { return panel && panel->ActiveInHierarchy(); }
+bool DialogBase::isOpen() const {
+    return panel && panel->ActiveInHierarchy();
+}
 
 void DialogBase::ShowCloseButton(bool _show) {
     if (auto* b = closeButton.get()) b->Object()->SetActive(_show);
@@ -33,7 +35,9 @@ void DialogBase::Open() {
     StartRoutine(OpenAnim(), "OpenAnim");
 }
 
-void DialogBase::Close() { StartRoutine(CloseAnim(), "CloseAnim"); }
+void DialogBase::Close() {
+    StartRoutine(CloseAnim(), "CloseAnim");
+}
 
 bool DialogBase::StepScale(float& _elapsed, float _from, float _to) {
     const float duration = 0.1f;
@@ -77,7 +81,9 @@ engine::Routine DialogBase::CloseAnim() {
     }
 }
 
-void DialogBase::WaitCloseOpen(DialogBase* _dialog) { StartRoutine(ProcWaitCloseOpen(_dialog)); }
+void DialogBase::WaitCloseOpen(DialogBase* _dialog) {
+    StartRoutine(ProcWaitCloseOpen(_dialog));
+}
 
 engine::Routine DialogBase::ProcWaitCloseOpen(engine::Ref<DialogBase> _dialog) {
     // The condition captures only a pointer to a local (see the note on waits in docs/engine.md).

@@ -9,7 +9,7 @@ namespace game {
 
 // A modal window of the shell: a panel that pops open and shut over a full-screen backdrop.
 class DialogBase : public engine::Component {
-public:
+  public:
     enum class State { Closed = 0, Open = 1, Opened = 2, Close = 3 };
 
     engine::Ref<engine::SceneObject> panel;
@@ -36,7 +36,7 @@ public:
     void OnCreate() override { Close(); }
     void Fields(engine::FieldVisitor& _v) override;
 
-protected:
+  protected:
     virtual engine::Routine ProcWaitCloseOpen(engine::Ref<DialogBase> _dialog);
     virtual void AdResize();
     void ShowCloseButton(bool _show);

@@ -13,7 +13,9 @@ using engine::wait::While;
 
 // ---- DialogMenu
 
-void DialogMenu::Closed() { OptionData::SaveOption(); }
+void DialogMenu::Closed() {
+    OptionData::SaveOption();
+}
 
 DialogMessageYesNo* DialogMenu::YesNo() const {
     return dialogYesNo ? dialogYesNo.get() : GeneralRoot::systemDialogYesNo();
@@ -34,7 +36,9 @@ void DialogMenu::OnClick_Profile() {
     AudioManager::StopBGM("BGM0", 0.7f);
 }
 
-void DialogMenu::OnClick_Contact() { StartRoutine(ContactSequence(), "ContactSequence"); }
+void DialogMenu::OnClick_Contact() {
+    StartRoutine(ContactSequence(), "ContactSequence");
+}
 
 engine::Routine DialogMenu::ContactSequence() {
     Close();
@@ -89,6 +93,8 @@ void DialogOption::OnValueChanged_Vibrate() {
     if (on && engine::platform::Device::SupportsVibration()) engine::platform::Device::Vibrate();
 }
 
-void DialogOption::Closed() { OptionData::SaveOption(); }
+void DialogOption::Closed() {
+    OptionData::SaveOption();
+}
 
 } // namespace game

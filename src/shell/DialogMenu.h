@@ -6,10 +6,11 @@ namespace game {
 
 // The in-game menu: home (after a confirmation), the profiles, the contact mail.
 class DialogMenu : public DialogBase {
-public:
+  public:
     static constexpr const char* ConfirmHome = "謎解きを中断して\nホーム画面に戻りますか？";
     static constexpr const char* ConfirmContact =
-        "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送信してください。";
+        "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送"
+        "信してください。";
 
     engine::Ref<DialogMessageYesNo> dialogYesNo;
 
@@ -26,7 +27,7 @@ public:
         _v("dialogYesNo", dialogYesNo);
     }
 
-private:
+  private:
     // The menu's own question dialog, else the system one.
     DialogMessageYesNo* YesNo() const;
     engine::Routine ContactSequence();
@@ -36,7 +37,7 @@ private:
 
 // The options: music and effect volumes, vibration; written through as the controls move, saved on close.
 class DialogOption : public DialogBase {
-public:
+  public:
     engine::Ref<engine::ui::Slider> sliderBGM, sliderSE;
     engine::Ref<engine::ui::Toggle> toggleBGM, toggleSE, toggleVibrate;
     bool isInit = false;
@@ -55,7 +56,7 @@ public:
         _v("toggleVibrate", toggleVibrate);
     }
 
-private:
+  private:
     void Refresh();
 };
 

@@ -29,7 +29,8 @@ void DialogMessageOK::Open(const std::string& _message, std::function<void()> _c
     Open("", _message, "閉じる", std::move(_callback));
 }
 
-void DialogMessageOK::Open(const std::string& _title, const std::string& _message, std::function<void()> _callback) {
+void DialogMessageOK::Open(const std::string& _title, const std::string& _message,
+                           std::function<void()> _callback) {
     Open(_title, _message, "閉じる", std::move(_callback));
 }
 
@@ -40,7 +41,8 @@ void DialogMessageOK::Open(const std::string& _title, const std::string& _messag
     DialogBase::Open();
 }
 
-void DialogMessageOK::Refresh(const std::string& _title, const std::string& _message, const std::string& _button) {
+void DialogMessageOK::Refresh(const std::string& _title, const std::string& _message,
+                              const std::string& _button) {
     SetInteractable(buttonOK, true);
     SetInteractable(buttonBezel, enableBezelOK);
     SetText(title, _title);
@@ -121,8 +123,10 @@ void DialogMessageYesNo::OnClickNo() {
 
 void DialogMessageYesNo::OnClickBezel() {
     if (!enableBezelButton) return;
-    if (bezelButtonYes) OnClickYes();
-    else OnClickNo();
+    if (bezelButtonYes)
+        OnClickYes();
+    else
+        OnClickNo();
 }
 
 void DialogMessageYesNo::Close() {

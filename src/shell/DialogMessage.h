@@ -9,7 +9,7 @@ namespace game {
 
 // A notice with one button; its callback runs once, after the dialog has closed.
 class DialogMessageOK : public DialogBase {
-public:
+  public:
     engine::Ref<engine::ui::Text> title, message, buttonText;
     engine::Ref<engine::SceneObject> objTitle;
     std::string okSE;
@@ -29,13 +29,13 @@ public:
     void Closed() override;
     void Fields(engine::FieldVisitor& _v) override;
 
-private:
+  private:
     void Refresh(const std::string& _title, const std::string& _message, const std::string& _button);
 };
 
 // A question with Yes and No; the callback gets true only for Yes.
 class DialogMessageYesNo : public DialogBase {
-public:
+  public:
     engine::Ref<engine::ui::Text> title, message;
     engine::Ref<engine::SceneObject> objTitle;
     std::string yesSE, noSE;
@@ -56,13 +56,13 @@ public:
     void Closed() override;
     void Fields(engine::FieldVisitor& _v) override;
 
-private:
+  private:
     void Refresh(const std::string& _title, const std::string& _message);
 };
 
 // Holds one of each general dialog for system-wide use.
 class GeneralRoot : public Singleton<GeneralRoot> {
-public:
+  public:
     static constexpr const char* ClassName = "GeneralRoot";
     engine::Ref<DialogMessageOK> dialogOk;
     engine::Ref<DialogMessageYesNo> dialogYesNo;

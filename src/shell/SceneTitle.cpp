@@ -16,7 +16,9 @@ void SceneTitle::OnInitializeScene() {
     }
 }
 
-void SceneTitle::OnReadyScene() { Debug::Log("SceneTitle OnReadyScene"); }
+void SceneTitle::OnReadyScene() {
+    Debug::Log("SceneTitle OnReadyScene");
+}
 
 void SceneTitle::OnStartScene() {
     Debug::Log("SceneTitle OnStartScene");

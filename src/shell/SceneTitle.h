@@ -5,7 +5,7 @@ namespace game {
 
 // The title scene. For now it proves the boot: it fades in and offers the preview of the test room.
 class SceneTitle : public SceneMain {
-public:
+  public:
     void OnInitializeScene() override;
     void OnReadyScene() override;
     void OnStartScene() override;

@@ -53,7 +53,18 @@ struct EscTalkData {
     int32_t iconIndex() const { return int32_t(face); }
 
     // Content names the modes in order; TalkEnd stands after PlaySE though its value is 99.
-    enum class ModeName : int32_t { SetChara, Talk, Still, Fade, Wait, MoveChara, PlayBGM, StopBGM, PlaySE, TalkEnd };
+    enum class ModeName : int32_t {
+        SetChara,
+        Talk,
+        Still,
+        Fade,
+        Wait,
+        MoveChara,
+        PlayBGM,
+        StopBGM,
+        PlaySE,
+        TalkEnd
+    };
     void Fields(engine::FieldVisitor& _v) {
         auto name = mode == Mode::TalkEnd ? ModeName::TalkEnd : ModeName(mode);
         _v("mode", name);
@@ -73,6 +84,6 @@ struct EscTalkData {
 
 } // namespace game
 
-ESCAPE_ENUM_NAMES(game::EscTalkData::ModeName, "SetChara", "Talk", "Still", "Fade", "Wait", "MoveChara", "PlayBGM",
-                  "StopBGM", "PlaySE", "TalkEnd");
+ESCAPE_ENUM_NAMES(game::EscTalkData::ModeName, "SetChara", "Talk", "Still", "Fade", "Wait", "MoveChara",
+                  "PlayBGM", "StopBGM", "PlaySE", "TalkEnd");
 ESCAPE_ENUM_NAMES(game::EscTalkData::FaceEmotion, "Normal1", "Happy2", "Angry3", "Sad4", "Shame5");

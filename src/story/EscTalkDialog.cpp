@@ -90,7 +90,8 @@ void EscTalkDialog::Open(EscActionTalk* _talk) {
     // Keep the figures' feet on the window when the room's interface is raised off the bottom edge.
     auto* ui = room && room->panelUI ? room->panelUI->Rect() : nullptr;
     auto* charas = objCharas ? objCharas->Rect() : nullptr;
-    if (ui && charas && ui->offsetMin().y > 0) charas->SetOffsetMin({charas->offsetMin().x, -ui->offsetMin().y});
+    if (ui && charas && ui->offsetMin().y > 0)
+        charas->SetOffsetMin({charas->offsetMin().x, -ui->offsetMin().y});
     StartRoutine(OpenAnim(), "OpenAnim");
 }
 
@@ -117,8 +118,10 @@ const EscTalkData* EscTalkDialog::Entry() const {
 
 void EscTalkDialog::OnClickPanel() {
     if (!Interactable()) return;
-    if (isSkip()) ChangeMode(Mode::Normal);
-    else NextMessage();
+    if (isSkip())
+        ChangeMode(Mode::Normal);
+    else
+        NextMessage();
 }
 
 void EscTalkDialog::OnClickBezel() {
@@ -230,13 +233,17 @@ void EscTalkDialog::SetMessage() {
 }
 
 void EscTalkDialog::ProcStill(const EscTalkData& _data) {
-    if (auto* s = _data.still.get()) s->SetActive(_data.display);
-    else Debug::LogWarning("still entry has no picture " + Where(talk.get(), talkIdx));
+    if (auto* s = _data.still.get())
+        s->SetActive(_data.display);
+    else
+        Debug::LogWarning("still entry has no picture " + Where(talk.get(), talkIdx));
 }
 
 void EscTalkDialog::ProcFade(const EscTalkData& _data) {
-    if (_data.display) UIForeground::Fadeout(_data.time, _data.color);
-    else UIForeground::Fadein(_data.time, _data.color);
+    if (_data.display)
+        UIForeground::Fadeout(_data.time, _data.color);
+    else
+        UIForeground::Fadein(_data.time, _data.color);
 }
 
 void EscTalkDialog::ProcTalkEnd() {
@@ -411,14 +418,18 @@ engine::Routine EscTalkDialog::ReadMessage(Mode _mode) {
             double wait = reading - (now - textTime);
             if (wait > 0) {
                 waitAuto = true;
-                if (skip) co_await engine::wait::NextFrame();
-                else co_await engine::wait::Seconds(wait);
+                if (skip)
+                    co_await engine::wait::NextFrame();
+                else
+                    co_await engine::wait::Seconds(wait);
                 if (mode == _mode && waitAuto && textTime == t0) NextMessage();
                 continue;
             }
         }
-        if (skip) co_await engine::wait::NextFrame();
-        else co_await engine::wait::Seconds(0.1);
+        if (skip)
+            co_await engine::wait::NextFrame();
+        else
+            co_await engine::wait::Seconds(0.1);
     }
 }
 

@@ -32,8 +32,10 @@ float PageScrollRect::normalizedPos() const {
 }
 
 void PageScrollRect::SetNormalizedPos(float _p) {
-    if (horizontal) SetHorizontalNormalizedPosition(_p);
-    else SetVerticalNormalizedPosition(1 - _p);
+    if (horizontal)
+        SetHorizontalNormalizedPosition(_p);
+    else
+        SetVerticalNormalizedPosition(1 - _p);
 }
 
 void PageScrollRect::Initialize() {
@@ -51,7 +53,8 @@ void PageScrollRect::Initialize() {
     for (auto* child : c->Children())
         if (child->ActiveSelf()) ++maxPage;
     float width = engine::ui::RectSize(c).x;
-    pageWidth = maxPage > 0 ? (width - paddingL - paddingR - spacing * float(maxPage - 1)) / float(maxPage) : 0;
+    pageWidth =
+        maxPage > 0 ? (width - paddingL - paddingR - spacing * float(maxPage - 1)) / float(maxPage) : 0;
     Debug::Log("width[" + std::to_string(pageWidth) + "]");
 }
 
@@ -117,8 +120,10 @@ bool PageScrollRect::OnEndDrag(const engine::ui::PointerEvent& _e) {
     bool taken = ScrollRect::OnEndDrag(_e);
     int page = int(std::nearbyint(normalizedPos() * float(maxPage - 1)));
     if (page == prevPage) {
-        if (dragSpeed < -DragSpeedThreshold) page = prevPage + 1;
-        else if (dragSpeed > DragSpeedThreshold) page = prevPage - 1;
+        if (dragSpeed < -DragSpeedThreshold)
+            page = prevPage + 1;
+        else if (dragSpeed > DragSpeedThreshold)
+            page = prevPage - 1;
     }
     MovePage(page);
     return taken;

@@ -5,7 +5,7 @@ namespace game {
 
 // A scroll view that settles on equally sized pages after every drag, and moves a page at a time.
 class PageScrollRect : public engine::ui::ScrollRect {
-public:
+  public:
     static constexpr float PageAdjustThreshold = 0.01f;
     static constexpr float DragSpeedThreshold = 2.0f;
 
@@ -36,7 +36,7 @@ public:
     // The critically damped step toward a target (never overshoots); updates the velocity.
     static float SmoothDamp(float _current, float _target, float& _velocity, float _smoothTime, float _dt);
 
-private:
+  private:
     float normalizedPos() const;
     void SetNormalizedPos(float _p);
 

@@ -40,7 +40,9 @@ void UIBlinker::OnEnable() {
     StartRoutine(setAlpha ? Fading() : Switching(), "Blink");
 }
 
-void UIBlinker::OnDisable() { StopRoutine("Blink"); }
+void UIBlinker::OnDisable() {
+    StopRoutine("Blink");
+}
 
 engine::Routine UIBlinker::Switching() {
     for (;;) {
@@ -94,7 +96,9 @@ void UIButtonSE::OnCreate() {
     });
 }
 
-void UIButtonSE::PlaySEEvent() { AudioManager::PlaySE(seName, seVolume); }
+void UIButtonSE::PlaySEEvent() {
+    AudioManager::PlaySE(seName, seVolume);
+}
 
 // ---- UIGameObjectList
 
@@ -118,7 +122,8 @@ void UIGameObjectList::Change(const std::string& _key) {
 }
 
 std::string UIGameObjectList::currentKey() const {
-    return m_currentIndex >= 0 && m_currentIndex < int(gameObjects.size()) ? gameObjects[m_currentIndex].key : "";
+    return m_currentIndex >= 0 && m_currentIndex < int(gameObjects.size()) ? gameObjects[m_currentIndex].key
+                                                                           : "";
 }
 
 void UIGameObjectList::Display(int _index, bool _disp) {
@@ -141,14 +146,20 @@ bool UIGameObjectList::IsDisplay(const std::string& _key) const {
     return o && o->ActiveInHierarchy();
 }
 
-bool UIGameObjectList::Contains(const std::string& _key) const { return IndexOf(_key) >= 0; }
-bool UIGameObjectList::Contains(int _index) const { return _index >= 0 && _index < int(gameObjects.size()); }
+bool UIGameObjectList::Contains(const std::string& _key) const {
+    return IndexOf(_key) >= 0;
+}
+bool UIGameObjectList::Contains(int _index) const {
+    return _index >= 0 && _index < int(gameObjects.size());
+}
 
 engine::SceneObject* UIGameObjectList::Get(int _index) const {
     return Contains(_index) ? gameObjects[_index].gameObject.get() : nullptr;
 }
 
-engine::SceneObject* UIGameObjectList::Get(const std::string& _key) const { return Get(IndexOf(_key)); }
+engine::SceneObject* UIGameObjectList::Get(const std::string& _key) const {
+    return Get(IndexOf(_key));
+}
 
 bool UIGameObjectList::Add(const std::string& _key, engine::SceneObject* _go) {
     if (Contains(_key)) return false;
@@ -162,7 +173,9 @@ bool UIGameObjectList::Remove(int _index) {
     return true;
 }
 
-bool UIGameObjectList::Remove(const std::string& _key) { return Remove(IndexOf(_key)); }
+bool UIGameObjectList::Remove(const std::string& _key) {
+    return Remove(IndexOf(_key));
+}
 
 // ---- UIImageValue
 
@@ -192,8 +205,10 @@ void UIImageValue::SetValue(int _value) {
     auto show = [](const engine::Ref<engine::ui::Image>& _img, bool _on) {
         if (auto* i = _img.get()) i->Object()->SetActive(_on);
     };
-    for (auto& i : images) show(i, false);
-    for (auto& c : commas) show(c, false);
+    for (auto& i : images)
+        show(i, false);
+    for (auto& c : commas)
+        show(c, false);
     size_t n = 0;
     for (size_t i = 0; i < images.size(); ++i) {
         if (auto* img = images[i].get()) {
@@ -205,9 +220,12 @@ void UIImageValue::SetValue(int _value) {
         a /= 10;
     }
     const std::string* sign = nullptr;
-    if (m_value < 0) sign = &spriteMinus;
-    else if (showPlus && m_value > 0) sign = &spritePlus;
-    else if (showPlusMinus && m_value == 0) sign = &spritePlusMinus;
+    if (m_value < 0)
+        sign = &spriteMinus;
+    else if (showPlus && m_value > 0)
+        sign = &spritePlus;
+    else if (showPlusMinus && m_value == 0)
+        sign = &spritePlusMinus;
     if (sign) {
         if (n < images.size()) ++n;
         if (auto* img = images[n - 1].get()) {
@@ -223,7 +241,8 @@ void UIImageValue::SetValue(int _value) {
         return img ? engine::ui::RectSize(img->Object()).x : 0.f;
     };
     float W = spacing * float(n - 1);
-    for (size_t i = 0; i < n; ++i) W += width(i);
+    for (size_t i = 0; i < n; ++i)
+        W += width(i);
     float H = engine::ui::RectSize(images[0]->Object()).y;
     if (setSizeDelta) Object()->EnsureRect().sizeDelta = {W, H};
     if (align == Align::None) return;

@@ -11,7 +11,7 @@ namespace game {
 
 // Shows and hides its targets in turn, or fades their transparency.
 class UIBlinker : public engine::Component {
-public:
+  public:
     float showTime = 1;
     float hideTime = 0.3f;
     bool setAlpha = false;
@@ -30,7 +30,7 @@ public:
         _v("targets", targets);
     }
 
-private:
+  private:
     engine::Routine Switching();
     engine::Routine Fading();
     void SetAlphaStep(int _k, bool _out);
@@ -38,7 +38,7 @@ private:
 
 // Plays a sound effect on every click of a button.
 class UIButtonSE : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Button> button;
     std::string seName;
     float seVolume = 1;
@@ -54,7 +54,7 @@ public:
 
 // A keyed list of alternative objects, of which one is shown.
 class UIGameObjectList : public engine::Component {
-public:
+  public:
     struct Data {
         std::string key;
         engine::Ref<engine::SceneObject> gameObject;
@@ -87,13 +87,13 @@ public:
         _v("m_currentIndex", m_currentIndex);
     }
 
-private:
+  private:
     int IndexOf(const std::string& _key) const;
 };
 
 // A number drawn with digit pictures, least significant digit first.
 class UIImageValue : public engine::Component {
-public:
+  public:
     enum class Align { None = 0, Right = 1, Center = 2, Left = 3 };
     int minValue = 0;
     int maxValue = 999;
@@ -118,7 +118,7 @@ public:
 
 // Gives its targets its own width and/or height.
 class UISizeFitter : public engine::Component {
-public:
+  public:
     bool onStart = false;
     bool onEnable = false;
     std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
@@ -142,7 +142,7 @@ public:
 
 // Scales its targets so that they take its own width and/or height.
 class UISizeScaler : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
     bool isScaleW = false, isScaleH = false;
 
@@ -158,7 +158,7 @@ public:
 
 // Shows one group of objects while a toggle is on and another while it is off.
 class UIToggleActive : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Toggle> toggle;
     std::vector<engine::Ref<engine::SceneObject>> onActives, offActives;
 

@@ -22,7 +22,8 @@ Run Game(const std::string& _args) {
     if (!p) return r;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -68,11 +69,12 @@ TEST(Program, ScriptedTapsPlayTheTestRoomAndReportEachStep) {
 )";
     auto r = Game("--headless --data-dir " + dir + " --script " + dir + "/play.yaml");
     EXPECT_EQ(r.code, 2) << r.out; // one step failed on purpose
-    for (const char* s : {"script 3.00: tap /SceneTitle/Canvas/Panel/StartButton: found, took the tap",
-                          "script 6.50: tap /SceneRoomPreview/Canvas/Room/UI/RightButton: found, took the tap",
-                          "script 7.00: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp2: found, but the tap went to",
-                          "script 7.50: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp1: found, took the tap",
-                          "script 8.00: tap /SceneRoomPreview/Canvas/Room/Views/Nowhere: not found"})
+    for (const char* s :
+         {"script 3.00: tap /SceneTitle/Canvas/Panel/StartButton: found, took the tap",
+          "script 6.50: tap /SceneRoomPreview/Canvas/Room/UI/RightButton: found, took the tap",
+          "script 7.00: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp2: found, but the tap went to",
+          "script 7.50: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp1: found, took the tap",
+          "script 8.00: tap /SceneRoomPreview/Canvas/Room/Views/Nowhere: not found"})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
 }
 
@@ -90,7 +92,8 @@ TEST(Program, OptionsAreCheckedAndExplained) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--safe-area X,Y,W,H"), std::string::npos);
     EXPECT_EQ(Game("--version").code, 0);
-    for (const char* bad : {"--frobnicate", "--device 12", "--safe-area 1,2,3", "--screenshot nofile", "--seconds x"})
+    for (const char* bad :
+         {"--frobnicate", "--device 12", "--safe-area 1,2,3", "--screenshot nofile", "--seconds x"})
         EXPECT_EQ(Game(bad).code, 64) << bad;
 }
 

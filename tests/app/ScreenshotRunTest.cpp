@@ -27,7 +27,8 @@ TEST(ScreenshotRun, HeadlessRunWritesEveryScreenshotItIsAskedFor) {
     EXPECT_GT(fs::file_size(b), fs::file_size(a) * 4);
 
     EXPECT_EQ(RunGame("--seconds 1 --screenshot 0.5:" + (dir / "missing/x.png").string()), 3) << "unwritable";
-    EXPECT_EQ(RunGame("--seconds 1 --screenshot 5:" + (dir / "late.png").string()), 3) << "the run ends first";
+    EXPECT_EQ(RunGame("--seconds 1 --screenshot 5:" + (dir / "late.png").string()), 3)
+        << "the run ends first";
     EXPECT_FALSE(fs::exists(dir / "late.png"));
     for (const char* bad : {"2x:a.png", ":a.png", "2:", "a.png"})
         EXPECT_EQ(RunGame(std::string("--screenshot ") + bad), 64) << bad;

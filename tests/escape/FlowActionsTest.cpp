@@ -12,7 +12,7 @@ using namespace game;
 namespace {
 
 class Count : public EscAction {
-public:
+  public:
     int runs = 0;
     void Execute() override { ++runs; }
 };
@@ -56,12 +56,12 @@ const char* kRoom = R"(
 )";
 
 class FlowActions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        world = std::make_unique<test::SaveWorld>(kRoom, [](test::TestWorld& _tw) {
-            _tw.content().Registry().Register<Count>("Count");
-        });
-        for (auto& e : tw().Errors()) ADD_FAILURE() << e.Text();
+        world = std::make_unique<test::SaveWorld>(
+            kRoom, [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>("Count"); });
+        for (auto& e : tw().Errors())
+            ADD_FAILURE() << e.Text();
         EscSaveCache::instance->Initialize("flow", EscSystem::instance.get());
         tw().Step();
     }
@@ -73,7 +73,8 @@ protected:
 
 TEST_F(FlowActions, ASequenceRunsEachActionOnceAndStops) {
     auto* seq = At<EscActionSequence>("V1/Seq");
-    for (int i = 0; i < 5; ++i) seq->Execute();
+    for (int i = 0; i < 5; ++i)
+        seq->Execute();
     EXPECT_EQ(Runs("A") + Runs("B") + Runs("C"), 3);
     EXPECT_EQ(seq->GetState(), StateValue(3));
     seq->SetState(StateValue(1));

@@ -11,13 +11,13 @@ using namespace game;
 namespace {
 
 class Mark : public EscAction {
-public:
+  public:
     uint64_t at = 0;
     void Execute() override { at = GetWorld().GetTime().frameCount; }
 };
 
 class Present : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tw.content().Registry().Register<Mark>("Mark");
         tw.Load(R"(

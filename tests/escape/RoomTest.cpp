@@ -13,7 +13,7 @@ namespace {
 
 // Counts its executions, so tests can see which action ran.
 class CountAction : public game::EscAction {
-public:
+  public:
     int runs = 0;
     void Execute() override { ++runs; }
 };
@@ -21,7 +21,7 @@ public:
 const char* kRoomPath = "Stage/Room";
 
 class Room : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tw.content().Registry().Register<CountAction>("CountAction");
         // The shipped test room on a canvas, as a scene would hold it.

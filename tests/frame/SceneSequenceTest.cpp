@@ -19,7 +19,7 @@ std::vector<Event>* g_events = nullptr;
 
 // A scene main component that notes each hook with its frame and can hold the sequencer.
 class ProbeScene : public SceneMain {
-public:
+  public:
     std::string tag;
     int visits = 0;
     bool holdEnding = false;
@@ -43,7 +43,7 @@ public:
 };
 
 class Sequencer : public ::testing::Test {
-protected:
+  protected:
     Sequencer() : tw(ESCAPE_TEST_FIXTURES "/sequence") {}
     void SetUp() override {
         g_events = &events;
@@ -128,15 +128,18 @@ TEST_F(Sequencer, EndingHoldsTheChangeUntilCleared) {
 TEST_F(Sequencer, KeptScenesComeBackWithTheirStateAndDestroySparesScenes) {
     BootToTitle();
     ASSERT_TRUE(Change("A", false, false));
-    ASSERT_TRUE(tw.StepUntil([&] { return Main() && Main()->tag == "A" && !SceneSequence::sceneChanging(); }));
+    ASSERT_TRUE(
+        tw.StepUntil([&] { return Main() && Main()->tag == "A" && !SceneSequence::sceneChanging(); }));
     EXPECT_TRUE(tw.HasLine("additive next scene :A"));
     ASSERT_TRUE(Change("Title", false, false));
-    ASSERT_TRUE(tw.StepUntil([&] { return Main() && Main()->tag == "Title" && !SceneSequence::sceneChanging(); }));
+    ASSERT_TRUE(
+        tw.StepUntil([&] { return Main() && Main()->tag == "Title" && !SceneSequence::sceneChanging(); }));
     EXPECT_TRUE(tw.HasLine("next scene exist :Title"));
     EXPECT_EQ(Main()->visits, 2); // the same component, kept with its state
     // A is now kept under the sequencer; a destroying change removes it but not "Scenes".
     ASSERT_TRUE(Change("B"));
-    ASSERT_TRUE(tw.StepUntil([&] { return Main() && Main()->tag == "B" && !SceneSequence::sceneChanging(); }));
+    ASSERT_TRUE(
+        tw.StepUntil([&] { return Main() && Main()->tag == "B" && !SceneSequence::sceneChanging(); }));
     EXPECT_TRUE(tw.HasLine("destroy all scene"));
     auto kept = tw.Find("SystemRoot")->GetComponentsInChildren<ProbeScene>(true);
     ASSERT_EQ(kept.size(), 1u);

@@ -8,7 +8,7 @@ using game::UIForeground;
 namespace {
 
 class Foreground : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tw.Load(R"(
 - name: Overlay

@@ -11,7 +11,7 @@ namespace {
 
 // The shipped general dialogs, on their own.
 class Dialogs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* root = tw->InstantiateTemplate("Templates/SystemDialogs.yaml");
         ASSERT_NE(root, nullptr);

@@ -18,7 +18,7 @@ namespace {
 
 // The shipped menu and options dialogs with the system dialogs and a sequencer, over saved data.
 class Menu : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<test::SaveWorld>(R"(
 - name: Seq
@@ -29,7 +29,8 @@ protected:
     - template: Templates/MenuDialogs.yaml
 - template: Templates/SystemDialogs.yaml
 )");
-        for (auto& e : tw().Errors()) ADD_FAILURE() << e.Text();
+        for (auto& e : tw().Errors())
+            ADD_FAILURE() << e.Text();
         tw().StepSeconds(0.5);
         menu = tw().Get<DialogMenu>("UI/Menu/DialogMenu");
         option = tw().Get<DialogOption>("UI/Menu/DialogOption");
@@ -117,7 +118,8 @@ TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
         auto size = std::filesystem::file_size(opened, ec);
         return !ec && size >= ContactMail::MailUrl().size();
     };
-    for (int i = 0; i < 1000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(opened);
     std::string url((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(url, ContactMail::MailUrl());

@@ -177,7 +177,9 @@ class TalkDialog : public ::testing::Test {
         pre = (*world)->Get<RecordAction>("Stage/Room/Pre");
         post = (*world)->Get<RecordAction>("Stage/Room/Post");
     }
-    EscActionTalk* Talk(const std::string& _name) { return (*world)->Get<EscActionTalk>("Stage/Room/" + _name); }
+    EscActionTalk* Talk(const std::string& _name) {
+        return (*world)->Get<EscActionTalk>("Stage/Room/" + _name);
+    }
     engine::World& W() { return world->tw().world(); }
     uint64_t Frame() { return W().GetTime().frameCount; }
     bool Ready() { return dialog->button->interactable; }
@@ -187,8 +189,12 @@ class TalkDialog : public ::testing::Test {
     template <class F> int FramesUntil(F&& _f) { return world->tw().FramesUntil(_f, 3000); }
     void Tap(const std::string& _part) { ASSERT_TRUE((*world)->Tap("Stage/TalkDialog/" + _part)) << _part; }
     void TapPanel() { Tap("Panel/Board"); }
-    void WaitReady() { FramesUntil([&] { return Ready(); }); }
-    void WaitClosed() { FramesUntil([&] { return !post->frames.empty(); }); }
+    void WaitReady() {
+        FramesUntil([&] { return Ready(); });
+    }
+    void WaitClosed() {
+        FramesUntil([&] { return !post->frames.empty(); });
+    }
 
     std::unique_ptr<test::SaveWorld> world;
     game::EscSaveCache* cache = nullptr;

@@ -11,7 +11,7 @@ namespace test {
 // An action that notes the frame of each run, whether a watched object was shown then, and how many
 // actions the state cache held as running.
 class RecordAction : public game::EscAction {
-public:
+  public:
     engine::Ref<engine::SceneObject> watch;
     std::vector<uint64_t> frames;
     bool watchedShown = false;

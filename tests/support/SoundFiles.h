@@ -9,7 +9,8 @@
 namespace testsupport {
 
 inline void PutLe(std::vector<unsigned char>& _out, uint64_t _value, int _bytes) {
-    for (int i = 0; i < _bytes; ++i) _out.push_back(i < 8 ? static_cast<unsigned char>(_value >> (8 * i)) : 0);
+    for (int i = 0; i < _bytes; ++i)
+        _out.push_back(i < 8 ? static_cast<unsigned char>(_value >> (8 * i)) : 0);
 }
 
 inline void WriteFile(const std::filesystem::path& _file, const std::vector<unsigned char>& _bytes) {
@@ -23,27 +24,33 @@ inline void WriteWav(const std::filesystem::path& _file, double _seconds, int _r
     uint32_t samples = uint32_t(_seconds * _rate);
     uint32_t dataBytes = samples * 2;
     std::vector<unsigned char> b;
-    for (char c : std::string("RIFF")) b.push_back(c);
+    for (char c : std::string("RIFF"))
+        b.push_back(c);
     PutLe(b, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt ")) b.push_back(c);
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(c);
     PutLe(b, 16, 4);
-    PutLe(b, 1, 2);         // PCM
-    PutLe(b, 1, 2);         // mono
+    PutLe(b, 1, 2); // PCM
+    PutLe(b, 1, 2); // mono
     PutLe(b, _rate, 4);
     PutLe(b, _rate * 2, 4); // byte rate
     PutLe(b, 2, 2);         // block align
     PutLe(b, 16, 2);        // bits
-    for (char c : std::string("data")) b.push_back(c);
+    for (char c : std::string("data"))
+        b.push_back(c);
     PutLe(b, dataBytes, 4);
-    for (uint32_t i = 0; i < samples; ++i) PutLe(b, uint16_t((i / 50) % 2 ? 2000 : -2000), 2);
+    for (uint32_t i = 0; i < samples; ++i)
+        PutLe(b, uint16_t((i / 50) % 2 ? 2000 : -2000), 2);
     WriteFile(_file, b);
 }
 
 // The headers of an Ogg Vorbis stream (identification page, then a last page with its granule
 // position): enough for reading a length, not for playing.
 inline void WriteOggHeaders(const std::filesystem::path& _file, uint32_t _rate, int64_t _samples) {
-    auto page = [](std::vector<unsigned char>& _b, int64_t _granule, const std::vector<unsigned char>& _packet) {
-        for (char c : std::string("OggS")) _b.push_back(c);
+    auto page = [](std::vector<unsigned char>& _b, int64_t _granule,
+                   const std::vector<unsigned char>& _packet) {
+        for (char c : std::string("OggS"))
+            _b.push_back(c);
         _b.push_back(0);
         _b.push_back(0);
         PutLe(_b, uint64_t(_granule), 8);

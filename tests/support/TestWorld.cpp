@@ -30,11 +30,14 @@ TestWorld::~TestWorld() {
 std::vector<engine::SceneObject*> TestWorld::Load(const std::string& _yaml) {
     std::vector<engine::SceneObject*> roots;
     content().BuildText(_yaml, "inline", *world_, roots);
-    for (auto* r : roots) r->SetParent(nullptr); // attach to the active scene, which makes it live
+    for (auto* r : roots)
+        r->SetParent(nullptr); // attach to the active scene, which makes it live
     return roots;
 }
 
-void TestWorld::LoadScene(const std::string& _name) { world_->LoadSceneNow(_name, engine::LoadMode::Single); }
+void TestWorld::LoadScene(const std::string& _name) {
+    world_->LoadSceneNow(_name, engine::LoadMode::Single);
+}
 
 bool TestWorld::Tap(const std::string& _path) {
     auto* o = Find(_path);
@@ -49,7 +52,9 @@ bool TestWorld::Tap(engine::SceneObject* _object) {
     return keep && engine::ui::TookTap(*world_, keep.get());
 }
 
-bool TestWorld::HasLine(const std::string& _part) const { return IndexOf(_part) >= 0; }
+bool TestWorld::HasLine(const std::string& _part) const {
+    return IndexOf(_part) >= 0;
+}
 
 size_t TestWorld::CountLines(const std::string& _part) const {
     size_t n = 0;

@@ -14,7 +14,7 @@ namespace test {
 // A headless engine for tests: every game type registered, the UI installed, a 1920x1080 screen,
 // the log captured instead of printed.
 class TestWorld {
-public:
+  public:
     explicit TestWorld(const std::string& _contentRoot = ESCAPE_DEFAULT_CONTENT,
                        engine::platform::ScreenInfo _screen = {});
     ~TestWorld();
@@ -69,7 +69,7 @@ public:
     // Content errors reported so far.
     const std::vector<engine::ContentError>& Errors() { return content().Errors(); }
 
-private:
+  private:
     std::unique_ptr<engine::World> world_;
     std::vector<std::string> lines_;
     int sink_ = 0;

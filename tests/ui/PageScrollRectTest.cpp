@@ -8,7 +8,7 @@ using game::PageScrollRect;
 namespace {
 
 class Pager : public ::testing::Test {
-protected:
+  protected:
     void Build(int _pages) {
         std::string yaml = R"(
 - name: C
@@ -24,7 +24,8 @@ protected:
           children:
 )";
         for (int i = 0; i < _pages; ++i)
-            yaml += "            - {name: P" + std::to_string(i) + ", rect: {sizeDelta: [400, 300]}, components: [{type: NullImage}]}\n";
+            yaml += "            - {name: P" + std::to_string(i) +
+                    ", rect: {sizeDelta: [400, 300]}, components: [{type: NullImage}]}\n";
         yaml += "            - {name: Hidden, active: false, rect: {sizeDelta: [400, 300]}}\n";
         tw.Load(yaml);
         ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();

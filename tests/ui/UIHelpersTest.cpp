@@ -9,7 +9,7 @@ namespace {
 
 // Three digit slots of width 10 under a canvas, with digit pictures named by their digit.
 class ImageValue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string yaml = R"(
 - name: C
@@ -25,12 +25,14 @@ protected:
       children:
 )";
         for (int i = 0; i < 3; ++i)
-            yaml += "        - {name: D" + std::to_string(i) + ", rect: {sizeDelta: [10, 20]}, components: [{type: Image}]}\n";
+            yaml += "        - {name: D" + std::to_string(i) +
+                    ", rect: {sizeDelta: [10, 20]}, components: [{type: Image}]}\n";
         yaml += "        - {name: Comma, rect: {sizeDelta: [4, 20]}, components: [{type: Image}]}\n";
         tw.Load(yaml);
         ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
         v = tw.Get<UIImageValue>("C/Num");
-        for (int d = 0; d < 10; ++d) v->spriteNumbers[d] = std::to_string(d);
+        for (int d = 0; d < 10; ++d)
+            v->spriteNumbers[d] = std::to_string(d);
         v->spriteMinus = "-";
         v->spritePlus = "+";
         v->spritePlusMinus = "±";
@@ -59,8 +61,8 @@ TEST_F(ImageValue, DrawsDigitsSignsAndClampsByItsSettings) {
         {5, true, false, false, 999, "005", 5},
         {5, false, false, false, 999, "5", 5},
         {1500, true, false, false, 999, "999", 999},
-        {-3, false, false, false, 999, "-3", -3},      // a free slot takes the sign
-        {-42, true, false, false, 999, "-42", -42},    // no free slot: the sign replaces the top digit
+        {-3, false, false, false, 999, "-3", -3},   // a free slot takes the sign
+        {-42, true, false, false, 999, "-42", -42}, // no free slot: the sign replaces the top digit
         {7, false, true, false, 999, "+7", 7},
         {0, false, false, true, 999, "±0", 0},
         {12, false, false, false, 9, "9", 9},

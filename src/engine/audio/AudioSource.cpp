@@ -31,9 +31,13 @@ void AudioSource::Stop() {
     voice_ = 0;
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && Mixer::Current().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const {
+    return voice_ && Mixer::Current().IsPlaying(voice_);
+}
 
-float AudioSource::Time() const { return voice_ ? float(Mixer::Current().Position(voice_)) : 0.f; }
+float AudioSource::Time() const {
+    return voice_ ? float(Mixer::Current().Position(voice_)) : 0.f;
+}
 
 void AudioSource::SetVolume(float _volume) {
     volume_ = std::clamp(_volume, 0.f, 1.f);
@@ -49,9 +53,13 @@ void AudioSource::OnEnable() {
     if (playOnAwake_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSystem::OnFrameEnd() {
     auto& mixer = Mixer::Current();
@@ -65,6 +73,8 @@ void Install(World& _world) {
     if (!_world.GetSystem<AudioSystem>()) _world.AddSystem(std::make_shared<AudioSystem>(_world));
 }
 
-void RegisterTypes(TypeRegistry& _registry) { _registry.Register<AudioSource>("AudioSource"); }
+void RegisterTypes(TypeRegistry& _registry) {
+    _registry.Register<AudioSource>("AudioSource");
+}
 
 } // namespace engine::audio

@@ -17,7 +17,7 @@ namespace engine::audio {
 // A sound attached to a scene object: a clip, a volume and a loop flag, played through the current
 // mixer. Copying the object copies the settings; each copy plays on its own voice, so copies overlap.
 class AudioSource : public Component {
-public:
+  public:
     // The clip: loaded from the authored asset path on first use, or set by code.
     ClipPtr Clip();
     void SetClip(ClipPtr _clip);
@@ -48,7 +48,7 @@ public:
         _v("playOnAwake", playOnAwake_);
     }
 
-private:
+  private:
     std::string clipPath_;
     float volume_ = 1;
     bool loop_ = false;
@@ -61,11 +61,11 @@ private:
 
 // Moves the current mixer with the game clock once a frame and holds it while the game is paused.
 class AudioSystem : public WorldSystem {
-public:
+  public:
     explicit AudioSystem(World& _world) : world_(_world) {}
     void OnFrameEnd() override;
 
-private:
+  private:
     World& world_;
 };
 

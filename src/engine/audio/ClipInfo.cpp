@@ -11,11 +11,16 @@ namespace engine::audio {
 namespace {
 using Bytes = std::vector<unsigned char>;
 
-uint32_t Le32(const unsigned char* _p) { return _p[0] | (_p[1] << 8) | (_p[2] << 16) | (uint32_t(_p[3]) << 24); }
-uint16_t Le16(const unsigned char* _p) { return uint16_t(_p[0] | (_p[1] << 8)); }
+uint32_t Le32(const unsigned char* _p) {
+    return _p[0] | (_p[1] << 8) | (_p[2] << 16) | (uint32_t(_p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* _p) {
+    return uint16_t(_p[0] | (_p[1] << 8));
+}
 int64_t Le64(const unsigned char* _p) {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | _p[i];
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | _p[i];
     return int64_t(v);
 }
 

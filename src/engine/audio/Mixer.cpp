@@ -12,7 +12,9 @@ namespace engine::audio {
 
 namespace {
 Mixer* current = nullptr;
-float Clamp01(float _v) { return std::clamp(_v, 0.f, 1.f); }
+float Clamp01(float _v) {
+    return std::clamp(_v, 0.f, 1.f);
+}
 } // namespace
 
 Mixer& Mixer::Current() {
@@ -20,7 +22,9 @@ Mixer& Mixer::Current() {
     return current ? *current : fallback;
 }
 
-void Mixer::SetCurrent(Mixer* _mixer) { current = _mixer; }
+void Mixer::SetCurrent(Mixer* _mixer) {
+    current = _mixer;
+}
 
 ClipPtr Mixer::Load(const std::string& _assetPath) {
     auto cached = cache_.find(_assetPath);
@@ -73,11 +77,15 @@ void Mixer::Stop(Voice _voice) {
 
 void Mixer::StopAll() {
     std::vector<Voice> all;
-    for (auto& [voice, state] : voices_) all.push_back(voice);
-    for (Voice v : all) Stop(v);
+    for (auto& [voice, state] : voices_)
+        all.push_back(voice);
+    for (Voice v : all)
+        Stop(v);
 }
 
-bool Mixer::IsPlaying(Voice _voice) const { return Find(_voice) && !OutputEnded(_voice); }
+bool Mixer::IsPlaying(Voice _voice) const {
+    return Find(_voice) && !OutputEnded(_voice);
+}
 
 double Mixer::Position(Voice _voice) const {
     auto* v = Find(_voice);
@@ -154,7 +162,8 @@ void Mixer::Advance(double _dt) {
             }
         }
     }
-    for (Voice voice : ended) Stop(voice);
+    for (Voice voice : ended)
+        Stop(voice);
 }
 
 void Mixer::SetPaused(bool _paused) {

@@ -13,7 +13,7 @@ using Voice = int;
 // What the engine asks of a sound output. The book-keeping (voices, volumes, fades, the playback
 // clock) is shared; a concrete mixer decodes clips and makes them heard.
 class Mixer {
-public:
+  public:
     virtual ~Mixer() = default;
 
     // Assets are looked up below this folder.
@@ -50,7 +50,7 @@ public:
     static Mixer& Current();
     static void SetCurrent(Mixer* _mixer);
 
-protected:
+  protected:
     // Fills the clip (length, sample data) from a file; false when it cannot be read.
     virtual bool Decode(AudioClip& _clip, const std::string& _file) = 0;
     virtual bool Start(Voice _voice, const AudioClip& _clip, float _volume, bool _loop) = 0;
@@ -59,12 +59,15 @@ protected:
     virtual void ApplyPause(bool _paused) { (void)_paused; }
     // The output's own word that a voice has ended (an output that plays in real time may end a
     // voice earlier or later than the game clock says); true means ended.
-    virtual bool OutputEnded(Voice _voice) const { (void)_voice; return false; }
+    virtual bool OutputEnded(Voice _voice) const {
+        (void)_voice;
+        return false;
+    }
     // Whether the game clock ends a voice at its clip's length (the virtual mixer), or only the
     // output's word does (a device that plays in real time and knows better).
     virtual bool ClockEndsVoices() const { return true; }
 
-private:
+  private:
     struct VoiceState {
         ClipPtr clip;
         float volume = 1;

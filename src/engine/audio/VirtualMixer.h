@@ -6,7 +6,7 @@ namespace engine::audio {
 // The headless mixer: nothing is heard, but playback follows game time, so playing state, clip length,
 // loops and fades behave as they would in the window.
 class VirtualMixer : public Mixer {
-protected:
+  protected:
     bool Decode(AudioClip& _clip, const std::string& _file) override;
     bool Start(Voice, const AudioClip&, float, bool) override { return true; }
     void Halt(Voice) override {}

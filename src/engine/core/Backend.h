@@ -10,11 +10,14 @@ namespace engine {
 
 struct InputEvent {
     enum class Type {
-        PointerDown, PointerUp, PointerMove, // the single touch, screen pixels, y upward
-        TextInput,                           // committed text (UTF-8)
-        TextEditing,                         // IME composition in progress (UTF-8)
-        KeyDown,                             // key: one of the Key values
-        Pause, Resume,                       // focus lost or window minimised / back
+        PointerDown,
+        PointerUp,
+        PointerMove, // the single touch, screen pixels, y upward
+        TextInput,   // committed text (UTF-8)
+        TextEditing, // IME composition in progress (UTF-8)
+        KeyDown,     // key: one of the Key values
+        Pause,
+        Resume, // focus lost or window minimised / back
         Quit
     };
     enum Key { KeyNone = 0, KeyBackspace, KeyReturn, KeyEscape, KeyLeft, KeyRight, KeyDelete, KeyF11 };
@@ -26,7 +29,7 @@ struct InputEvent {
 
 // What the frame loop asks of the platform front end: events, time, and a picture.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Headless runs step a fixed 1/target-rate and never sleep.
     virtual bool FixedStep() const = 0;
@@ -40,7 +43,10 @@ public:
     virtual bool Screenshot(const ui::DrawList& _frame, const std::string& _path) = 0;
     // Waits for the rest of a frame at the target rate (the window build); headless returns at once.
     virtual void WaitFrame(double _frameStart, int _targetFrameRate) = 0;
-    virtual void SetTextInput(bool _on, Rect _area) { (void)_on; (void)_area; }
+    virtual void SetTextInput(bool _on, Rect _area) {
+        (void)_on;
+        (void)_area;
+    }
 };
 
 } // namespace engine

@@ -72,7 +72,7 @@ struct CloneMap {
 
 // Reads fields from YAML into a component.
 class Reader : public FieldVisitor {
-public:
+  public:
     Reader(Content& _content, std::string _file, Scope* _scope, std::vector<PendingRef>& _refs,
            std::vector<PendingCall>& _calls, const CloneMap* _clone)
         : content_(_content), file_(std::move(_file)), scope_(_scope), refs_(_refs), calls_(_calls),
@@ -91,24 +91,35 @@ public:
     }
 
     void VisitBool(const char* _n, bool& _v) override {
-        Read(_n, [&](const YAML::Node& n) { _v = n.as<bool>(); }, "a boolean");
+        Read(
+            _n, [&](const YAML::Node& n) { _v = n.as<bool>(); }, "a boolean");
     }
     void VisitInt(const char* _n, int64_t& _v, int64_t _min, int64_t _max) override {
-        Read(_n, [&](const YAML::Node& n) {
-            auto v = n.as<int64_t>();
-            if (v < _min || v > _max) throw std::out_of_range("out of range");
-            _v = v;
-        }, "an integer in range");
+        Read(
+            _n,
+            [&](const YAML::Node& n) {
+                auto v = n.as<int64_t>();
+                if (v < _min || v > _max) throw std::out_of_range("out of range");
+                _v = v;
+            },
+            "an integer in range");
     }
     void VisitFloat(const char* _n, double& _v) override {
-        Read(_n, [&](const YAML::Node& n) { _v = n.as<double>(); }, "a number");
+        Read(
+            _n, [&](const YAML::Node& n) { _v = n.as<double>(); }, "a number");
     }
     void VisitString(const char* _n, std::string& _v) override {
-        Read(_n, [&](const YAML::Node& n) {
-            if (n.IsNull()) _v.clear();
-            else if (!n.IsScalar()) throw YAML::BadConversion(n.Mark());
-            else _v = n.Scalar();
-        }, "a text");
+        Read(
+            _n,
+            [&](const YAML::Node& n) {
+                if (n.IsNull())
+                    _v.clear();
+                else if (!n.IsScalar())
+                    throw YAML::BadConversion(n.Mark());
+                else
+                    _v = n.Scalar();
+            },
+            "a text");
     }
     void VisitAsset(const char* _n, std::string& _v) override {
         YAML::Node n;
@@ -118,36 +129,43 @@ public:
             Error(LineOf(n), FieldName(_n), "missing asset [" + _v + "]");
     }
     void VisitFloats(const char* _n, float* _v, int _count) override {
-        Read(_n, [&](const YAML::Node& n) {
-            if (n.IsSequence()) {
-                if (int(n.size()) != _count && !(_count == 4 && n.size() == 3))
+        Read(
+            _n,
+            [&](const YAML::Node& n) {
+                if (n.IsSequence()) {
+                    if (int(n.size()) != _count && !(_count == 4 && n.size() == 3))
+                        throw YAML::BadConversion(n.Mark());
+                    for (size_t i = 0; i < n.size(); ++i)
+                        _v[i] = n[i].as<float>();
+                    if (n.size() == 3 && _count == 4) _v[3] = 1;
+                } else if (n.IsScalar() && !n.Scalar().empty() && n.Scalar()[0] == '#' && _count == 4) {
+                    ParseHexColour(n, _v);
+                } else if (n.IsMap()) {
+                    static const char* xyzw[] = {"x", "y", "z", "w"};
+                    static const char* rgba[] = {"r", "g", "b", "a"};
+                    static const char* rect[] = {"x", "y", "width", "height"};
+                    const char** keys = n["r"] ? rgba : (n["width"] ? rect : xyzw);
+                    for (int i = 0; i < _count; ++i)
+                        if (n[keys[i]]) _v[i] = n[keys[i]].as<float>();
+                } else {
                     throw YAML::BadConversion(n.Mark());
-                for (size_t i = 0; i < n.size(); ++i) _v[i] = n[i].as<float>();
-                if (n.size() == 3 && _count == 4) _v[3] = 1;
-            } else if (n.IsScalar() && !n.Scalar().empty() && n.Scalar()[0] == '#' && _count == 4) {
-                ParseHexColour(n, _v);
-            } else if (n.IsMap()) {
-                static const char* xyzw[] = {"x", "y", "z", "w"};
-                static const char* rgba[] = {"r", "g", "b", "a"};
-                static const char* rect[] = {"x", "y", "width", "height"};
-                const char** keys = n["r"] ? rgba : (n["width"] ? rect : xyzw);
-                for (int i = 0; i < _count; ++i)
-                    if (n[keys[i]]) _v[i] = n[keys[i]].as<float>();
-            } else {
-                throw YAML::BadConversion(n.Mark());
-            }
-        }, _count == 4 ? "a list of numbers or a #RRGGBB colour" : "a list of numbers");
+                }
+            },
+            _count == 4 ? "a list of numbers or a #RRGGBB colour" : "a list of numbers");
     }
     void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count) override {
-        Read(_n, [&](const YAML::Node& n) {
-            const std::string& s = n.Scalar();
-            for (size_t i = 0; i < _count; ++i)
-                if (s == _names[i]) {
-                    _v = int64_t(i);
-                    return;
-                }
-            _v = n.as<int64_t>();
-        }, EnumHint(_names, _count).c_str());
+        Read(
+            _n,
+            [&](const YAML::Node& n) {
+                const std::string& s = n.Scalar();
+                for (size_t i = 0; i < _count; ++i)
+                    if (s == _names[i]) {
+                        _v = int64_t(i);
+                        return;
+                    }
+                _v = n.as<int64_t>();
+            },
+            EnumHint(_names, _count).c_str());
     }
     void VisitRef(const char* _n, const RefSlot& _slot) override {
         YAML::Node n;
@@ -238,7 +256,7 @@ public:
     void LeaveElement() override { stack_.pop_back(); }
     void LeaveList() override { stack_.pop_back(); }
 
-private:
+  private:
     struct Frame {
         Frame(YAML::Node _node, std::string _path = {}) : node(std::move(_node)), path(std::move(_path)) {}
         YAML::Node node;
@@ -302,7 +320,8 @@ private:
 
     static std::string EnumHint(const char* const* _names, size_t _count) {
         std::string s = "one of";
-        for (size_t i = 0; i < _count; ++i) s += std::string(i ? ", " : " ") + _names[i];
+        for (size_t i = 0; i < _count; ++i)
+            s += std::string(i ? ", " : " ") + _names[i];
         return _count ? s : "an integer";
     }
 
@@ -347,9 +366,11 @@ private:
 
 // Writes fields as YAML; references through a callback that names their targets.
 class Writer : public FieldVisitor {
-public:
+  public:
     using Namer = std::function<std::string(SceneObject*, Component*)>;
-    explicit Writer(Namer _namer) : namer_(std::move(_namer)) { stack_.push_back(YAML::Node(YAML::NodeType::Map)); }
+    explicit Writer(Namer _namer) : namer_(std::move(_namer)) {
+        stack_.push_back(YAML::Node(YAML::NodeType::Map));
+    }
     YAML::Node Result() { return stack_.front(); }
 
     void VisitBool(const char* _n, bool& _v) override { Put(_n, YAML::Node(_v)); }
@@ -358,20 +379,25 @@ public:
     void VisitString(const char* _n, std::string& _v) override { Put(_n, YAML::Node(_v)); }
     void VisitFloats(const char* _n, float* _v, int _count) override {
         YAML::Node s(YAML::NodeType::Sequence);
-        for (int i = 0; i < _count; ++i) s.push_back(_v[i]);
+        for (int i = 0; i < _count; ++i)
+            s.push_back(_v[i]);
         s.SetStyle(YAML::EmitterStyle::Flow);
         Put(_n, s);
     }
     void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count) override {
-        if (_v >= 0 && size_t(_v) < _count) Put(_n, YAML::Node(std::string(_names[_v])));
-        else Put(_n, YAML::Node(_v));
+        if (_v >= 0 && size_t(_v) < _count)
+            Put(_n, YAML::Node(std::string(_names[_v])));
+        else
+            Put(_n, YAML::Node(_v));
     }
     void VisitRef(const char* _n, const RefSlot& _slot) override {
         SceneObject* o = nullptr;
         Component* c = nullptr;
         _slot.get(o, c);
-        if (!o && !c) Put(_n, YAML::Node(YAML::NodeType::Null));
-        else Put(_n, YAML::Node(namer_(o, c)));
+        if (!o && !c)
+            Put(_n, YAML::Node(YAML::NodeType::Null));
+        else
+            Put(_n, YAML::Node(namer_(o, c)));
     }
     void VisitEvent(const char* _n, Event& _e) override {
         YAML::Node s(YAML::NodeType::Sequence);
@@ -400,11 +426,13 @@ public:
     void LeaveElement() override {}
     void LeaveList() override { Pop(); }
 
-private:
+  private:
     void Put(const char* _n, const YAML::Node& _v) {
         auto& top = stack_.back();
-        if (!_n || top.IsSequence()) top.push_back(_v);
-        else top[_n] = _v;
+        if (!_n || top.IsSequence())
+            top.push_back(_v);
+        else
+            top[_n] = _v;
     }
     void Pop() {
         YAML::Node n = stack_.back();
@@ -419,8 +447,8 @@ private:
 };
 
 const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
-const std::set<std::string> kObjectKeys = {"name",  "active",   "id",         "layer",    "position", "scale",
-                                           "rect",  "components", "children", "template", "overrides"};
+const std::set<std::string> kObjectKeys = {"name", "active",     "id",       "layer",    "position", "scale",
+                                           "rect", "components", "children", "template", "overrides"};
 
 } // namespace
 
@@ -486,7 +514,8 @@ struct Content::Build {
             if (_n["layer"]) _o->layer = _n["layer"].as<int>();
             if (_n["position"]) {
                 auto p = _n["position"];
-                _o->localPosition = {p[0].as<float>(), p[1].as<float>(), p.size() > 2 ? p[2].as<float>() : 0.f};
+                _o->localPosition = {p[0].as<float>(), p[1].as<float>(),
+                                     p.size() > 2 ? p[2].as<float>() : 0.f};
             }
             if (_n["scale"]) {
                 auto p = _n["scale"];
@@ -530,7 +559,8 @@ struct Content::Build {
             std::string type = cn["type"].Scalar();
             auto comp = content.registry_.Create(type);
             if (!comp) {
-                Error(_s->file, LineOf(cn["type"]), _o->Name() + ".type", "unknown component type [" + type + "]");
+                Error(_s->file, LineOf(cn["type"]), _o->Name() + ".type",
+                      "unknown component type [" + type + "]");
                 continue;
             }
             Component* c = _o->AddComponent(std::move(comp), type);
@@ -538,7 +568,8 @@ struct Content::Build {
                 try {
                     c->SetEnabled(cn["enabled"].as<bool>());
                 } catch (const std::exception&) {
-                    Error(_s->file, LineOf(cn["enabled"]), type + ".enabled", "wrong value, expected a boolean");
+                    Error(_s->file, LineOf(cn["enabled"]), type + ".enabled",
+                          "wrong value, expected a boolean");
                 }
             }
             RegisterId(_s, cn["id"], {_o, c});
@@ -622,13 +653,14 @@ struct Content::Build {
             std::string path = kv.first.Scalar();
             SceneObject* target = path.empty() || path == "." ? _root : _root->FindPath(path);
             if (!target) {
-                Error(_s->file, LineOf(kv.first), "overrides." + path, "no object at this path in the template");
+                Error(_s->file, LineOf(kv.first), "overrides." + path,
+                      "no object at this path in the template");
                 continue;
             }
             for (auto change : kv.second) {
                 std::string key = change.first.Scalar();
-                if (key == "active" || key == "name" || key == "rect" || key == "layer" || key == "position" ||
-                    key == "scale")
+                if (key == "active" || key == "name" || key == "rect" || key == "layer" ||
+                    key == "position" || key == "scale")
                     continue;
                 Component* c = nullptr;
                 for (auto& comp : target->Components())
@@ -704,7 +736,8 @@ struct Content::Build {
                 continue;
             }
             if (!r.slot.set(t.object, t.component))
-                Error(r.scope->file, r.line, r.field, "reference [" + r.text + "] has no target of the field's type");
+                Error(r.scope->file, r.line, r.field,
+                      "reference [" + r.text + "] has no target of the field's type");
         }
         for (auto& c : calls) {
             Target t;
@@ -757,8 +790,10 @@ bool Content::BuildNode(const YAML::Node& _doc, const std::string& _label, World
     Build b{*this, _world, {}, {}, {}, {_label}};
     Scope* s = b.NewScope(_label, nullptr);
     YAML::Node list;
-    if (_doc.IsSequence()) list = _doc;
-    else if (_doc.IsMap() && _doc["objects"]) list = _doc["objects"];
+    if (_doc.IsSequence())
+        list = _doc;
+    else if (_doc.IsMap() && _doc["objects"])
+        list = _doc["objects"];
     if (list && list.IsSequence()) {
         for (auto n : list)
             if (auto* o = b.BuildObject(n, s)) {
@@ -771,12 +806,14 @@ bool Content::BuildNode(const YAML::Node& _doc, const std::string& _label, World
             _roots.push_back(o);
         }
     } else {
-        b.Error(_label, 1, "", _sceneHint ? "a scene holds a list of objects under \"objects\""
-                                          : "expected \"objects\" (a scene) or \"object\" (a template)");
+        b.Error(_label, 1, "",
+                _sceneHint ? "a scene holds a list of objects under \"objects\""
+                           : "expected \"objects\" (a scene) or \"object\" (a template)");
         return false;
     }
     b.ResolveAll();
-    for (auto* r : _roots) CheckUniqueNames(r, _label);
+    for (auto* r : _roots)
+        CheckUniqueNames(r, _label);
     return true;
 }
 
@@ -795,7 +832,8 @@ bool Content::BuildScene(const std::string& _name, World& _world, std::vector<Sc
 SceneObject* Content::BuildTemplate(const std::string& _path, World& _world) {
     std::vector<SceneObject*> roots;
     if (!BuildFile(_path, _world, roots, false) || roots.empty()) return nullptr;
-    for (size_t i = 1; i < roots.size(); ++i) _world.Destroy(roots[i]);
+    for (size_t i = 1; i < roots.size(); ++i)
+        _world.Destroy(roots[i]);
     return roots.front();
 }
 
@@ -826,7 +864,8 @@ void Content::CheckUniqueNames(SceneObject* _root, const std::string& _label) {
                                  "two siblings named [" + ch->Name() + "] below [" + _o->Path() +
                                      "] would share a save key"});
         }
-        for (auto* ch : _o->Children()) walk(ch, _inside);
+        for (auto* ch : _o->Children())
+            walk(ch, _inside);
     };
     walk(_root, false);
 }
@@ -846,7 +885,8 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
                 compIndex[c.get()] = comps.size();
                 comps.push_back(c.get());
             }
-        for (auto* ch : _o->Children()) number(ch);
+        for (auto* ch : _o->Children())
+            number(ch);
     };
     number(&_source);
 
@@ -867,7 +907,8 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             if (c->IsDestroyed()) continue;
             auto made = registry_.Create(c->TypeName());
             if (!made) {
-                Log::Error("copy of [" + o->Name() + "]: component type [" + c->TypeName() + "] is not registered");
+                Log::Error("copy of [" + o->Name() + "]: component type [" + c->TypeName() +
+                           "] is not registered");
                 continue;
             }
             Component* nc = n->AddComponent(std::move(made), c->TypeName());
@@ -875,9 +916,11 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             newComps[compIndex.at(c.get())] = nc;
         }
     }
-    for (size_t i = 0; i < objs.size(); ++i) map.inside.push_back({newObjs[i], nullptr});
+    for (size_t i = 0; i < objs.size(); ++i)
+        map.inside.push_back({newObjs[i], nullptr});
     size_t compBase = map.inside.size();
-    for (size_t i = 0; i < comps.size(); ++i) map.inside.push_back({newComps[i] ? newComps[i]->Object() : nullptr, newComps[i]});
+    for (size_t i = 0; i < comps.size(); ++i)
+        map.inside.push_back({newComps[i] ? newComps[i]->Object() : nullptr, newComps[i]});
 
     auto namer = [&](SceneObject* _o, Component* _c) -> std::string {
         if (_c) {
@@ -919,7 +962,8 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             void VisitEnum(const char*, int64_t&, const char* const*, size_t) override {}
             void VisitRef(const char*, const RefSlot&) override {}
             void VisitEvent(const char*, Event& _e) override {
-                for (auto& c : _e.calls) c.bound = reg.Bind(c.target.get(), c.method, _e.ArgType());
+                for (auto& c : _e.calls)
+                    c.bound = reg.Bind(c.target.get(), c.method, _e.ArgType());
             }
             bool EnterRecord(const char*) override { return true; }
             void LeaveRecord() override {}
@@ -949,15 +993,19 @@ std::string Content::Dump(const SceneObject& _object) const {
             YAML::Node full(YAML::NodeType::Map);
             full["type"] = c->TypeName();
             bool clash = false;
-            for (auto kv : cn) clash = clash || kComponentKeys.count(kv.first.Scalar()) || kv.first.Scalar() == "fields";
-            if (clash) full["fields"] = cn;
+            for (auto kv : cn)
+                clash = clash || kComponentKeys.count(kv.first.Scalar()) || kv.first.Scalar() == "fields";
+            if (clash)
+                full["fields"] = cn;
             else
-                for (auto kv : cn) full[kv.first] = kv.second;
+                for (auto kv : cn)
+                    full[kv.first] = kv.second;
             comps.push_back(full);
         }
         if (comps.size()) n["components"] = comps;
         YAML::Node ch(YAML::NodeType::Sequence);
-        for (auto* c : _o.Children()) ch.push_back(dumpObj(*c));
+        for (auto* c : _o.Children())
+            ch.push_back(dumpObj(*c));
         if (ch.size()) n["children"] = ch;
         return n;
     };
@@ -979,8 +1027,10 @@ bool Content::ReadDataFile(const std::string& _file, const std::function<void(Fi
     }
     // yaml-cpp nodes are references: assigning one would overwrite the document, so build anew.
     YAML::Node root(YAML::NodeType::Map);
-    if (doc.IsSequence()) root["items"] = doc;
-    else root = YAML::Clone(doc);
+    if (doc.IsSequence())
+        root["items"] = doc;
+    else
+        root = YAML::Clone(doc);
     if (!root.IsMap()) {
         ReportError({_file, 1, "", "expected a list or a map"});
         _errors.assign(errors_.begin() + long(before), errors_.end());
@@ -1032,7 +1082,8 @@ std::vector<ContentError> Content::Check(const std::string& _path) {
             continue;
         }
         BuildNode(doc, rel, scratch, roots, false);
-        for (auto* r : roots) scratch.Destroy(r);
+        for (auto* r : roots)
+            scratch.Destroy(r);
     }
     World::SetCurrent(keep);
     return errors_;

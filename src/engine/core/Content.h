@@ -25,7 +25,7 @@ struct ContentError {
 
 // Authored data below the content folder: scenes, templates and assets, in YAML.
 class Content {
-public:
+  public:
     explicit Content(std::string _root);
     ~Content();
 
@@ -63,9 +63,10 @@ public:
     void ClearErrors() { errors_.clear(); }
     void ReportError(ContentError _error);
 
-private:
+  private:
     struct Build;
-    bool BuildFile(const std::string& _relative, World& _world, std::vector<SceneObject*>& _roots, bool _scene);
+    bool BuildFile(const std::string& _relative, World& _world, std::vector<SceneObject*>& _roots,
+                   bool _scene);
     bool BuildNode(const YAML::Node& _doc, const std::string& _label, World& _world,
                    std::vector<SceneObject*>& _roots, bool _sceneHint);
     void CheckUniqueNames(SceneObject* _root, const std::string& _label);

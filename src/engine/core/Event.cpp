@@ -10,7 +10,8 @@ void Event::Fire(const void* _arg) const {
     auto listeners = listeners_;
     for (auto& c : authored)
         if (c.bound && c.target) c.bound(_arg);
-    for (auto& l : listeners) l();
+    for (auto& l : listeners)
+        l();
     if (_arg) FireTyped(_arg);
 }
 

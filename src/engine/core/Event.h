@@ -13,7 +13,7 @@ class Component;
 // A listener list that content can fill with component methods registered by name.
 // Authored calls take no argument, or the event's argument (EventOf<A>).
 class Event {
-public:
+  public:
     struct Call {
         Ref<Component> target;
         std::string method;
@@ -38,34 +38,34 @@ public:
 
     std::vector<Call> calls; // authored
 
-protected:
+  protected:
     void Fire(const void* _arg) const;
     virtual void FireTyped(const void*) const {}
     virtual void ClearTyped() {}
     virtual size_t TypedCount() const { return 0; }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 
 // An event with one argument (toggles, sliders, input fields, scroll views).
-template <class Arg>
-class EventOf : public Event {
-public:
+template <class Arg> class EventOf : public Event {
+  public:
     using Event::AddListener;
     void AddListener(std::function<void(Arg)> _listener) { typed_.push_back(std::move(_listener)); }
     void Invoke(const Arg& _arg) const { Fire(&_arg); }
     std::type_index ArgType() const override { return typeid(Arg); }
 
-protected:
+  protected:
     void FireTyped(const void* _arg) const override {
         auto copy = typed_;
-        for (auto& l : copy) l(*static_cast<const Arg*>(_arg));
+        for (auto& l : copy)
+            l(*static_cast<const Arg*>(_arg));
     }
     void ClearTyped() override { typed_.clear(); }
     size_t TypedCount() const override { return typed_.size(); }
 
-private:
+  private:
     std::vector<std::function<void(Arg)>> typed_;
 };
 

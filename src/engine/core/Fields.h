@@ -50,7 +50,7 @@ struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<
 // The one schema of a component's authored fields, serving loading, copying and dumping.
 // A null name means "the current node" (a list element).
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void VisitBool(const char* _name, bool& _v) = 0;
@@ -75,7 +75,7 @@ public:
     template <class T> void operator()(const char* _name, T& _v) { Visit(_name, _v); }
     void Asset(const char* _name, std::string& _path) { VisitAsset(_name, _path); }
 
-private:
+  private:
     void Visit(const char* _n, bool& _v) { VisitBool(_n, _v); }
     void Visit(const char* _n, std::string& _v) { VisitString(_n, _v); }
     void Visit(const char* _n, Vec2& _v) { VisitFloats(_n, &_v.x, 2); }

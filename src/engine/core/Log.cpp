@@ -21,9 +21,12 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel _level) {
     switch (_level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -39,7 +42,8 @@ void Log::Write(LogLevel _level, std::string_view _text) {
     }
     // A sink may remove itself while it runs.
     auto sinks = s.sinks;
-    for (auto& [id, sink] : sinks) sink(_level, _text);
+    for (auto& [id, sink] : sinks)
+        sink(_level, _text);
 }
 
 int Log::AddSink(Sink _sink) {
@@ -48,9 +52,13 @@ int Log::AddSink(Sink _sink) {
     return s.nextId++;
 }
 
-void Log::RemoveSink(int _id) { State().sinks.erase(_id); }
+void Log::RemoveSink(int _id) {
+    State().sinks.erase(_id);
+}
 
-void Log::SetConsole(bool _on) { State().console = _on; }
+void Log::SetConsole(bool _on) {
+    State().console = _on;
+}
 
 bool Log::OpenFile(const std::string& _path) {
     auto f = std::make_unique<std::ofstream>(_path, std::ios::app);

@@ -9,7 +9,7 @@ enum class LogLevel { Info, Warning, Error };
 
 // The engine's log: every line goes to each sink (stderr, a file, a test's capture).
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel _level, std::string_view _text);

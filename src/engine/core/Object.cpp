@@ -9,7 +9,9 @@ namespace engine {
 
 // ---- Component
 
-World& Component::GetWorld() const { return object_->GetWorld(); }
+World& Component::GetWorld() const {
+    return object_->GetWorld();
+}
 
 bool Component::IsLive() const {
     return !IsDestroyed() && enabled_ && created_ && object_ && object_->ActiveInHierarchy();
@@ -25,9 +27,15 @@ RoutineHandle Component::StartRoutine(Routine _routine, std::string _name) {
     return GetWorld().StartRoutine(this, std::move(_routine), std::move(_name));
 }
 
-void Component::StopRoutine(const std::string& _name) { GetWorld().StopRoutines(this, &_name); }
-void Component::StopRoutine(const RoutineHandle& _handle) { GetWorld().StopRoutine(_handle); }
-void Component::StopAllRoutines() { GetWorld().StopRoutines(this, nullptr); }
+void Component::StopRoutine(const std::string& _name) {
+    GetWorld().StopRoutines(this, &_name);
+}
+void Component::StopRoutine(const RoutineHandle& _handle) {
+    GetWorld().StopRoutine(_handle);
+}
+void Component::StopAllRoutines() {
+    GetWorld().StopRoutines(this, nullptr);
+}
 
 const std::string& RoutineHandle::Name() const {
     static const std::string none;
@@ -40,7 +48,8 @@ SceneObject::SceneObject(World& _world, std::string _name) : world_(&_world), na
 
 Scene* SceneObject::GetScene() const {
     const SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->scene_;
 }
 
@@ -48,8 +57,10 @@ void SceneObject::SetActive(bool _active) {
     if (IsDestroyed() || activeSelf_ == _active) return;
     activeSelf_ = _active;
     bool parentLive = parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr;
-    if (_active && parentLive && !activeInHierarchy_) world_->OnObjectActivated(this);
-    else if (!_active && activeInHierarchy_) world_->OnObjectDeactivated(this);
+    if (_active && parentLive && !activeInHierarchy_)
+        world_->OnObjectActivated(this);
+    else if (!_active && activeInHierarchy_)
+        world_->OnObjectDeactivated(this);
 }
 
 void SceneObject::SetParent(SceneObject* _parent) {
@@ -73,8 +84,10 @@ void SceneObject::SetParent(SceneObject* _parent) {
         world_->AttachRoot(this, world_->ActiveScene());
     }
     bool nowLive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
-    if (nowLive && !wasLive) world_->OnObjectActivated(this);
-    else if (!nowLive && wasLive) world_->OnObjectDeactivated(this);
+    if (nowLive && !wasLive)
+        world_->OnObjectActivated(this);
+    else if (!nowLive && wasLive)
+        world_->OnObjectDeactivated(this);
 }
 
 size_t SceneObject::SiblingIndex() const {
@@ -110,7 +123,8 @@ SceneObject* SceneObject::FindPath(std::string_view _path) const {
 
 std::string SceneObject::Path() const {
     std::string p = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        p = o->name_ + "/" + p;
     return p;
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Ref.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ struct Scene;
 
 // Base of every behaviour attached to a scene object.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     // Lifecycle hooks, run by the engine.
@@ -56,7 +56,7 @@ public:
     void StopRoutine(const RoutineHandle& _handle);
     void StopAllRoutines();
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     friend class TypeRegistry;
@@ -71,7 +71,7 @@ private:
 
 // A named node of the scene hierarchy. Owned by the world; refer to it through Ref.
 class SceneObject {
-public:
+  public:
     const std::string& Name() const { return name_; }
     void SetName(std::string _name) { name_ = std::move(_name); }
     bool ActiveSelf() const { return activeSelf_; }
@@ -87,7 +87,9 @@ public:
     void SetParent(SceneObject* _parent);
     const std::vector<SceneObject*>& Children() const { return children_; }
     size_t ChildCount() const { return children_.size(); }
-    SceneObject* Child(size_t _index) const { return _index < children_.size() ? children_[_index] : nullptr; }
+    SceneObject* Child(size_t _index) const {
+        return _index < children_.size() ? children_[_index] : nullptr;
+    }
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t _index);
     SceneObject* FindChild(std::string_view _name) const;
@@ -113,10 +115,11 @@ public:
     RectTransform& EnsureRect();
     void RemoveRect() { rect_.reset(); }
 
-private:
+  private:
     friend class World;
     SceneObject(World& _world, std::string _name);
-    template <class T> void CollectInChildren(std::vector<T*>& _out, bool _includeInactive, bool _firstOnly) const;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& _out, bool _includeInactive, bool _firstOnly) const;
 
     World* world_;
     std::string name_;
@@ -186,11 +189,17 @@ template <class T> T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool _i) const { return object_->GetComponentInChildren<T>(_i); }
+template <class T> T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+template <class T> T* Component::GetComponentInChildren(bool _i) const {
+    return object_->GetComponentInChildren<T>(_i);
+}
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool _i) const {
     return object_->GetComponentsInChildren<T>(_i);
 }
-template <class T> T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const {
+    return object_->GetComponentInParent<T>();
+}
 
 } // namespace engine

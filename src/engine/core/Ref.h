@@ -9,9 +9,8 @@ struct AliveToken {
 };
 
 // A handle to an engine-owned object or component: reads as none once the target is destroyed.
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* _target) { Reset(_target); }
@@ -32,7 +31,7 @@ public:
     T* RawUnchecked() const { return ptr_; }
     const std::shared_ptr<AliveToken>& Token() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<AliveToken> token_;
 };

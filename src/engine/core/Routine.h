@@ -19,8 +19,8 @@ struct RoutineState {
     Component* owner = nullptr;
     std::string name;
     WaitKind wait = WaitKind::None;
-    uint64_t waitFrame = 0;  // frame in which the wait began
-    double resumeAt = 0;     // game time, for Seconds
+    uint64_t waitFrame = 0;         // frame in which the wait began
+    double resumeAt = 0;            // game time, for Seconds
     std::function<bool()> releases; // for Condition: resume once it returns true
     bool done = false;
     bool stopRequested = false;
@@ -29,7 +29,7 @@ struct RoutineState {
 
 // What a component keeps to ask after or stop one routine.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> _s) : state_(std::move(_s)) {}
     bool IsRunning() const { return state_ && !state_->done; }
@@ -37,16 +37,18 @@ public:
     const std::shared_ptr<RoutineState>& State() const { return state_; }
     explicit operator bool() const { return state_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
 // The return type of a routine: a C++20 coroutine started on a component with StartRoutine.
 class Routine {
-public:
+  public:
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             state->done = true;
@@ -76,7 +78,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> _h) : handle_(_h) {}
     std::coroutine_handle<promise_type> handle_;
 };

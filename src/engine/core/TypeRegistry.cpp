@@ -41,7 +41,8 @@ std::function<void(const void*)> TypeRegistry::Bind(Component* _target, const st
 
 std::vector<std::string> TypeRegistry::TypeNames() const {
     std::vector<std::string> out;
-    for (auto& [n, e] : entries_) out.push_back(n);
+    for (auto& [n, e] : entries_)
+        out.push_back(n);
     return out;
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 
 // Component types by name, and the methods that content may bind taps to.
 class TypeRegistry {
-public:
+  public:
     template <class T> void Register(const std::string& _name) {
         Entry e;
         e.make = [] { return std::unique_ptr<Component>(new T()); };
@@ -21,23 +21,23 @@ public:
         names_[std::type_index(typeid(T))] = _name;
     }
     template <class T> void Method(const std::string& _name, void (T::*_method)()) {
-        methods_[_name].push_back(MethodEntry{
-            [](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
-            [_method](Component* _c, const void*) {
-                if (auto* t = dynamic_cast<T*>(_c)) (t->*_method)();
-            },
-            typeid(void)});
+        methods_[_name].push_back(
+            MethodEntry{[](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
+                        [_method](Component* _c, const void*) {
+                            if (auto* t = dynamic_cast<T*>(_c)) (t->*_method)();
+                        },
+                        typeid(void)});
     }
     // A method that takes the argument of the event it is bound to (a slider's value, an input's text).
     template <class T, class A> void Method(const std::string& _name, void (T::*_method)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        methods_[_name].push_back(MethodEntry{
-            [](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
-            [_method](Component* _c, const void* _arg) {
-                auto* t = dynamic_cast<T*>(_c);
-                if (t && _arg) (t->*_method)(*static_cast<const Arg*>(_arg));
-            },
-            typeid(Arg)});
+        methods_[_name].push_back(
+            MethodEntry{[](const Component* _c) { return dynamic_cast<const T*>(_c) != nullptr; },
+                        [_method](Component* _c, const void* _arg) {
+                            auto* t = dynamic_cast<T*>(_c);
+                            if (t && _arg) (t->*_method)(*static_cast<const Arg*>(_arg));
+                        },
+                        typeid(Arg)});
     }
 
     bool Has(const std::string& _name) const { return entries_.count(_name) != 0; }
@@ -51,7 +51,7 @@ public:
     bool HasMethod(const Component* _target, const std::string& _method) const;
     std::vector<std::string> TypeNames() const;
 
-private:
+  private:
     struct Entry {
         std::function<std::unique_ptr<Component>()> make;
         std::type_index type = std::type_index(typeid(void));

@@ -29,8 +29,12 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace wait {
-uint64_t CurrentFrame(World* _world) { return _world ? _world->GetTime().frameCount : 0; }
-double CurrentTime(World* _world) { return _world ? _world->GetTime().time : 0; }
+uint64_t CurrentFrame(World* _world) {
+    return _world ? _world->GetTime().frameCount : 0;
+}
+double CurrentTime(World* _world) {
+    return _world ? _world->GetTime().time : 0;
+}
 } // namespace wait
 
 // ---- world
@@ -45,13 +49,16 @@ World::World(std::shared_ptr<Content> _content) : content_(std::move(_content)) 
 
 World::~World() {
     // Tear down as a destroy would, so guards inside routines give back what they hold.
-    for (auto* root : RootObjects()) Destroy(root);
-    for (auto& r : routines_) KillRoutine(r);
+    for (auto* root : RootObjects())
+        Destroy(root);
+    for (auto& r : routines_)
+        KillRoutine(r);
     routines_.clear();
     FreeGraveyard();
     // Detached objects a loader left behind (a tree that failed half-way).
     std::vector<SceneObject*> rest;
-    for (auto& [p, o] : objects_) rest.push_back(o.get());
+    for (auto& [p, o] : objects_)
+        rest.push_back(o.get());
     for (auto* o : rest)
         if (!o->IsDestroyed()) DestroyNow(o);
     FreeGraveyard();
@@ -59,9 +66,15 @@ World::~World() {
     if (g_current == this) g_current = nullptr;
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
-void World::SetCurrent(World* _world) { g_current = _world; }
+World& World::Current() {
+    return *g_current;
+}
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::SetCurrent(World* _world) {
+    g_current = _world;
+}
 
 // ---- objects
 
@@ -103,7 +116,8 @@ void World::Destroy(SceneObject* _object) {
 void World::DestroyNow(SceneObject* _o) {
     // Children first, then the object's own components.
     auto children = _o->children_;
-    for (auto* c : children) DestroyNow(c);
+    for (auto* c : children)
+        DestroyNow(c);
     bool live = _o->activeInHierarchy_;
     _o->activeInHierarchy_ = false;
     for (auto& c : _o->components_) {
@@ -155,7 +169,8 @@ SceneObject* World::InstantiateTemplate(const std::string& _path, SceneObject* _
 
 void World::MarkPersistent(SceneObject* _object) {
     if (!_object) return;
-    while (_object->parent_) _object = _object->parent_;
+    while (_object->parent_)
+        _object = _object->parent_;
     if (_object->scene_ == persistent_.get()) return;
     DetachRoot(_object);
     AttachRoot(_object, persistent_.get());
@@ -163,7 +178,8 @@ void World::MarkPersistent(SceneObject* _object) {
 
 std::vector<SceneObject*> World::RootObjects() const {
     std::vector<SceneObject*> out;
-    for (auto& s : scenes_) out.insert(out.end(), s->roots.begin(), s->roots.end());
+    for (auto& s : scenes_)
+        out.insert(out.end(), s->roots.begin(), s->roots.end());
     out.insert(out.end(), persistent_->roots.begin(), persistent_->roots.end());
     return out;
 }
@@ -175,7 +191,8 @@ SceneObject* World::Find(std::string_view _name) const {
 }
 
 SceneObject* World::FindPath(std::string_view _path) const {
-    while (!_path.empty() && _path.front() == '/') _path.remove_prefix(1);
+    while (!_path.empty() && _path.front() == '/')
+        _path.remove_prefix(1);
     size_t slash = _path.find('/');
     std::string_view top = _path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : _path.substr(slash + 1);
@@ -203,7 +220,9 @@ Scene* World::ActiveScene() {
     return scenes_.back().get();
 }
 
-Scene* World::PersistentScene() { return persistent_.get(); }
+Scene* World::PersistentScene() {
+    return persistent_.get();
+}
 
 void World::AttachRoot(SceneObject* _object, Scene* _scene) {
     _object->scene_ = _scene;
@@ -219,8 +238,12 @@ void World::DetachRoot(SceneObject* _object) {
 
 // ---- lifecycle
 
-void World::OnObjectActivated(SceneObject* _object) { RunActivation(_object); }
-void World::OnObjectDeactivated(SceneObject* _object) { RunDeactivation(_object); }
+void World::OnObjectActivated(SceneObject* _object) {
+    RunActivation(_object);
+}
+void World::OnObjectDeactivated(SceneObject* _object) {
+    RunDeactivation(_object);
+}
 
 void World::RunActivation(SceneObject* _o) {
     if (_o->IsDestroyed() || !_o->activeSelf_) return;
@@ -296,7 +319,9 @@ void World::OnComponentEnabledChanged(Component* _c) {
 
 // ---- scenes
 
-void World::LoadScene(std::string _name, LoadMode _mode) { pendingLoads_.push_back({std::move(_name), _mode}); }
+void World::LoadScene(std::string _name, LoadMode _mode) {
+    pendingLoads_.push_back({std::move(_name), _mode});
+}
 
 bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
     std::vector<SceneObject*> roots;
@@ -307,7 +332,8 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
     if (_mode == LoadMode::Single) {
         for (auto& s : scenes_) {
             auto doomed = s->roots;
-            for (auto* r : doomed) Destroy(r);
+            for (auto* r : doomed)
+                Destroy(r);
         }
         scenes_.clear();
     }
@@ -317,7 +343,8 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
     Scene* s = scene.get();
     scenes_.push_back(std::move(scene));
     if (_mode == LoadMode::Single) activeScene_ = _name;
-    for (auto* r : roots) AttachRoot(r, s);
+    for (auto* r : roots)
+        AttachRoot(r, s);
     for (auto* r : roots)
         if (!r->IsDestroyed() && r->activeSelf_ && r->scene_) RunActivation(r);
     return true;
@@ -326,7 +353,8 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
 void World::ProcessSceneLoads() {
     auto loads = std::move(pendingLoads_);
     pendingLoads_.clear();
-    for (auto& l : loads) LoadSceneNow(l.name, l.mode);
+    for (auto& l : loads)
+        LoadSceneNow(l.name, l.mode);
 }
 
 // ---- time
@@ -343,7 +371,8 @@ void World::SetPaused(bool _paused) {
     if (time_.paused == _paused) return;
     time_.paused = _paused;
     std::vector<Component*> live;
-    for (auto* r : RootObjects()) CollectLive(r, live);
+    for (auto* r : RootObjects())
+        CollectLive(r, live);
     for (auto* c : live)
         if (c->IsLive()) c->OnApplicationPause(_paused);
 }
@@ -354,10 +383,13 @@ void World::CollectLive(SceneObject* _o, std::vector<Component*>& _out) {
     if (!_o->activeInHierarchy_) return;
     for (auto& c : _o->components_)
         if (c->enabled_ && c->created_ && !c->IsDestroyed()) _out.push_back(c.get());
-    for (auto* child : _o->children_) CollectLive(child, _out);
+    for (auto* child : _o->children_)
+        CollectLive(child, _out);
 }
 
-void World::Step(double _realDelta) { StepFrame(_realDelta, nullptr); }
+void World::Step(double _realDelta) {
+    StepFrame(_realDelta, nullptr);
+}
 
 void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
     World* previous = g_current;
@@ -385,27 +417,32 @@ void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
     if (!pendingInput_.empty()) {
         auto events = std::move(pendingInput_);
         pendingInput_.clear();
-        for (auto& s : systems_) s->OnInput(events);
+        for (auto& s : systems_)
+            s->OnInput(events);
     }
 
     liveScratch_.clear();
-    for (auto* r : RootObjects()) CollectLive(r, liveScratch_);
+    for (auto* r : RootObjects())
+        CollectLive(r, liveScratch_);
     for (auto* c : liveScratch_) {
         if (c->started_ || !c->IsLive()) continue;
         c->started_ = true;
         c->OnFirstFrame();
     }
     liveScratch_.clear();
-    for (auto* r : RootObjects()) CollectLive(r, liveScratch_);
+    for (auto* r : RootObjects())
+        CollectLive(r, liveScratch_);
     for (auto* c : liveScratch_)
         if (c->started_ && c->IsLive()) c->OnUpdate();
 
     RunRoutinePhase(false);
 
-    for (auto& s : systems_) s->OnLayout();
+    for (auto& s : systems_)
+        s->OnLayout();
     if (_frame) Render(*_frame);
     RunRoutinePhase(true);
-    for (auto& s : systems_) s->OnFrameEnd();
+    for (auto& s : systems_)
+        s->OnFrameEnd();
     CompactRoutines();
     FreeGraveyard();
     g_current = previous ? previous : this;
@@ -413,11 +450,13 @@ void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
 
 void World::Render(ui::DrawList& _frame) {
     _frame.Clear();
-    for (auto& s : systems_) s->OnRender(_frame);
+    for (auto& s : systems_)
+        s->OnRender(_frame);
 }
 
 void World::StepFrames(int _frames) {
-    for (int i = 0; i < _frames; ++i) Step();
+    for (int i = 0; i < _frames; ++i)
+        Step();
 }
 
 void World::StepSeconds(double _seconds) {
@@ -497,10 +536,17 @@ void World::RunRoutinePhase(bool _endOfFrame) {
             go = s->wait == WaitKind::EndOfFrame;
         } else if (s->waitFrame < frame) {
             switch (s->wait) {
-            case WaitKind::NextFrame: go = true; break;
-            case WaitKind::Seconds: go = now + kTimeEpsilon >= s->resumeAt; break;
-            case WaitKind::Condition: go = s->releases && s->releases(); break;
-            default: break;
+            case WaitKind::NextFrame:
+                go = true;
+                break;
+            case WaitKind::Seconds:
+                go = now + kTimeEpsilon >= s->resumeAt;
+                break;
+            case WaitKind::Condition:
+                go = s->releases && s->releases();
+                break;
+            default:
+                break;
             }
         }
         if (go) {

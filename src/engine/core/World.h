@@ -27,7 +27,7 @@ struct Scene {
 
 // A part of the frame loop below the game: UI layout, pointer dispatch, drawing, audio.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void OnInput(const std::vector<InputEvent>& /*_events*/) {}
     virtual void OnLayout() {}
@@ -37,7 +37,7 @@ public:
 
 // The running engine: owns every object, the scenes, the clock and the routines.
 class World {
-public:
+  public:
     explicit World(std::shared_ptr<Content> _content);
     ~World();
     World(const World&) = delete;
@@ -118,7 +118,7 @@ public:
     // Builds a template's tree under a parent (none: top level of the active scene), activated.
     SceneObject* InstantiateTemplate(const std::string& _path, SceneObject* _parent = nullptr);
 
-private:
+  private:
     void RunActivation(SceneObject* _object);
     void RunDeactivation(SceneObject* _object);
     void DestroyNow(SceneObject* _object);
@@ -131,7 +131,8 @@ private:
     void FreeGraveyard();
 
     std::shared_ptr<Content> content_;
-    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> objects_; // owner of every live object
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>>
+        objects_; // owner of every live object
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -148,8 +149,8 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<Component*> liveScratch_;
     Time time_;
-    uint64_t ticks_ = 0;       // fixed steps since the last frame-rate change
-    double tickBase_ = 0;      // game time at the last frame-rate change
+    uint64_t ticks_ = 0;  // fixed steps since the last frame-rate change
+    double tickBase_ = 0; // game time at the last frame-rate change
     bool quitRequested_ = false;
 };
 

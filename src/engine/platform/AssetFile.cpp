@@ -34,6 +34,8 @@ std::string ResolveAssetFile(const std::string& _contentRoot, const std::string&
     return {};
 }
 
-std::string AssetName(const std::string& _assetPath) { return fs::path(_assetPath).stem().string(); }
+std::string AssetName(const std::string& _assetPath) {
+    return fs::path(_assetPath).stem().string();
+}
 
 } // namespace engine::platform

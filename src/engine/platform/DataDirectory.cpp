@@ -19,9 +19,12 @@ std::string DataDirectory() {
     if (dir.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        if (xdg && *xdg) dir = std::string(xdg) + "/escape-game";
-        else if (home && *home) dir = std::string(home) + "/.local/share/escape-game";
-        else dir = "./escape-game-data";
+        if (xdg && *xdg)
+            dir = std::string(xdg) + "/escape-game";
+        else if (home && *home)
+            dir = std::string(home) + "/.local/share/escape-game";
+        else
+            dir = "./escape-game-data";
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -29,6 +32,8 @@ std::string DataDirectory() {
     return dir;
 }
 
-void SetDataDirectory(const std::string& _dir) { Setting() = _dir; }
+void SetDataDirectory(const std::string& _dir) {
+    Setting() = _dir;
+}
 
 } // namespace engine::platform

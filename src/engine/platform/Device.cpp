@@ -35,7 +35,8 @@ std::string FirstLine(const std::string& _file) {
     std::ifstream in(_file);
     std::string line;
     std::getline(in, line);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+        line.pop_back();
     return line;
 }
 
@@ -61,7 +62,8 @@ std::string Device::OperatingSystem() {
     for (std::string line; std::getline(release, line);) {
         if (line.rfind("PRETTY_NAME=", 0) == 0) {
             std::string name = line.substr(12);
-            if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+            if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+                name = name.substr(1, name.size() - 2);
             if (!name.empty()) os += " (" + name + ")";
             break;
         }
@@ -86,17 +88,17 @@ std::string Device::LanguageOfLocale(const std::string& _locale) {
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     static const std::map<std::string, std::string> names = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-        {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
-        {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-        {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
-        {"he", "Hebrew"},    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-        {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-        {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"no", "Norwegian"},  {"nn", "Norwegian"},
-        {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-        {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-        {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-        {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"hi", "Hindi"}};
+        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},    {"be", "Belarusian"},
+        {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},     {"da", "Danish"},
+        {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},  {"fo", "Faroese"},
+        {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},    {"el", "Greek"},
+        {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"}, {"id", "Indonesian"},
+        {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},    {"lv", "Latvian"},
+        {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"no", "Norwegian"}, {"nn", "Norwegian"},
+        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},
+        {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"},
+        {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},
+        {"uk", "Ukrainian"},     {"vi", "Vietnamese"},    {"hi", "Hindi"}};
     auto it = names.find(language);
     return it == names.end() ? "Unknown" : it->second;
 }
@@ -132,12 +134,17 @@ Vec2 Device::ShakeOffset() {
     return {float(a * std::sin(t * 2 * M_PI * 25)), float(a * 0.5 * std::cos(t * 2 * M_PI * 19))};
 }
 
-bool Device::IsReachable() { return State().reachable; }
-void Device::SetReachable(bool _reachable) { State().reachable = _reachable; }
+bool Device::IsReachable() {
+    return State().reachable;
+}
+void Device::SetReachable(bool _reachable) {
+    State().reachable = _reachable;
+}
 
 bool Device::IsOpenableUrl(const std::string& _url) {
     std::string lower = Lower(_url.substr(0, 8));
-    bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+    bool scheme =
+        lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
     if (!scheme) return false;
     // A link is one token: no spaces or control characters (a mail body arrives percent-encoded).
     return std::none_of(_url.begin(), _url.end(), [](char c) {
@@ -146,7 +153,9 @@ bool Device::IsOpenableUrl(const std::string& _url) {
     });
 }
 
-void Device::SetOpener(std::string _program) { State().opener = std::move(_program); }
+void Device::SetOpener(std::string _program) {
+    State().opener = std::move(_program);
+}
 
 bool Device::OpenUrl(const std::string& _url) {
     if (!IsOpenableUrl(_url)) {
@@ -170,8 +179,14 @@ bool Device::OpenUrl(const std::string& _url) {
     return true;
 }
 
-void Device::RequestQuit() { State().quit = true; }
-bool Device::QuitRequested() { return State().quit; }
-void Device::ResetQuit() { State().quit = false; }
+void Device::RequestQuit() {
+    State().quit = true;
+}
+bool Device::QuitRequested() {
+    return State().quit;
+}
+void Device::ResetQuit() {
+    State().quit = false;
+}
 
 } // namespace engine::platform

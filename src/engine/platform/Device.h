@@ -7,7 +7,7 @@ namespace engine::platform {
 
 // What the game asks of the device: facts for the contact mail, vibration, reachability, links, quit.
 class Device {
-public:
+  public:
     // "System Product Name (Vendor)" on a PC, from the firmware tables; the machine type otherwise.
     static std::string Model();
     // "Linux 6.1.0-18-amd64 (Debian GNU/Linux 12 (bookworm))".

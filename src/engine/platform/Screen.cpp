@@ -7,6 +7,10 @@ ScreenInfo& Current() {
     return info;
 }
 } // namespace
-const ScreenInfo& Screen::Get() { return Current(); }
-void Screen::Set(const ScreenInfo& _info) { Current() = _info; }
+const ScreenInfo& Screen::Get() {
+    return Current();
+}
+void Screen::Set(const ScreenInfo& _info) {
+    Current() = _info;
+}
 } // namespace engine::platform

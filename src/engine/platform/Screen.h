@@ -13,7 +13,7 @@ struct ScreenInfo {
 };
 
 class Screen {
-public:
+  public:
     static const ScreenInfo& Get();
     static void Set(const ScreenInfo& _info);
     static int Width() { return Get().width; }

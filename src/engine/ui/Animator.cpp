@@ -53,7 +53,8 @@ void Animator::OnUpdate() {
     if (!playing_ || !s) return;
     time_ += GetWorld().GetTime().deltaTime;
     if (time_ >= s->length) {
-        if (s->loop && s->length > 0) time_ = std::fmod(time_, s->length);
+        if (s->loop && s->length > 0)
+            time_ = std::fmod(time_, s->length);
         else {
             time_ = s->length;
             playing_ = false;
@@ -70,7 +71,9 @@ void Animator::Apply() {
         if (!target) continue;
         float v = Sample(c.keys, time_);
         switch (c.property) {
-        case Property::Scale: target->localScale = {v, v, target->localScale.z}; break;
+        case Property::Scale:
+            target->localScale = {v, v, target->localScale.z};
+            break;
         case Property::Alpha:
             if (auto* g = target->GetComponent<Graphic>()) g->color.a = v;
             break;
@@ -80,7 +83,9 @@ void Animator::Apply() {
         case Property::Y:
             if (auto* r = target->Rect()) r->anchoredPosition.y = v;
             break;
-        case Property::Active: target->SetActive(v >= 0.5f); break;
+        case Property::Active:
+            target->SetActive(v >= 0.5f);
+            break;
         }
     }
 }

@@ -15,7 +15,7 @@ namespace engine::ui {
 //         curves:
 //           - {path: "Mark", property: scale, keys: [[0, 1], [0.3, 1.15], [0.6, 1]]}
 class Animator : public Component {
-public:
+  public:
     enum class Property { Scale, Alpha, X, Y, Active };
     struct Curve {
         std::string path; // below this object; empty for the object itself
@@ -56,7 +56,7 @@ public:
         _v("defaultState", defaultState);
     }
 
-private:
+  private:
     void Apply();
     const State* Find(const std::string& _name) const;
     std::string current_;

@@ -8,7 +8,7 @@ namespace engine::ui {
 
 // A tappable control: a tap (press and release on it without a drag) invokes onClick.
 class Button : public Component, public PointerHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
 
     Event onClick;
@@ -33,7 +33,7 @@ public:
         _v("targetGraphic", targetGraphic);
     }
 
-private:
+  private:
     void ApplyTint();
     bool pressed_ = false;
 };

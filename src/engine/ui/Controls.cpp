@@ -152,11 +152,14 @@ void InputField::SetComposition(const std::string& _utf8) {
 void InputField::Backspace() {
     if (!focused_ || text.empty()) return;
     size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        --i;
     SetText(text.substr(0, i));
 }
 
-void InputField::OnDisable() { EndEdit(); }
+void InputField::OnDisable() {
+    EndEdit();
+}
 
 bool InputField::OnPointerClick(const PointerEvent&) {
     if (!IsLive()) return false;

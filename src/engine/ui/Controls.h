@@ -10,7 +10,7 @@ namespace engine::ui {
 
 // An on/off switch: a tap flips it; its graphic is shown while on.
 class Toggle : public Component, public PointerHandler {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     Ref<SceneObject> graphic;
@@ -28,13 +28,13 @@ public:
         _v("onValueChanged", onValueChanged);
     }
 
-private:
+  private:
     void Refresh();
 };
 
 // A horizontal value control: dragging or tapping along it sets the value.
 class Slider : public Component, public PointerHandler {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -61,7 +61,7 @@ public:
         _v("onValueChanged", onValueChanged);
     }
 
-private:
+  private:
     void SetFromScreen(Vec2 _p);
     void Refresh();
 };
@@ -69,7 +69,7 @@ private:
 // A one-line text entry. A tap focuses it; typed text (and the IME's composition, shown but not yet
 // committed) goes into it; Return, Escape or a tap elsewhere ends the edit.
 class InputField : public Component, public PointerHandler {
-public:
+  public:
     std::string text;
     int characterLimit = 0; // UTF-16 code units; 0 for none
     bool interactable = true;
@@ -103,7 +103,7 @@ public:
         _v("onEndEdit", onEndEdit);
     }
 
-private:
+  private:
     void Refresh();
     bool focused_ = false;
     std::string composition_;

@@ -26,9 +26,13 @@ void DrawPicture(DrawList& _out, const Rect& _rect, Color _color, const std::str
 }
 } // namespace
 
-void Graphic::Draw(DrawList& _out, const Rect& _rect) const { DrawPicture(_out, _rect, DrawColor(), {}, {0, 0, 1, 1}); }
+void Graphic::Draw(DrawList& _out, const Rect& _rect) const {
+    DrawPicture(_out, _rect, DrawColor(), {}, {0, 0, 1, 1});
+}
 
-void Image::Draw(DrawList& _out, const Rect& _rect) const { DrawPicture(_out, _rect, DrawColor(), sprite, {0, 0, 1, 1}); }
+void Image::Draw(DrawList& _out, const Rect& _rect) const {
+    DrawPicture(_out, _rect, DrawColor(), sprite, {0, 0, 1, 1});
+}
 
 void RawImage::Draw(DrawList& _out, const Rect& _rect) const {
     DrawPicture(_out, _rect, DrawColor(), texture, uvRect);

@@ -9,14 +9,14 @@ namespace engine::ui {
 
 // The root of a UI tree: its rectangle is the whole screen. Drawn in ascending sortOrder.
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
     void Fields(FieldVisitor& _v) override { _v("sortOrder", sortOrder); }
 };
 
 // Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).
 class CanvasScaler : public Component {
-public:
+  public:
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0;
     float ScaleFactor(float _screenWidth, float _screenHeight) const;
@@ -31,13 +31,15 @@ class RectMask : public Component {};
 
 // Base of everything drawn in a canvas: a colour and whether it takes touches.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplied into the colour by controls (a pressed button's tint); not authored.
     Color tint = Color::White();
 
-    Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color DrawColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
     virtual void Draw(DrawList& _out, const Rect& _rect) const;
     void Fields(FieldVisitor& _v) override {
         _v("color", color);
@@ -47,7 +49,7 @@ public:
 
 // A picture (PNG or SVG asset) stretched over the rectangle.
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
@@ -58,7 +60,7 @@ public:
 
 // A texture drawn with a uv rectangle.
 class RawImage : public Graphic {
-public:
+  public:
     std::string texture;
     Rect uvRect{0, 0, 1, 1};
     void Draw(DrawList& _out, const Rect& _rect) const override;
@@ -70,7 +72,7 @@ public:
 };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     float fontSize = 40;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -93,5 +95,5 @@ class NullImage : public Graphic {};
 
 } // namespace engine::ui
 
-ESCAPE_ENUM_NAMES(engine::ui::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
+ESCAPE_ENUM_NAMES(engine::ui::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

@@ -40,9 +40,10 @@ void HorizontalLayoutGroup::ApplyLayout() {
         float ay = row == 0 ? 1.f : (row == 1 ? 0.5f : 0.f);
         _r.anchorMin = {0, ay};
         _r.anchorMax = {0, ay};
-        float y = row == 0 ? -float(padding.top) - size.y * (1 - _r.pivot.y)
-                           : (row == 1 ? float(padding.bottom - padding.top) * 0.5f + size.y * (_r.pivot.y - 0.5f)
-                                       : float(padding.bottom) + size.y * _r.pivot.y);
+        float y = row == 0
+                      ? -float(padding.top) - size.y * (1 - _r.pivot.y)
+                      : (row == 1 ? float(padding.bottom - padding.top) * 0.5f + size.y * (_r.pivot.y - 0.5f)
+                                  : float(padding.bottom) + size.y * _r.pivot.y);
         _r.anchoredPosition = {x + size.x * _r.pivot.x, y};
         x += size.x + spacing;
     });

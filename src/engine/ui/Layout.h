@@ -6,7 +6,7 @@ namespace engine::ui {
 
 // Components that size or place rectangles before each layout pass (children before parents).
 class LayoutController {
-public:
+  public:
     virtual ~LayoutController() = default;
     virtual void ApplyLayout() = 0;
 };
@@ -23,7 +23,7 @@ struct Padding {
 
 // Lays its active children out in a row, left to right, keeping their sizes.
 class HorizontalLayoutGroup : public Component, public LayoutController {
-public:
+  public:
     Padding padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -41,7 +41,7 @@ public:
 
 // Sizes its rectangle to what it holds: a row's width, or a text's height at its width.
 class ContentSizeFitter : public Component, public LayoutController {
-public:
+  public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;

@@ -4,15 +4,15 @@
 namespace engine::ui {
 
 struct PointerEvent {
-    Vec2 position;      // screen pixels, y upward
+    Vec2 position; // screen pixels, y upward
     Vec2 pressPosition;
-    Vec2 delta;         // since the last move
+    Vec2 delta; // since the last move
 };
 
 // Implemented by components that take the single touch. Each returns true when it took the event;
 // the dispatcher offers an event to the hit object and then its ancestors, nearest first.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual bool OnPointerDown(const PointerEvent&) { return false; }
     virtual bool OnPointerUp(const PointerEvent&) { return false; }

@@ -7,7 +7,9 @@
 
 namespace engine::ui {
 
-SceneObject* ScrollRect::Viewport() const { return viewport ? viewport.get() : Object(); }
+SceneObject* ScrollRect::Viewport() const {
+    return viewport ? viewport.get() : Object();
+}
 
 namespace {
 // Offset along one axis that brings [c0, c0 + cw] to cover [v0, v0 + vw] (or start at v0 when smaller).
@@ -39,7 +41,8 @@ void ScrollRect::SetNormalizedPosition(Vec2 _p) {
     if (!content) return;
     Rect c = PlacementOf(content.get()).ScreenRect();
     Rect v = PlacementOf(Viewport()).ScreenRect();
-    Vec2 target{v.x - _p.x * std::max(0.f, c.width - v.width), v.y - _p.y * std::max(0.f, c.height - v.height)};
+    Vec2 target{v.x - _p.x * std::max(0.f, c.width - v.width),
+                v.y - _p.y * std::max(0.f, c.height - v.height)};
     MoveContent({target.x - c.x, target.y - c.y});
 }
 

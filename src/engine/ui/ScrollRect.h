@@ -8,7 +8,7 @@ namespace engine::ui {
 // Drag scrolling of a content rectangle inside a viewport (give the viewport a RectMask to clip),
 // with a normalised position per axis (0 left/bottom to 1 right/top), elasticity and inertia.
 class ScrollRect : public Component, public PointerHandler {
-public:
+  public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     Ref<SceneObject> content;
@@ -16,7 +16,7 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;   // seconds to spring back inside
+    float elasticity = 0.1f; // seconds to spring back inside
     bool inertia = true;
     float decelerationRate = 0.135f;
     EventOf<Vec2> onValueChanged;
@@ -48,14 +48,14 @@ public:
         _v("onValueChanged", onValueChanged);
     }
 
-protected:
+  protected:
     // How far (screen pixels) the content must move to lie within its bounds again.
     Vec2 Overshoot() const;
     // Moves the content by screen pixels along the enabled axes.
     void MoveContent(Vec2 _screenDelta);
     SceneObject* Viewport() const;
 
-private:
+  private:
     bool dragging_ = false;
     double lastDragTime_ = 0;
 };

@@ -7,9 +7,13 @@ namespace engine::ui {
 namespace {
 constexpr char32_t Replacement = 0xFFFD;
 
-bool IsSpace(char32_t _cp) { return _cp == U' ' || _cp == U'\t' || _cp == 0x3000; }
+bool IsSpace(char32_t _cp) {
+    return _cp == U' ' || _cp == U'\t' || _cp == 0x3000;
+}
 
-bool InList(char32_t _cp, std::u32string_view _list) { return _list.find(_cp) != std::u32string_view::npos; }
+bool InList(char32_t _cp, std::u32string_view _list) {
+    return _list.find(_cp) != std::u32string_view::npos;
+}
 } // namespace
 
 // ---- UTF conversions
@@ -79,7 +83,8 @@ std::u32string Utf8ToUtf32(std::string_view _utf8) {
 std::string Utf32ToUtf8(std::u32string_view _text) {
     std::string out;
     out.reserve(_text.size());
-    for (char32_t cp : _text) AppendUtf8(out, cp);
+    for (char32_t cp : _text)
+        AppendUtf8(out, cp);
     return out;
 }
 
@@ -114,7 +119,8 @@ std::string Utf16ToUtf8(std::u16string_view _utf16) {
 
 size_t Utf16Length(std::string_view _utf8) {
     size_t n = 0;
-    for (char32_t cp : Utf8ToUtf32(_utf8)) n += cp >= 0x10000 ? 2 : 1;
+    for (char32_t cp : Utf8ToUtf32(_utf8))
+        n += cp >= 0x10000 ? 2 : 1;
     return n;
 }
 
@@ -156,10 +162,12 @@ bool CanBreakBefore(const std::u32string& _text, size_t _i) {
 
 void Emit(std::vector<TextLine>& _out, const std::u32string& _text, size_t _begin, size_t _end,
           const std::vector<float>& _advances) {
-    while (_end > _begin && IsSpace(_text[_end - 1])) --_end;
+    while (_end > _begin && IsSpace(_text[_end - 1]))
+        --_end;
     TextLine line;
     line.text = Utf32ToUtf8(std::u32string_view(_text).substr(_begin, _end - _begin));
-    for (size_t k = _begin; k < _end; ++k) line.width += _advances[k];
+    for (size_t k = _begin; k < _end; ++k)
+        line.width += _advances[k];
     _out.push_back(std::move(line));
 }
 } // namespace
@@ -196,7 +204,8 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
         size_t cut = lastBreak > lineStart ? lastBreak : i;
         Emit(lines, text, lineStart, cut, advances);
         lineStart = cut;
-        while (lineStart < i && IsSpace(text[lineStart])) ++lineStart;
+        while (lineStart < i && IsSpace(text[lineStart]))
+            ++lineStart;
         width = 0;
         lastBreak = 0;
         for (size_t k = lineStart; k <= i; ++k) {
@@ -213,8 +222,10 @@ TextLayoutResult LayoutText(std::string_view _utf8, float _maxWidth, float _line
     TextLayoutResult result;
     result.lines = BreakLines(_utf8, _maxWidth, _advance);
     result.linePitch = _lineHeight * _lineSpacing;
-    result.height = result.lines.empty() ? 0 : _lineHeight + result.linePitch * float(result.lines.size() - 1);
-    for (auto& line : result.lines) result.width = std::max(result.width, line.width);
+    result.height =
+        result.lines.empty() ? 0 : _lineHeight + result.linePitch * float(result.lines.size() - 1);
+    for (auto& line : result.lines)
+        result.width = std::max(result.width, line.width);
     return result;
 }
 

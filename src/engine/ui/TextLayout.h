@@ -19,7 +19,8 @@ void AppendUtf8(std::string& _out, char32_t _cp);
 
 // ---- line breaking
 
-// Characters that may not begin a line (closing brackets, 。、ー, small kana, ...) or end one (opening brackets).
+// Characters that may not begin a line (closing brackets, 。、ー, small kana, ...) or end one (opening
+// brackets).
 bool IsLineStartForbidden(char32_t _cp);
 bool IsLineEndForbidden(char32_t _cp);
 // Japanese and other East Asian characters, which break per character.

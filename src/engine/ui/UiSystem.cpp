@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Content.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -91,11 +91,16 @@ void SetWorldPosition(SceneObject* _o, Vec2 _screen) {
     Placement parent = _o->Parent() ? PlacementOf(_o->Parent()) : Placement{};
     Vec2 s = parent.inCanvas ? parent.scale : Vec2{1, 1};
     Vec2 delta{(_screen.x - now.x) / (s.x == 0 ? 1 : s.x), (_screen.y - now.y) / (s.y == 0 ? 1 : s.y)};
-    if (auto* r = _o->Rect()) r->anchoredPosition = r->anchoredPosition + delta;
-    else _o->localPosition = {_o->localPosition.x + delta.x, _o->localPosition.y + delta.y, _o->localPosition.z};
+    if (auto* r = _o->Rect())
+        r->anchoredPosition = r->anchoredPosition + delta;
+    else
+        _o->localPosition = {_o->localPosition.x + delta.x, _o->localPosition.y + delta.y,
+                             _o->localPosition.z};
 }
 
-Vec2 RectSize(const SceneObject* _o) { return PlacementOf(_o).size; }
+Vec2 RectSize(const SceneObject* _o) {
+    return PlacementOf(_o).size;
+}
 
 Vec3 LocalPosition(const SceneObject* _o) {
     if (auto* r = _o->Rect()) return {r->anchoredPosition.x, r->anchoredPosition.y, _o->localPosition.z};
@@ -126,7 +131,8 @@ void UiSystem::Walk(SceneObject* _o, const Placement& _p, bool _clipped, Rect _c
         _clip = _clipped ? _clip.Intersect(screen) : screen;
         _clipped = true;
     }
-    for (auto* child : _o->Children()) Walk(child, ChildPlacement(_p, child), _clipped, _clip);
+    for (auto* child : _o->Children())
+        Walk(child, ChildPlacement(_p, child), _clipped, _clip);
 }
 
 void UiSystem::Collect() {
@@ -143,22 +149,28 @@ void UiSystem::Collect() {
             roots.push_back({_o, c->sortOrder, roots.size()});
             return;
         }
-        for (auto* ch : _o->Children()) find(ch);
+        for (auto* ch : _o->Children())
+            find(ch);
     };
-    for (auto* r : world_.RootObjects()) find(r);
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
-    for (auto& r : roots) Walk(r.object, CanvasPlacement(r.object), false, {});
+    for (auto* r : world_.RootObjects())
+        find(r);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Root& a, const Root& b) { return a.order < b.order; });
+    for (auto& r : roots)
+        Walk(r.object, CanvasPlacement(r.object), false, {});
 }
 
 void UiSystem::RunLayoutControllers(SceneObject* _o) {
     if (!_o->ActiveInHierarchy()) return;
-    for (auto* c : _o->Children()) RunLayoutControllers(c);
+    for (auto* c : _o->Children())
+        RunLayoutControllers(c);
     for (auto& c : _o->Components())
         if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->IsLive()) l->ApplyLayout();
 }
 
 void UiSystem::OnLayout() {
-    for (auto* r : world_.RootObjects()) RunLayoutControllers(r);
+    for (auto* r : world_.RootObjects())
+        RunLayoutControllers(r);
     Collect();
 }
 
@@ -203,7 +215,9 @@ void UiSystem::ClearFocus(InputField* _field) {
     if (onTextInput) onTextInput(false, {});
 }
 
-InputField* UiSystem::Focused() const { return dynamic_cast<InputField*>(focus_.get()); }
+InputField* UiSystem::Focused() const {
+    return dynamic_cast<InputField*>(focus_.get());
+}
 
 void UiSystem::OnRender(DrawList& _frame) {
     const auto& screen = platform::Screen::Get();
@@ -252,9 +266,15 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
     Collect();
     for (auto& e : _events) {
         switch (e.type) {
-        case InputEvent::Type::PointerDown: PointerDown(e.position); break;
-        case InputEvent::Type::PointerMove: PointerMove(e.position); break;
-        case InputEvent::Type::PointerUp: PointerUp(e.position); break;
+        case InputEvent::Type::PointerDown:
+            PointerDown(e.position);
+            break;
+        case InputEvent::Type::PointerMove:
+            PointerMove(e.position);
+            break;
+        case InputEvent::Type::PointerUp:
+            PointerUp(e.position);
+            break;
         case InputEvent::Type::TextInput:
             if (auto* f = Focused()) f->InsertText(e.text);
             break;
@@ -263,11 +283,14 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
             break;
         case InputEvent::Type::KeyDown:
             if (auto* f = Focused()) {
-                if (e.key == InputEvent::KeyBackspace) f->Backspace();
-                else if (e.key == InputEvent::KeyReturn || e.key == InputEvent::KeyEscape) f->EndEdit();
+                if (e.key == InputEvent::KeyBackspace)
+                    f->Backspace();
+                else if (e.key == InputEvent::KeyReturn || e.key == InputEvent::KeyEscape)
+                    f->EndEdit();
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -280,7 +303,8 @@ void UiSystem::PointerDown(Vec2 _p) {
     Graphic* hit = Raycast(_p);
     pressObject_ = hit ? hit->Object() : nullptr;
     // A press anywhere but on the field being edited ends the edit.
-    if (auto* f = Focused(); f && (!hit || !(hit->Object() == f->Object() || hit->Object()->IsDescendantOf(f->Object()))))
+    if (auto* f = Focused();
+        f && (!hit || !(hit->Object() == f->Object() || hit->Object()->IsDescendantOf(f->Object()))))
         f->EndEdit();
     pressHandler_ = nullptr;
     dragHandler_ = nullptr;
@@ -318,7 +342,8 @@ void UiSystem::PointerUp(Vec2 _p) {
     Collect(); // the press may have changed what is shown
     Graphic* hit = Raycast(_p);
     if (!hit || !(hit->Object() == press || hit->Object()->IsDescendantOf(press))) return;
-    if (auto* c = Offer(press, [&](PointerHandler& h) { return h.OnPointerClick(ev); })) lastTap_ = c->Object();
+    if (auto* c = Offer(press, [&](PointerHandler& h) { return h.OnPointerClick(ev); }))
+        lastTap_ = c->Object();
 }
 
 void Install(World& _world) {

@@ -11,9 +11,9 @@ class InputField;
 
 // Where an object's rectangle lies on the screen: local units (0..size) map to pixels as origin + p * scale.
 struct Placement {
-    Vec2 origin;       // screen pixels of the rectangle's lower-left corner
-    Vec2 scale{1, 1};  // pixels per local unit
-    Vec2 size;         // the rectangle's size in its own (canvas) units
+    Vec2 origin;      // screen pixels of the rectangle's lower-left corner
+    Vec2 scale{1, 1}; // pixels per local unit
+    Vec2 size;        // the rectangle's size in its own (canvas) units
     bool inCanvas = false;
     Rect ScreenRect() const { return {origin.x, origin.y, size.x * scale.x, size.y * scale.y}; }
 };
@@ -31,7 +31,7 @@ void SetLocalPosition(SceneObject* _object, Vec3 _position);
 
 // UI layout, drawing and the single touch, as one part of the frame loop.
 class UiSystem : public WorldSystem {
-public:
+  public:
     explicit UiSystem(World& _world) : world_(_world) {}
 
     void OnInput(const std::vector<InputEvent>& _events) override;
@@ -67,7 +67,7 @@ public:
     Vec2 MeasureText(const Text& _text, float _width) const;
     std::function<Vec2(const Text&, float)> measureText;
 
-private:
+  private:
     void Collect();
     void RunLayoutControllers(SceneObject* _o);
     void Walk(SceneObject* _o, const Placement& _parent, bool _clipped, Rect _clip);

@@ -7,7 +7,7 @@ namespace game {
 // Reports an action to the state cache as running for as long as it lives. Held inside a routine, it
 // also ends the report when the routine is cut off (its object deactivated), so saves never stay held.
 class ActionReport {
-public:
+  public:
     explicit ActionReport(EscAction* _action) : action_(_action) { EscSaveCache::StartAction(_action); }
     ~ActionReport() {
         if (auto* a = action_.get()) EscSaveCache::EndAction(a);
@@ -15,7 +15,7 @@ public:
     ActionReport(const ActionReport&) = delete;
     ActionReport& operator=(const ActionReport&) = delete;
 
-private:
+  private:
     engine::Ref<EscAction> action_;
 };
 

@@ -31,7 +31,9 @@ void EscActionDisp::ItemDialogStep() {
 
 void EscActionDisp::Refresh() {
     switch (mode) {
-    case Mode::Active: Show(display, flag); break;
+    case Mode::Active:
+        Show(display, flag);
+        break;
     case Mode::Branch: {
         bool solved = GimmicksSolved(gimmicks);
         Show(trueDisplay, solved);
@@ -55,9 +57,12 @@ void EscActionDisp::Execute() {
 
 StateValue EscActionDisp::GetState() {
     switch (mode) {
-    case Mode::Switch: return flag;
-    case Mode::Branch: return GimmicksSolved(gimmicks);
-    case Mode::Active: return display && display->ActiveSelf();
+    case Mode::Switch:
+        return flag;
+    case Mode::Branch:
+        return GimmicksSolved(gimmicks);
+    case Mode::Active:
+        return display && display->ActiveSelf();
     }
     return false;
 }

@@ -8,7 +8,7 @@ namespace game {
 
 // Shows or hides scene objects by its own flag or by whether its gimmicks are solved.
 class EscActionDisp : public EscAction {
-public:
+  public:
     enum class Mode { Active = 0, Branch = 1, Switch = 2 };
     Mode mode = Mode::Branch;
     engine::Ref<engine::SceneObject> display;
@@ -26,7 +26,7 @@ public:
     void SetState(const StateValue& _obj) override;
     void Fields(engine::FieldVisitor& _v) override;
 
-private:
+  private:
     void ItemDialogStep();
 };
 

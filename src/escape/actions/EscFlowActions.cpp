@@ -10,9 +10,8 @@
 namespace game {
 
 bool GimmicksSolved(const std::vector<engine::Ref<EscGimmick>>& _gimmicks) {
-    return std::all_of(_gimmicks.begin(), _gimmicks.end(), [](const engine::Ref<EscGimmick>& _g) {
-        return !_g || _g->flag;
-    });
+    return std::all_of(_gimmicks.begin(), _gimmicks.end(),
+                       [](const engine::Ref<EscGimmick>& _g) { return !_g || _g->flag; });
 }
 
 void EscActionSequence::Execute() {
@@ -24,7 +23,9 @@ void EscActionSequence::Execute() {
     }
 }
 
-void EscActionSequence::SetState(const StateValue& _obj) { StateInt(_obj, idxSeq); }
+void EscActionSequence::SetState(const StateValue& _obj) {
+    StateInt(_obj, idxSeq);
+}
 
 void EscActionBranch::Execute() {
     ActionReport report(this);
@@ -42,11 +43,14 @@ void EscActionOnce::Execute() {
     SaveState();
 }
 
-void EscActionOnce::SetState(const StateValue& _obj) { StateBool(_obj, flag); }
+void EscActionOnce::SetState(const StateValue& _obj) {
+    StateBool(_obj, flag);
+}
 
 void EscActionExecute::Execute() {
     ActionReport report(this);
-    for (auto& a : actions) Run(a);
+    for (auto& a : actions)
+        Run(a);
 }
 
 void EscActionTimer::OnEnable() {
@@ -70,7 +74,9 @@ engine::Routine EscActionTimer::DelayAction() {
     SaveState();
 }
 
-void EscActionTimer::SetState(const StateValue& _obj) { StateBool(_obj, enable); }
+void EscActionTimer::SetState(const StateValue& _obj) {
+    StateBool(_obj, enable);
+}
 
 void EscActionResetToggle::Execute() {
     ActionReport report(this);
@@ -83,8 +89,10 @@ void EscActionResetToggle::Execute() {
 void EscActionSave::Execute() {
     auto* cache = EscSaveCache::instance.get();
     if (!cache) return;
-    if (forceInit) cache->SaveForceInit();
-    else cache->Save(refreshDic);
+    if (forceInit)
+        cache->SaveForceInit();
+    else
+        cache->Save(refreshDic);
 }
 
 void EscActionEndEscape::Execute() {
@@ -93,9 +101,15 @@ void EscActionEndEscape::Execute() {
 
 void EscActionPlayerData::Execute() {
     switch (type) {
-    case DataType::Flag: SaveData::SetBool(key, flag); break;
-    case DataType::Text: SaveData::SetString(key, text); break;
-    case DataType::Number: SaveData::SetInt(key, value); break;
+    case DataType::Flag:
+        SaveData::SetBool(key, flag);
+        break;
+    case DataType::Text:
+        SaveData::SetString(key, text);
+        break;
+    case DataType::Number:
+        SaveData::SetInt(key, value);
+        break;
     }
 }
 

@@ -10,7 +10,7 @@ namespace game {
 
 // Runs the next of its actions on each execution; once used up, nothing.
 class EscActionSequence : public EscAction {
-public:
+  public:
     std::vector<engine::Ref<EscAction>> seqActions;
     int idxSeq = 0;
     void Execute() override;
@@ -24,7 +24,7 @@ public:
 
 // Runs one of two actions by whether its gimmicks are all solved.
 class EscActionBranch : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> falseAction, trueAction;
     std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
     void Execute() override;
@@ -37,7 +37,7 @@ public:
 
 // Runs an action only the first time, or one action the first time and another after.
 class EscActionOnce : public EscAction {
-public:
+  public:
     enum class Mode { Action = 0, Branch = 1 };
     Mode mode = Mode::Action;
     engine::Ref<EscAction> onceAction;
@@ -58,7 +58,7 @@ public:
 
 // Runs a list of actions.
 class EscActionExecute : public EscAction {
-public:
+  public:
     std::vector<engine::Ref<EscAction>> actions{engine::Ref<EscAction>()};
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override { _v("actions", actions); }
@@ -66,7 +66,7 @@ public:
 
 // Runs an action, waits, runs another.
 class EscActionTimer : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> preAction, postAction;
     bool onEnable = false;
     float delayTime = 0.1f;
@@ -85,13 +85,13 @@ public:
         _v("enable", enable);
     }
 
-private:
+  private:
     engine::Routine DelayAction();
 };
 
 // Sets toggles off and on.
 class EscActionResetToggle : public EscAction {
-public:
+  public:
     std::vector<engine::Ref<EscToggle>> onToggles, offToggles;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
@@ -102,7 +102,7 @@ public:
 
 // Saves the escape in progress at once, or marks it to restart from the beginning.
 class EscActionSave : public EscAction {
-public:
+  public:
     bool refreshDic = true;
     bool forceInit = false;
     void Execute() override;
@@ -114,15 +114,16 @@ public:
 
 // Ends the chapter as cleared.
 class EscActionEndEscape : public EscAction {
-public:
+  public:
     bool deleteSave = true;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override { _v("deleteSave", deleteSave); }
 };
 
-// Writes a flag, a text or a number to the preference store (story flags that chapters' play conditions read).
+// Writes a flag, a text or a number to the preference store (story flags that chapters' play conditions
+// read).
 class EscActionPlayerData : public EscAction {
-public:
+  public:
     enum class DataType { Flag = 0, Text = 1, Number = 2 };
     std::string key;
     DataType type = DataType::Flag;

@@ -21,7 +21,9 @@ using engine::wait::Seconds;
 
 namespace {
 
-float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * std::clamp(_t, 0.f, 1.f); }
+float Lerp(float _a, float _b, float _t) {
+    return _a + (_b - _a) * std::clamp(_t, 0.f, 1.f);
+}
 
 engine::Color Lerp(engine::Color _a, engine::Color _b, float _t) {
     return {Lerp(_a.r, _b.r, _t), Lerp(_a.g, _b.g, _t), Lerp(_a.b, _b.b, _t), Lerp(_a.a, _b.a, _t)};
@@ -31,7 +33,9 @@ engine::Vec3 Lerp(engine::Vec3 _a, engine::Vec3 _b, float _t) {
     return {Lerp(_a.x, _b.x, _t), Lerp(_a.y, _b.y, _t), Lerp(_a.z, _b.z, _t)};
 }
 
-float Delta(const engine::Component& _c) { return _c.GetWorld().GetTime().deltaTime; }
+float Delta(const engine::Component& _c) {
+    return _c.GetWorld().GetTime().deltaTime;
+}
 
 std::mt19937& Random() {
     static std::mt19937 rng{std::random_device{}()};
@@ -49,8 +53,10 @@ void EscActionFade::Execute() {
 engine::Routine EscActionFade::DelayAction() {
     ActionReport report(this);
     Run(preAction);
-    if (fadeOut) UIForeground::Fadeout(time, color);
-    else UIForeground::Fadein(time, color);
+    if (fadeOut)
+        UIForeground::Fadeout(time, color);
+    else
+        UIForeground::Fadein(time, color);
     co_await Seconds(time);
     Run(postAction);
 }
@@ -58,12 +64,13 @@ engine::Routine EscActionFade::DelayAction() {
 // Moves a value of each target from where it stands to a goal over a time, one step per frame, then
 // runs the follow-up; the action counts as running until then.
 template <class Target, class Value>
-engine::Routine Tween(EscAction* _self, std::vector<engine::Ref<Target>> _targets, float _duration, Value _goal,
-                      std::function<Value(Target&)> _get, std::function<void(Target&, Value)> _set,
-                      engine::Ref<EscAction> _post) {
+engine::Routine Tween(EscAction* _self, std::vector<engine::Ref<Target>> _targets, float _duration,
+                      Value _goal, std::function<Value(Target&)> _get,
+                      std::function<void(Target&, Value)> _set, engine::Ref<EscAction> _post) {
     ActionReport report(_self);
     std::vector<Value> start;
-    for (auto& t : _targets) start.push_back(t ? _get(*t) : _goal);
+    for (auto& t : _targets)
+        start.push_back(t ? _get(*t) : _goal);
     float elapsed = 0;
     co_await NextFrame();
     for (;;) {
@@ -79,7 +86,9 @@ engine::Routine Tween(EscAction* _self, std::vector<engine::Ref<Target>> _target
 
 // ---- colour
 
-void EscActionColor::Execute() { StartRoutine(SetColor(), "SetColor"); }
+void EscActionColor::Execute() {
+    StartRoutine(SetColor(), "SetColor");
+}
 
 engine::Routine EscActionColor::SetColor() {
     return Tween<engine::ui::Image, engine::Color>(
@@ -89,7 +98,9 @@ engine::Routine EscActionColor::SetColor() {
 
 // ---- scale
 
-void EscActionScale::Execute() { StartRoutine(Scaler(), "Scaler"); }
+void EscActionScale::Execute() {
+    StartRoutine(Scaler(), "Scaler");
+}
 
 engine::Routine EscActionScale::Scaler() {
     return Tween<engine::SceneObject, engine::Vec3>(
@@ -99,7 +110,9 @@ engine::Routine EscActionScale::Scaler() {
 
 // ---- scroll
 
-void EscActionScroll::Execute() { StartRoutine(ScrollAction(), "ScrollAction"); }
+void EscActionScroll::Execute() {
+    StartRoutine(ScrollAction(), "ScrollAction");
+}
 
 engine::Routine EscActionScroll::ScrollAction() {
     ActionReport report(this);
@@ -129,12 +142,15 @@ engine::Routine EscActionScroll::ScrollAction() {
 
 // ---- shake
 
-void EscActionShake::Execute() { StartRoutine(Shake(), "Shake"); }
+void EscActionShake::Execute() {
+    StartRoutine(Shake(), "Shake");
+}
 
 engine::Routine EscActionShake::Shake() {
     ActionReport report(this);
     std::vector<engine::Vec3> home;
-    for (auto& t : targets) home.push_back(t ? engine::ui::LocalPosition(t.get()) : engine::Vec3{});
+    for (auto& t : targets)
+        home.push_back(t ? engine::ui::LocalPosition(t.get()) : engine::Vec3{});
     std::uniform_real_distribution<float> unit(-1.f, std::nextafter(1.f, 2.f));
     float elapsed = 0;
     while (elapsed < duration) {
@@ -144,7 +160,8 @@ engine::Routine EscActionShake::Shake() {
                 x = unit(Random()) * intensity;
                 y = unit(Random()) * intensity;
             }
-            if (auto* t = targets[k].get()) engine::ui::SetLocalPosition(t, {home[k].x + x, home[k].y + y, home[k].z});
+            if (auto* t = targets[k].get())
+                engine::ui::SetLocalPosition(t, {home[k].x + x, home[k].y + y, home[k].z});
         }
         elapsed += Delta(*this);
         co_await NextFrame();
@@ -159,16 +176,21 @@ engine::Routine EscActionShake::Shake() {
 
 void EscActionPlayBGM::Execute() {
     const char* slot = bgmSlot == BgmSlot::Slot1 ? "BGM1" : "BGM0";
-    if (bgmName.empty()) AudioManager::StopBGM(slot, fadeTime);
-    else AudioManager::PlayBGM(slot, bgmName, loop, volume, 0, force);
+    if (bgmName.empty())
+        AudioManager::StopBGM(slot, fadeTime);
+    else
+        AudioManager::PlayBGM(slot, bgmName, loop, volume, 0, force);
     EscSaveCache::SaveBGM(bgmName);
 }
 
-void EscActionPlaySE::Execute() { AudioManager::PlaySE(seName, nullptr, volume); }
+void EscActionPlaySE::Execute() {
+    AudioManager::PlaySE(seName, nullptr, volume);
+}
 
 void EscActionVibrate::Execute() {
     auto* room = EscSystem::instance.get();
-    if (engine::platform::Device::SupportsVibration() && room && room->gimmickVibrate && OptionData::IsVibrate())
+    if (engine::platform::Device::SupportsVibration() && room && room->gimmickVibrate &&
+        OptionData::IsVibrate())
         engine::platform::Device::Vibrate();
 }
 

@@ -9,7 +9,7 @@ namespace game {
 
 // A full-screen fade to or from a colour, then a follow-up action.
 class EscActionFade : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> preAction, postAction;
     bool fadeOut = true;
     float time = 0.1f;
@@ -23,13 +23,13 @@ public:
         _v("color", color);
     }
 
-private:
+  private:
     engine::Routine DelayAction();
 };
 
 // Recolours images over a time.
 class EscActionColor : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     engine::Color color = engine::Color::White();
@@ -42,13 +42,13 @@ public:
         _v("images", images);
     }
 
-private:
+  private:
     engine::Routine SetColor();
 };
 
 // Scales objects to a local scale over a time.
 class EscActionScale : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     engine::Vec3 scale{1, 1, 1};
@@ -61,13 +61,13 @@ public:
         _v("targets", targets);
     }
 
-private:
+  private:
     engine::Routine Scaler();
 };
 
 // Scrolls a tall panel through its parent, top to bottom.
 class EscActionScroll : public EscAction {
-public:
+  public:
     enum class ScrollMode { TopToBottom = 0, BottomToTop = 1, LeftToRight = 2, RightToLeft = 3 };
     engine::Ref<EscAction> preAction, postAction;
     engine::Ref<engine::SceneObject> panel;
@@ -82,13 +82,13 @@ public:
         _v("scrollTime", scrollTime);
     }
 
-private:
+  private:
     engine::Routine ScrollAction();
 };
 
 // Shakes objects for a time, then puts them back exactly.
 class EscActionShake : public EscAction {
-public:
+  public:
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     float intensity = 1;
@@ -103,13 +103,13 @@ public:
         _v("sameShake", sameShake);
     }
 
-private:
+  private:
     engine::Routine Shake();
 };
 
 // Starts or stops the music of a slot, and remembers it for a continued escape.
 class EscActionPlayBGM : public EscAction {
-public:
+  public:
     enum class BgmSlot { Slot0 = 0, Slot1 = 1 };
     BgmSlot bgmSlot = BgmSlot::Slot0;
     std::string bgmName;
@@ -129,7 +129,7 @@ public:
 };
 
 class EscActionPlaySE : public EscAction {
-public:
+  public:
     std::string seName;
     float volume = 1;
     void Execute() override;
@@ -141,11 +141,12 @@ public:
 
 // Vibrates once, when the device can, the room allows it and the player's option is on.
 class EscActionVibrate : public EscAction {
-public:
+  public:
     void Execute() override;
 };
 
 } // namespace game
 
-ESCAPE_ENUM_NAMES(game::EscActionScroll::ScrollMode, "TopToBottom", "BottomToTop", "LeftToRight", "RightToLeft");
+ESCAPE_ENUM_NAMES(game::EscActionScroll::ScrollMode, "TopToBottom", "BottomToTop", "LeftToRight",
+                  "RightToLeft");
 ESCAPE_ENUM_NAMES(game::EscActionPlayBGM::BgmSlot, "Slot0", "Slot1");

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     AudioSourceTest() : root(MakeContent()), tw(root.string()) {}
     ~AudioSourceTest() override {
         Mixer::Current().StopAll();

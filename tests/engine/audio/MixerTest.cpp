@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class VirtualMixerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("mixer-test-" + std::to_string(::getpid()));
         testsupport::WriteWav(root / "Sounds/SE/Pi.wav", 0.5);
@@ -30,7 +30,8 @@ protected:
     }
     // Game frames at 60 per second.
     void Frames(int _count) {
-        for (int i = 0; i < _count; ++i) mixer.Advance(1.0 / 60);
+        for (int i = 0; i < _count; ++i)
+            mixer.Advance(1.0 / 60);
     }
 
     fs::path root;

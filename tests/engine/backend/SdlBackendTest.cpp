@@ -16,7 +16,7 @@ using T = InputEvent::Type;
 namespace {
 // A window on SDL's dummy video driver: real event handling, no display needed.
 class SdlWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         Log::SetConsole(false);
@@ -55,7 +55,8 @@ protected:
     }
     static std::vector<T> Types(const std::vector<InputEvent>& _events) {
         std::vector<T> out;
-        for (auto& e : _events) out.push_back(e.type);
+        for (auto& e : _events)
+            out.push_back(e.type);
         return out;
     }
     std::unique_ptr<sdl::SdlBackend> backend;

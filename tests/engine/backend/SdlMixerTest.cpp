@@ -22,8 +22,10 @@ TEST(SdlMixer, PlaysOverlappingVoicesBeyondItsChannels) {
     EXPECT_NEAR(clip->length, 2.0, 0.01) << "length of the decoded samples";
 
     std::vector<audio::Voice> voices;
-    for (int i = 0; i < 40; ++i) voices.push_back(mixer->Play(clip, 0.5f, i == 0));
-    for (auto v : voices) EXPECT_TRUE(mixer->IsPlaying(v));
+    for (int i = 0; i < 40; ++i)
+        voices.push_back(mixer->Play(clip, 0.5f, i == 0));
+    for (auto v : voices)
+        EXPECT_TRUE(mixer->IsPlaying(v));
     mixer->Fade(voices[0], 0, 0.1f, true);
     mixer->Advance(0.05);
     EXPECT_NEAR(mixer->Volume(voices[0]), 0.25f, 1e-3);

@@ -16,7 +16,8 @@ using engine::ui::DrawList;
 namespace fs = std::filesystem;
 
 namespace {
-const std::string Fixtures = (fs::path(__FILE__).parent_path() / "../../fixtures").lexically_normal().string();
+const std::string Fixtures =
+    (fs::path(__FILE__).parent_path() / "../../fixtures").lexically_normal().string();
 
 DrawCommand FillCmd(Rect _r, Color _c) {
     DrawCommand c;
@@ -47,18 +48,21 @@ bool Near(Color _a, Color _b, float _tolerance = 0.03f) {
     return std::abs(_a.r - _b.r) <= _tolerance && std::abs(_a.g - _b.g) <= _tolerance &&
            std::abs(_a.b - _b.b) <= _tolerance;
 }
-bool IsInk(Color _c) { return _c.r < 0.5f && _c.g < 0.5f && _c.b < 0.5f; }
+bool IsInk(Color _c) {
+    return _c.r < 0.5f && _c.g < 0.5f && _c.b < 0.5f;
+}
 
 // Dark pixels of a region of a white screen, counted per row band.
 int InkIn(const sdl::OffscreenCanvas& _canvas, Rect _r) {
     int n = 0;
     for (int y = int(_r.y); y < int(_r.yMax()); ++y)
-        for (int x = int(_r.x); x < int(_r.xMax()); ++x) n += IsInk(_canvas.Pixel(x, y));
+        for (int x = int(_r.x); x < int(_r.xMax()); ++x)
+            n += IsInk(_canvas.Pixel(x, y));
     return n;
 }
 
 class SdlRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetConsole(false);
         sink = Log::AddSink([this](LogLevel, std::string_view _t) { logs.emplace_back(_t); });
@@ -82,12 +86,12 @@ TEST_F(SdlRenderTest, FixtureSceneOnPixels) {
     ASSERT_FALSE(assets->FontFile().empty()) << "the Japanese font is installed with the game's packages";
     const Rect textRect{20, 150, 200, 130};
     frame.commands = {
-        FillCmd({0, 0, 100, 100}, Color(1, 0, 0)),               // panel
-        PictureCmd({120, 0, 100, 100}, "Images/green"),          // SVG, no extension given
+        FillCmd({0, 0, 100, 100}, Color(1, 0, 0)),      // panel
+        PictureCmd({120, 0, 100, 100}, "Images/green"), // SVG, no extension given
         PictureCmd({240, 0, 50, 50}, "Images/blue.png", Color(1, 1, 1, 0.5f)),
-        TextCmd(textRect, "あいうえおかきくけこ", 40),              // 400 px of text in 200: two lines
-        FillCmd({300, 100, 100, 200}, Color(0, 0, 0, 0.5f)),      // half-transparent overlay on white
-        FillCmd({0, 0, 50, 50}, Color(0, 0, 1, 0.5f)),            // ... and on the red panel
+        TextCmd(textRect, "あいうえおかきくけこ", 40),       // 400 px of text in 200: two lines
+        FillCmd({300, 100, 100, 200}, Color(0, 0, 0, 0.5f)), // half-transparent overlay on white
+        FillCmd({0, 0, 50, 50}, Color(0, 0, 1, 0.5f)),       // ... and on the red panel
     };
     sdl::OffscreenCanvas canvas(*assets, 400, 300);
     ASSERT_TRUE(canvas.Ok());
@@ -129,17 +133,19 @@ TEST_F(SdlRenderTest, OverflowIsCutAtTheRectangleAndClipsNest) {
     DrawCommand pop;
     pop.kind = DrawCommand::Kind::PopClip;
     frame.commands.insert(frame.commands.end(), {push, inner, FillCmd({0, 0, 400, 300}, Color::Black()), pop,
-                                                pop, FillCmd({390, 290, 10, 10}, Color::Black())});
+                                                 pop, FillCmd({390, 290, 10, 10}, Color::Black())});
     sdl::OffscreenCanvas canvas(*assets, 400, 300);
     canvas.Draw(frame);
     EXPECT_GT(InkIn(canvas, {20, 200, 100, 50}), 50);
-    EXPECT_EQ(InkIn(canvas, {120, 150, 280, 150}) , 100) << "only the unclipped corner square";
+    EXPECT_EQ(InkIn(canvas, {120, 150, 280, 150}), 100) << "only the unclipped corner square";
     EXPECT_EQ(InkIn(canvas, {100, 0, 100, 50}), 100 * 50) << "inside both clips";
-    EXPECT_EQ(InkIn(canvas, {0, 0, 100, 100}) + InkIn(canvas, {100, 50, 100, 50}), 0) << "outside the inner clip";
+    EXPECT_EQ(InkIn(canvas, {0, 0, 100, 100}) + InkIn(canvas, {100, 50, 100, 50}), 0)
+        << "outside the inner clip";
 }
 
 TEST_F(SdlRenderTest, StaticScreenRasterisesTextOnce) {
-    frame.commands = {TextCmd({0, 0, 400, 300}, "一行目\n二行目", 30), PictureCmd({0, 0, 50, 50}, "Images/green")};
+    frame.commands = {TextCmd({0, 0, 400, 300}, "一行目\n二行目", 30),
+                      PictureCmd({0, 0, 50, 50}, "Images/green")};
     sdl::OffscreenCanvas canvas(*assets, 400, 300);
     canvas.Draw(frame);
     auto first = canvas.Renderer().GetStats();

@@ -12,7 +12,7 @@ using engine::SceneObject;
 namespace {
 
 class Widget : public engine::Component {
-public:
+  public:
     enum class Kind { Plain, Fancy };
     struct Part {
         std::string label;
@@ -57,7 +57,7 @@ ESCAPE_ENUM_NAMES(Widget::Kind, "Plain", "Fancy");
 namespace {
 
 class ContentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& r = tw.content().Registry();
         r.Register<Widget>("Widget");
@@ -88,7 +88,8 @@ TEST_F(ContentTest, FieldsOfEveryKindLoadWithReferencesByIdAndPath) {
       components: [{type: Widget, id: other}]
 )");
     ASSERT_NE(root, nullptr);
-    for (auto& e : tw.Errors()) ADD_FAILURE() << e.Text();
+    for (auto& e : tw.Errors())
+        ADD_FAILURE() << e.Text();
     auto* w = root->GetComponent<Widget>();
     auto* other = root->FindChild("Child")->GetComponent<Widget>();
     EXPECT_EQ(w->number, 42);
@@ -116,11 +117,14 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
         const char* message;
     } cases[] = {
         {"- name: A\n  components:\n    - type: Nope\n", 3, "A.type", "unknown component type [Nope]"},
-        {"- name: A\n  components:\n    - type: Widget\n      numbr: 3\n", 4, "A.Widget.numbr", "unknown field"},
-        {"- name: A\n  components:\n    - type: Widget\n      number: many\n", 4, "A.Widget.number", "wrong value"},
+        {"- name: A\n  components:\n    - type: Widget\n      numbr: 3\n", 4, "A.Widget.numbr",
+         "unknown field"},
+        {"- name: A\n  components:\n    - type: Widget\n      number: many\n", 4, "A.Widget.number",
+         "wrong value"},
         {"- name: A\n  components:\n    - type: Widget\n      peer: \"#ghost\"\n", 4, "A.Widget.peer",
          "dangling reference [#ghost]"},
-        {"- name: A\n  components:\n    - type: Widget\n      kind: Odd\n", 4, "A.Widget.kind", "one of Plain, Fancy"},
+        {"- name: A\n  components:\n    - type: Widget\n      kind: Odd\n", 4, "A.Widget.kind",
+         "one of Plain, Fancy"},
         {"- name: A\n  components:\n    - type: Widget\n      parts: [{label: x, cuont: 1}]\n", 4,
          "A.Widget.parts[0].cuont", "unknown field"},
         {"- name: A\n  components:\n    - type: Image\n      sprite: Images/none.png\n", 4, "A.Image.sprite",
@@ -212,7 +216,8 @@ TEST_F(ContentTest, AssetPathsStayInsideTheContentFolder) {
 
 TEST_F(ContentTest, ShippedContentHasNoErrors) {
     auto errors = tw.content().Check(tw.content().Root());
-    for (auto& e : errors) ADD_FAILURE() << e.Text();
+    for (auto& e : errors)
+        ADD_FAILURE() << e.Text();
 }
 
 } // namespace

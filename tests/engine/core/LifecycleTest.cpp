@@ -12,7 +12,7 @@ std::vector<std::string>* g_events = nullptr;
 
 // Writes every hook it sees as "name:hook".
 class Probe : public Component {
-public:
+  public:
     std::string tag;
     void Note(const char* _hook) {
         if (g_events) g_events->push_back((tag.empty() ? Object()->Name() : tag) + ":" + _hook);
@@ -27,7 +27,7 @@ public:
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events = &events;
         tw.content().Registry().Register<Probe>("Probe");
@@ -56,8 +56,8 @@ TEST_F(Lifecycle, CreatedAndEnabledRunInsideActivationParentsFirst) {
     - {name: D, active: false, components: [{type: Probe}]}
 )");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(Take(), (V{"a1:create", "a1:enable", "a2:create", "a2:enable", "B:create", "B:enable", "C:create",
-                         "C:enable"}));
+    EXPECT_EQ(Take(), (V{"a1:create", "a1:enable", "a2:create", "a2:enable", "B:create", "B:enable",
+                         "C:create", "C:enable"}));
     // D was never live: activating it now creates it, once.
     root->FindChild("D")->SetActive(true);
     root->FindChild("D")->SetActive(false);

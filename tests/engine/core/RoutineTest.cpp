@@ -15,7 +15,7 @@ struct Guard {
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         obj = tw->CreateObject("Host");
         host = obj->AddComponent<Host>();

@@ -14,28 +14,34 @@ using engine::platform::Device;
 namespace fs = std::filesystem;
 
 TEST(Device, SystemLanguageNames) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"ja_JP.UTF-8", "Japanese"},       {"en_US.UTF-8", "English"},          {"en", "English"},
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.UTF-8", "ChineseTraditional"}, {"de_DE@euro", "German"},
-        {"C", "Unknown"},                  {"POSIX", "Unknown"},                {"", "Unknown"}};
-    for (auto [locale, name] : cases) EXPECT_EQ(Device::LanguageOfLocale(locale), name) << locale;
+    const std::pair<const char*, const char*> cases[] = {{"ja_JP.UTF-8", "Japanese"},
+                                                         {"en_US.UTF-8", "English"},
+                                                         {"en", "English"},
+                                                         {"zh_CN.UTF-8", "ChineseSimplified"},
+                                                         {"zh_TW.UTF-8", "ChineseTraditional"},
+                                                         {"de_DE@euro", "German"},
+                                                         {"C", "Unknown"},
+                                                         {"POSIX", "Unknown"},
+                                                         {"", "Unknown"}};
+    for (auto [locale, name] : cases)
+        EXPECT_EQ(Device::LanguageOfLocale(locale), name) << locale;
     EXPECT_FALSE(Device::OperatingSystem().empty());
     EXPECT_FALSE(Device::Model().empty());
 }
 
 TEST(Device, OnlyWebAndMailLinksAreOpened) {
-    const std::pair<const char*, bool> cases[] = {
-        {"https://example.com/policy", true},
-        {"HTTP://example.com", true},
-        {"mailto:support@example.com?subject=&body=%0A%0A", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"--help", false},
-        {"/usr/bin/xterm", false},
-        {"https://example.com/ x", false},
-        {"https://example.com/\nx", false},
-        {"", false}};
-    for (auto [url, ok] : cases) EXPECT_EQ(Device::IsOpenableUrl(url), ok) << url;
+    const std::pair<const char*, bool> cases[] = {{"https://example.com/policy", true},
+                                                  {"HTTP://example.com", true},
+                                                  {"mailto:support@example.com?subject=&body=%0A%0A", true},
+                                                  {"file:///etc/passwd", false},
+                                                  {"javascript:alert(1)", false},
+                                                  {"--help", false},
+                                                  {"/usr/bin/xterm", false},
+                                                  {"https://example.com/ x", false},
+                                                  {"https://example.com/\nx", false},
+                                                  {"", false}};
+    for (auto [url, ok] : cases)
+        EXPECT_EQ(Device::IsOpenableUrl(url), ok) << url;
 }
 
 TEST(Device, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
@@ -52,7 +58,8 @@ TEST(Device, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
     // Characters a shell would act on arrive as they are.
     const std::string url = "https://example.com/?q=$(touch%20x);a&b|c`d`";
     ASSERT_TRUE(Device::OpenUrl(url));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::stringstream got;
     got << in.rdbuf();
@@ -76,6 +83,7 @@ TEST(Device, VibrationIsAShortShakeThatDiesAway) {
         moved = std::max(moved, std::abs(Device::ShakeOffset().x) + std::abs(Device::ShakeOffset().y));
     }
     EXPECT_GT(moved, 2.f);
-    for (int i = 0; i < 13; ++i) Device::Advance(1.0 / 60);
+    for (int i = 0; i < 13; ++i)
+        Device::Advance(1.0 / 60);
     EXPECT_EQ(Device::ShakeOffset(), engine::Vec2(0, 0)) << "gone after 0.3 s";
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Receives control events through methods bound by content.
 class Listener : public engine::Component {
-public:
+  public:
     std::vector<std::string> got;
     void OnText(const std::string& _s) { got.push_back("text:" + _s); }
     void OnValue(float _v) { got.push_back("value:" + std::to_string(int(_v))); }
@@ -22,7 +22,7 @@ public:
 };
 
 class Controls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& r = tw.content().Registry();
         r.Register<Listener>("Listener");

@@ -6,7 +6,7 @@
 namespace {
 
 class Pointer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tw.Load(R"(
 - name: Low

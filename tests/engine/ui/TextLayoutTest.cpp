@@ -9,11 +9,14 @@ using namespace engine::ui;
 
 namespace {
 // Latin characters 10 px wide, Japanese ones 20 px: widths in the cases below are easy to count.
-float Advance(char32_t _cp) { return IsWideScript(_cp) ? 20.f : 10.f; }
+float Advance(char32_t _cp) {
+    return IsWideScript(_cp) ? 20.f : 10.f;
+}
 
 std::vector<std::string> Lines(const std::string& _text, float _width) {
     std::vector<std::string> out;
-    for (auto& line : BreakLines(_text, _width, Advance)) out.push_back(line.text);
+    for (auto& line : BreakLines(_text, _width, Advance))
+        out.push_back(line.text);
     return out;
 }
 } // namespace
@@ -42,9 +45,9 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         {"latin word next to japanese", "これはabcです", 80, {"これは", "abcです"}},
         {"rules give way when nothing else fits", "。。。。", 40, {"。。", "。。"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
 }
-
 
 TEST(TextLayout, MetricsFollowLineSpacing) {
     auto layout = LayoutText("ab cd\nあ", 40, 30, 1.5f, Advance);
@@ -72,9 +75,13 @@ TEST(Utf, LengthsCountUtf16CodeUnits) {
 }
 
 TEST(Utf, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(Utf8ToUtf32("a\xFF" "b"), U"a\uFFFDb");
-    EXPECT_EQ(Utf8ToUtf32("a\xE3\x81"), U"a\uFFFD");      // cut off at the end
-    EXPECT_EQ(Utf8ToUtf32("\xE3\x81" "b"), U"\uFFFDb");    // cut off before a plain byte
-    EXPECT_EQ(Utf8ToUtf32("\xC0\xAF"), U"\uFFFD");         // overlong slash
-    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");   // lone surrogate
+    EXPECT_EQ(Utf8ToUtf32("a\xFF"
+                          "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf32("a\xE3\x81"), U"a\uFFFD"); // cut off at the end
+    EXPECT_EQ(Utf8ToUtf32("\xE3\x81"
+                          "b"),
+              U"\uFFFDb");                               // cut off before a plain byte
+    EXPECT_EQ(Utf8ToUtf32("\xC0\xAF"), U"\uFFFD");       // overlong slash
+    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx"); // lone surrogate
 }

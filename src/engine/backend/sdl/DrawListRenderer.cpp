@@ -11,7 +11,9 @@
 namespace engine::sdl {
 
 namespace {
-Uint8 Byte(float _v) { return Uint8(std::lround(std::clamp(_v, 0.f, 1.f) * 255)); }
+Uint8 Byte(float _v) {
+    return Uint8(std::lround(std::clamp(_v, 0.f, 1.f) * 255));
+}
 // Entries not drawn for this many frames are given back.
 constexpr uint64_t KeepFrames = 120;
 
@@ -20,7 +22,8 @@ bool IsOpaque(SDL_Surface* _surface) {
     if (SDL_MUSTLOCK(_surface)) SDL_LockSurface(_surface);
     bool opaque = true;
     for (int y = 0; y < _surface->h && opaque; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch);
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
+                                                    y * _surface->pitch);
         for (int x = 0; x < _surface->w; ++x)
             if ((row[x] & _surface->format->Amask) != _surface->format->Amask) {
                 opaque = false;
@@ -42,7 +45,8 @@ DrawListRenderer::~DrawListRenderer() {
 }
 
 DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
-    return {_rect.x + shake_.x, screenHeight_ - (_rect.y + _rect.height) - shake_.y, _rect.width, _rect.height};
+    return {_rect.x + shake_.x, screenHeight_ - (_rect.y + _rect.height) - shake_.y, _rect.width,
+            _rect.height};
 }
 
 void DrawListRenderer::Draw(const ui::DrawList& _frame) {
@@ -64,11 +68,21 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
 
     for (const auto& cmd : _frame.commands) {
         switch (cmd.kind) {
-        case ui::DrawCommand::Kind::Fill: Fill(cmd.rect, cmd.color); break;
-        case ui::DrawCommand::Kind::Texture: DrawTexture(cmd); break;
-        case ui::DrawCommand::Kind::Text: DrawText(cmd); break;
-        case ui::DrawCommand::Kind::PushClip: PushClip(cmd.rect); break;
-        case ui::DrawCommand::Kind::PopClip: PopClip(); break;
+        case ui::DrawCommand::Kind::Fill:
+            Fill(cmd.rect, cmd.color);
+            break;
+        case ui::DrawCommand::Kind::Texture:
+            DrawTexture(cmd);
+            break;
+        case ui::DrawCommand::Kind::Text:
+            DrawText(cmd);
+            break;
+        case ui::DrawCommand::Kind::PushClip:
+            PushClip(cmd.rect);
+            break;
+        case ui::DrawCommand::Kind::PopClip:
+            PopClip();
+            break;
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -128,18 +142,20 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     // uv is y upward within the picture; SDL's source rows run downward.
     SDL_Rect src{int(std::lround(_cmd.uv.x * tex->width)),
                  int(std::lround((1 - _cmd.uv.y - _cmd.uv.height) * tex->height)),
-                 int(std::lround(_cmd.uv.width * tex->width)), int(std::lround(_cmd.uv.height * tex->height))};
+                 int(std::lround(_cmd.uv.width * tex->width)),
+                 int(std::lround(_cmd.uv.height * tex->height))};
     FRect r = ToRenderer(_cmd.rect);
     SDL_FRect dst{r.x, r.y, r.w, r.h};
     SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
 }
 
-DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size, const Color& _color) {
+DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size,
+                                                    const Color& _color) {
     // The colour is baked into the run (a colour-modulated blend costs the software renderer dearly);
     // alpha stays a per-draw factor, so fades reuse the run.
     SDL_Color ink{Byte(_color.r), Byte(_color.g), Byte(_color.b), 255};
-    std::string key = std::to_string(_size) + '|' + std::to_string(ink.r) + ',' + std::to_string(ink.g) + ',' +
-                      std::to_string(ink.b) + '|' + _line;
+    std::string key = std::to_string(_size) + '|' + std::to_string(ink.r) + ',' + std::to_string(ink.g) +
+                      ',' + std::to_string(ink.b) + '|' + _line;
     auto it = runs_.find(key);
     if (it == runs_.end()) {
         Cached entry;
@@ -190,10 +206,10 @@ void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {
     A a = _cmd.style.alignment;
     int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)         ? 0
                  : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
-                                                                                         : 2;
-    int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)    ? 0
+                                                                                        : 2;
+    int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)      ? 0
               : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
-                                                                                     : 2;
+                                                                                    : 2;
     FRect box = ToRenderer(_cmd.rect);
     float top = box.y;
     if (row == 1) top = box.y + (box.h - layout.result.height) * 0.5f;

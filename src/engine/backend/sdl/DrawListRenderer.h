@@ -18,7 +18,7 @@ class SdlAssets;
 // Draws a frame's draw list with one SDL renderer, in the list's screen pixels (y upward). Textures of
 // pictures and of rendered text lines are kept between frames, so a static screen only copies them.
 class DrawListRenderer {
-public:
+  public:
     DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
@@ -33,7 +33,7 @@ public:
     };
     const Stats& GetStats() const { return stats_; }
 
-private:
+  private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;

@@ -16,7 +16,7 @@ class DrawListRenderer;
 // A picture in memory drawn by SDL's software renderer: screenshots, headless runs, tests, benchmarks.
 // Needs no display.
 class OffscreenCanvas {
-public:
+  public:
     OffscreenCanvas(SdlAssets& _assets, int _width, int _height);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
@@ -32,7 +32,7 @@ public:
     bool SavePng(const std::string& _path) const;
     DrawListRenderer& Renderer() { return *drawer_; }
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

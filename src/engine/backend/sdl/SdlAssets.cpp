@@ -16,7 +16,9 @@ namespace engine::sdl {
 namespace {
 // SVGs are rasterised in steps of this many pixels.
 constexpr int SvgStep = 64;
-int StepUp(int _v) { return std::max(SvgStep, (_v + SvgStep - 1) / SvgStep * SvgStep); }
+int StepUp(int _v) {
+    return std::max(SvgStep, (_v + SvgStep - 1) / SvgStep * SvgStep);
+}
 
 // SDL_ttf and SDL_image count their users, so every owner can init and quit them.
 struct Libraries {
@@ -52,14 +54,17 @@ std::string FindFontFile(const std::string& _pattern) {
     return file;
 }
 
-SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath) : contentRoot_(std::move(_contentRoot)) {
+SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath)
+    : contentRoot_(std::move(_contentRoot)) {
     static Libraries libraries; // lives to the end of the program, after every cache is gone
     fontFile_ = ResolveFont(_fontPath);
 }
 
 SdlAssets::~SdlAssets() {
-    for (auto& [key, surface] : pictures_) SDL_FreeSurface(surface);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, surface] : pictures_)
+        SDL_FreeSurface(surface);
+    for (auto& [size, font] : fonts_)
+        TTF_CloseFont(font);
 }
 
 std::string SdlAssets::ResolveFont(const std::string& _setting) {
@@ -79,7 +84,8 @@ bool SdlAssets::IsSvg(const std::string& _file) const {
     auto dot = _file.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = _file.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".svg";
 }
 
@@ -147,7 +153,8 @@ float SdlAssets::Advance(int _pixelSize, char32_t _cp) {
     float advance = 0;
     if (TTF_Font* font = Font(_pixelSize)) {
         int minx, maxx, miny, maxy, adv = 0;
-        if (TTF_GlyphMetrics32(font, Uint32(_cp), &minx, &maxx, &miny, &maxy, &adv) == 0) advance = float(adv);
+        if (TTF_GlyphMetrics32(font, Uint32(_cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
+            advance = float(adv);
     }
     advances_[key] = advance;
     return advance;

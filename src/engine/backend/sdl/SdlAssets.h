@@ -13,7 +13,7 @@ namespace engine::sdl {
 // Decoded pictures and fonts, shared by every renderer of the program (the window's and the one
 // that draws screenshots). Renderers keep their own textures made from these.
 class SdlAssets {
-public:
+  public:
     // _fontPath empty: ask fontconfig for IPA Gothic (any Japanese sans face will do).
     SdlAssets(std::string _contentRoot, std::string _fontPath);
     ~SdlAssets();
@@ -34,7 +34,7 @@ public:
     float Advance(int _pixelSize, char32_t _cp);
     const std::string& FontFile() const { return fontFile_; }
 
-private:
+  private:
     struct Picture_ {
         SDL_Surface* surface = nullptr;
         bool svg = false;

@@ -27,15 +27,23 @@ void FitInto(int _wantW, int _wantH, int _boundW, int _boundH, int& _outW, int& 
 
 int KeyOf(SDL_Keycode _key) {
     switch (_key) {
-    case SDLK_BACKSPACE: return InputEvent::KeyBackspace;
+    case SDLK_BACKSPACE:
+        return InputEvent::KeyBackspace;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return InputEvent::KeyReturn;
-    case SDLK_ESCAPE: return InputEvent::KeyEscape;
-    case SDLK_LEFT: return InputEvent::KeyLeft;
-    case SDLK_RIGHT: return InputEvent::KeyRight;
-    case SDLK_DELETE: return InputEvent::KeyDelete;
-    case SDLK_F11: return InputEvent::KeyF11;
-    default: return InputEvent::KeyNone;
+    case SDLK_KP_ENTER:
+        return InputEvent::KeyReturn;
+    case SDLK_ESCAPE:
+        return InputEvent::KeyEscape;
+    case SDLK_LEFT:
+        return InputEvent::KeyLeft;
+    case SDLK_RIGHT:
+        return InputEvent::KeyRight;
+    case SDLK_DELETE:
+        return InputEvent::KeyDelete;
+    case SDLK_F11:
+        return InputEvent::KeyF11;
+    default:
+        return InputEvent::KeyNone;
     }
 }
 } // namespace
@@ -102,8 +110,8 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
     }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                               flags);
+    window_ = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                               winH, flags);
     if (!window_) {
         Log::Error(std::string("no window: ") + SDL_GetError());
         return false;
@@ -167,7 +175,8 @@ void SdlBackend::SetPaused(bool _paused, std::vector<InputEvent>& _out) {
 void SdlBackend::PollEvents(std::vector<InputEvent>& _out) {
     if (!videoInit_) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) TranslateEvent(event, _out);
+    while (SDL_PollEvent(&event))
+        TranslateEvent(event, _out);
 }
 
 void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out) {
@@ -207,8 +216,12 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
             pointer(InputEvent::Type::PointerUp, _event.button.x, _event.button.y);
         }
         break;
-    case SDL_TEXTINPUT: text(InputEvent::Type::TextInput, _event.text.text); break;
-    case SDL_TEXTEDITING: text(InputEvent::Type::TextEditing, _event.edit.text); break;
+    case SDL_TEXTINPUT:
+        text(InputEvent::Type::TextInput, _event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        text(InputEvent::Type::TextEditing, _event.edit.text);
+        break;
     case SDL_TEXTEDITING_EXT:
         text(InputEvent::Type::TextEditing, _event.editExt.text);
         SDL_free(_event.editExt.text);
@@ -225,12 +238,21 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
     }
     case SDL_WINDOWEVENT:
         switch (_event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusLost_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusLost_ = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-        default: return;
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        default:
+            return;
         }
         if (pointerDown_ && (focusLost_ || minimised_)) {
             // The button may be let go elsewhere; end the touch here rather than leave it held.
@@ -244,9 +266,16 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         SetPaused(focusLost_ || minimised_, _out);
         break;
     // Phones: the system sends the app away and back.
-    case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; SetPaused(true, _out); break;
-    case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; SetPaused(focusLost_, _out); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        minimised_ = true;
+        SetPaused(true, _out);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        minimised_ = false;
+        SetPaused(focusLost_, _out);
+        break;
+    default:
+        break;
     }
 }
 

@@ -19,7 +19,7 @@ class OffscreenCanvas;
 
 struct SdlOptions {
     std::string contentRoot = "content";
-    std::string fontPath;                  // empty: fontconfig's IPA Gothic
+    std::string fontPath; // empty: fontconfig's IPA Gothic
     // No window: a fixed step and no output; screenshots still render (software, into memory).
     bool headless = false;
     // The screen the game measures, as a device would report it. Without one the window's client
@@ -27,7 +27,7 @@ struct SdlOptions {
     std::optional<platform::ScreenInfo> device;
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
-    bool softwareRenderer = false;         // skip the accelerated renderer
+    bool softwareRenderer = false; // skip the accelerated renderer
     std::string title = "escape";
 };
 
@@ -35,7 +35,7 @@ struct SdlOptions {
 // touch, keyboard and IME text, focus loss as the application pause. The game measures the screen
 // once at start; later resizes and full screen scale that picture, letterboxed.
 class SdlBackend : public Backend {
-public:
+  public:
     explicit SdlBackend(SdlOptions _options);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -60,7 +60,7 @@ public:
     std::string RendererName() const;
     SdlAssets& Assets() { return *assets_; }
 
-private:
+  private:
     bool OpenWindow(const SdlOptions& _options);
     void TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out);
     void SetPaused(bool _paused, std::vector<InputEvent>& _out);
@@ -78,6 +78,5 @@ private:
     bool focusLost_ = false, minimised_ = false, paused_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
-
 
 } // namespace engine::sdl

@@ -13,7 +13,9 @@ namespace engine::sdl {
 namespace {
 // Chunks freed after the device is closed would touch a dead mixer; at exit they are simply left.
 bool deviceOpen = false;
-int ToMixVolume(float _v) { return int(std::lround(std::clamp(_v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float _v) {
+    return int(std::lround(std::clamp(_v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 } // namespace
 
 std::unique_ptr<SdlMixer> SdlMixer::Open() {

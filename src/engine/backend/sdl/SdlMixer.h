@@ -10,12 +10,12 @@ namespace engine::sdl {
 // Sound in the window build, through SDL_mixer. Every clip, music too, is decoded into memory and
 // plays on its own channel, so effects overlap freely and the two music slots fade independently.
 class SdlMixer : public audio::Mixer {
-public:
+  public:
     // None (with a log line) when no audio device could be opened; the game then stays silent.
     static std::unique_ptr<SdlMixer> Open();
     ~SdlMixer() override;
 
-protected:
+  protected:
     bool Decode(audio::AudioClip& _clip, const std::string& _file) override;
     bool Start(audio::Voice _voice, const audio::AudioClip& _clip, float _volume, bool _loop) override;
     void Halt(audio::Voice _voice) override;
@@ -25,7 +25,7 @@ protected:
     // The device plays in real time; the game clock does not end its voices.
     bool ClockEndsVoices() const override { return false; }
 
-private:
+  private:
     SdlMixer() = default;
     int ChannelOf(audio::Voice _voice) const;
 

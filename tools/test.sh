@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 echo "== format"
 "$root/tools/check-format.sh"
 run_suite() {

@@ -55,7 +55,7 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
     int failedShots = 0;
     long frames = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
 
-    engine::ui::DrawList frame;
+    engine::DrawList frame;
     std::vector<engine::InputEvent> events;
     bool presented = false;
     double last = _backend.Now();

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DrawList.h"
+#include "engine/core/Keys.h"
 #include "engine/core/Math.h"
-#include "engine/platform/Screen.h"
-#include "engine/ui/DrawList.h"
 
 namespace engine {
 
@@ -15,12 +15,12 @@ struct InputEvent {
         PointerMove, // the single touch, screen pixels, y upward
         TextInput,   // committed text (UTF-8)
         TextEditing, // IME composition in progress (UTF-8)
-        KeyDown,     // key: one of the Key values
+        KeyDown,     // key: one of the Key values (engine/core/Keys.h)
         Pause,
         Resume, // focus lost or window minimised / back
         Quit
     };
-    enum Key { KeyNone = 0, KeyBackspace, KeyReturn, KeyEscape, KeyLeft, KeyRight, KeyDelete, KeyF11 };
+    using enum Key; // InputEvent::KeyReturn reads as well as engine::KeyReturn
     Type type = Type::PointerMove;
     Vec2 position;
     std::string text;
@@ -38,9 +38,9 @@ class Backend {
     virtual void PollEvents(std::vector<InputEvent>& _out) = 0;
     // True when a frame is worth drawing (a window, or a screenshot is due).
     virtual bool WantsFrame() const = 0;
-    virtual void Present(const ui::DrawList& _frame) = 0;
+    virtual void Present(const DrawList& _frame) = 0;
     // Writes the given frame as a PNG; false (and a log line) when it cannot.
-    virtual bool Screenshot(const ui::DrawList& _frame, const std::string& _path) = 0;
+    virtual bool Screenshot(const DrawList& _frame, const std::string& _path) = 0;
     // Waits for the rest of a frame at the target rate (the window build); headless returns at once.
     virtual void WaitFrame(double _frameStart, int _targetFrameRate) = 0;
     virtual void SetTextInput(bool _on, Rect _area) {

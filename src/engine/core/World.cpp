@@ -391,7 +391,7 @@ void World::Step(double _realDelta) {
     StepFrame(_realDelta, nullptr);
 }
 
-void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
+void World::StepFrame(double _realDelta, DrawList* _frame) {
     World* previous = g_current;
     g_current = this;
     double fixed = 1.0 / time_.targetFrameRate;
@@ -448,7 +448,7 @@ void World::StepFrame(double _realDelta, ui::DrawList* _frame) {
     g_current = previous ? previous : this;
 }
 
-void World::Render(ui::DrawList& _frame) {
+void World::Render(DrawList& _frame) {
     _frame.Clear();
     for (auto& s : systems_)
         s->OnRender(_frame);

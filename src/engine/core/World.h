@@ -31,7 +31,7 @@ class WorldSystem {
     virtual ~WorldSystem() = default;
     virtual void OnInput(const std::vector<InputEvent>& /*_events*/) {}
     virtual void OnLayout() {}
-    virtual void OnRender(ui::DrawList& /*_frame*/) {}
+    virtual void OnRender(DrawList& /*_frame*/) {}
     virtual void OnFrameEnd() {}
 };
 
@@ -84,14 +84,14 @@ class World {
     // Runs one frame with a fixed step of 1/target frame rate (headless) or the real elapsed time.
     void Step(double _realDelta = -1);
     // The same, and draws the picture into the frame in its place in the frame order.
-    void StepFrame(double _realDelta, ui::DrawList* _frame);
+    void StepFrame(double _realDelta, DrawList* _frame);
     void StepFrames(int _frames);
     void StepSeconds(double _seconds);
     void QueueInput(const InputEvent& _event) { pendingInput_.push_back(_event); }
     void AddSystem(std::shared_ptr<WorldSystem> _system) { systems_.push_back(std::move(_system)); }
     template <class T> T* GetSystem() const;
     // Builds the picture of the current state (layout is already done by Step).
-    void Render(ui::DrawList& _frame);
+    void Render(DrawList& _frame);
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 

@@ -1,57 +1,10 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "engine/core/DrawList.h"
 
-#include "engine/core/Math.h"
-
+// The UI draws into the frame's picture under these names.
 namespace engine::ui {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-
-// Text drawing parameters, in screen pixels.
-struct TextStyle {
-    float fontSize = 32;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    float lineSpacing = 1; // multiple of the font's line height
-    bool wrap = true;      // break lines at the rectangle's width (per character)
-    bool clip = true;      // overflow is cut at the rectangle
-};
-
-// One thing to draw. Rectangles are in screen pixels with y upward (0 is the bottom edge).
-struct DrawCommand {
-    enum class Kind { Fill, Texture, Text, PushClip, PopClip };
-    Kind kind = Kind::Fill;
-    Rect rect;
-    Color color;
-    std::string texture; // asset path below the content folder (Texture)
-    Rect uv{0, 0, 1, 1}; // part of the texture, y upward (Texture)
-    std::string text;    // UTF-8 (Text)
-    TextStyle style;     // (Text)
-};
-
-// Everything one frame shows, in drawing order.
-struct DrawList {
-    float screenWidth = 1920;
-    float screenHeight = 1080;
-    Color clearColor = Color::Black();
-    std::vector<DrawCommand> commands;
-    // A short shake of the whole picture (the desktop's stand-in for vibration), in pixels.
-    Vec2 shakeOffset{0, 0};
-
-    void Clear() {
-        commands.clear();
-        shakeOffset = {0, 0};
-    }
-};
-
+using engine::DrawCommand;
+using engine::DrawList;
+using engine::TextAnchor;
+using engine::TextStyle;
 } // namespace engine::ui

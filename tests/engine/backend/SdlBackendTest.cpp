@@ -117,13 +117,21 @@ TEST_F(SdlWindowTest, TextEntryAndKeys) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_BACKSPACE;
     SDL_PushEvent(&e);
-    e.key.keysym.sym = SDLK_a; // typed letters arrive as text, not keys
-    SDL_PushEvent(&e);
+    // Keys a button may be bound to; a typed letter is a key as well as text.
+    for (SDL_Keycode k : {SDLK_a, SDLK_7, SDLK_SPACE, SDLK_KP_ENTER, SDLK_UP, SDLK_ESCAPE, SDLK_F1}) {
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
     auto events = Poll();
-    ASSERT_EQ(Types(events), (std::vector<T>{T::TextEditing, T::TextInput, T::KeyDown}));
+    ASSERT_EQ(Types(events), (std::vector<T>{T::TextEditing, T::TextInput, T::KeyDown, T::KeyDown, T::KeyDown,
+                                             T::KeyDown, T::KeyDown, T::KeyDown, T::KeyDown}));
     EXPECT_EQ(events[0].text, "か");
     EXPECT_EQ(events[1].text, "鍵");
-    EXPECT_EQ(events[2].key, InputEvent::KeyBackspace);
+    std::vector<int> keys;
+    for (size_t i = 2; i < events.size(); ++i)
+        keys.push_back(events[i].key);
+    EXPECT_EQ(keys, (std::vector<int>{KeyBackspace, KeyA, Key0 + 7, KeySpace, KeyReturn, KeyUp, KeyEscape}))
+        << "F1 is no key of the game's and is dropped";
 }
 
 TEST(SdlHeadless, ADeviceProfileIsTheScreenAndScreenshotsNeedNoDisplay) {

@@ -26,24 +26,35 @@ void FitInto(int _wantW, int _wantH, int _boundW, int _boundH, int& _outW, int& 
 }
 
 int KeyOf(SDL_Keycode _key) {
+    // SDL's letter and digit key codes are their lower-case ASCII characters.
+    if (_key >= SDLK_a && _key <= SDLK_z) return KeyA + int(_key - SDLK_a);
+    if (_key >= SDLK_0 && _key <= SDLK_9) return Key0 + int(_key - SDLK_0);
     switch (_key) {
     case SDLK_BACKSPACE:
-        return InputEvent::KeyBackspace;
+        return KeyBackspace;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return InputEvent::KeyReturn;
+        return KeyReturn;
     case SDLK_ESCAPE:
-        return InputEvent::KeyEscape;
+        return KeyEscape;
     case SDLK_LEFT:
-        return InputEvent::KeyLeft;
+        return KeyLeft;
     case SDLK_RIGHT:
-        return InputEvent::KeyRight;
+        return KeyRight;
+    case SDLK_UP:
+        return KeyUp;
+    case SDLK_DOWN:
+        return KeyDown;
+    case SDLK_SPACE:
+        return KeySpace;
+    case SDLK_TAB:
+        return KeyTab;
     case SDLK_DELETE:
-        return InputEvent::KeyDelete;
+        return KeyDelete;
     case SDLK_F11:
-        return InputEvent::KeyF11;
+        return KeyF11;
     default:
-        return InputEvent::KeyNone;
+        return KeyNone;
     }
 }
 } // namespace
@@ -279,13 +290,13 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
     }
 }
 
-void SdlBackend::Present(const ui::DrawList& _frame) {
+void SdlBackend::Present(const DrawList& _frame) {
     if (!windowRenderer_) return;
     windowRenderer_->Draw(_frame);
     SDL_RenderPresent(renderer_);
 }
 
-bool SdlBackend::Screenshot(const ui::DrawList& _frame, const std::string& _path) {
+bool SdlBackend::Screenshot(const DrawList& _frame, const std::string& _path) {
     int w = int(_frame.screenWidth), h = int(_frame.screenHeight);
     if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h)
         offscreen_ = std::make_unique<OffscreenCanvas>(*assets_, w, h);

@@ -49,8 +49,8 @@ class SdlBackend : public Backend {
     double Now() const override;
     void PollEvents(std::vector<InputEvent>& _out) override;
     bool WantsFrame() const override { return !headless_; }
-    void Present(const ui::DrawList& _frame) override;
-    bool Screenshot(const ui::DrawList& _frame, const std::string& _path) override;
+    void Present(const DrawList& _frame) override;
+    bool Screenshot(const DrawList& _frame, const std::string& _path) override;
     void WaitFrame(double _frameStart, int _targetFrameRate) override;
     void SetTextInput(bool _on, Rect _area) override;
 

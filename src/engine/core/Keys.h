@@ -1,0 +1,34 @@
+#pragma once
+#include <string_view>
+
+namespace engine {
+
+// The keys the game reads. Letters and digits are keys too (a button may be bound to them), but what a
+// player types into a field arrives as text.
+enum Key : int {
+    KeyNone = 0,
+    KeyBackspace,
+    KeyReturn,
+    KeyEscape,
+    KeyLeft,
+    KeyRight,
+    KeyDelete,
+    KeyF11,
+    KeySpace,
+    KeyUp,
+    KeyDown,
+    KeyTab,
+    KeyA, // KeyA + n is the n-th letter
+    KeyZ = KeyA + 25,
+    Key0, // Key0 + n is the digit n
+    Key9 = Key0 + 9,
+    KeyCount
+};
+
+// The key of a name as authors and scripts write it ("Return", "space", "Escape", "Left", "A", "7"),
+// any case; "Enter" and "Esc" are accepted too. KeyNone for a name it does not know.
+Key KeyFromName(std::string_view _name);
+// The name of a key ("Return", "Space", "A"); empty for KeyNone or a value out of range.
+std::string_view KeyName(int _key);
+
+} // namespace engine

@@ -1,22 +1,216 @@
 #include "ads/AdBannerManager.h"
 
+#include <cstdio>
+
+#include "data/SaveData.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "frame/VirtualScreen.h"
 
 namespace game {
 
-void AdBannerManager::SetSafeArea(engine::SceneObject* _rect, bool _banner) {
-    (void)_banner;
-    if (!_rect || !_rect->Rect()) return;
-    // Until the banner code lands: a stretched panel keeps clear of the screen's insets.
-    auto safe = engine::platform::Screen::SafeArea();
+namespace {
+std::string Num(float _v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", _v);
+    return b;
+}
+} // namespace
+
+AdBannerManager* AdBannerManager::Find() {
+    if (auto* m = Peek()) return m;
+    auto* world = engine::World::CurrentOrNull();
+    if (!world || !world->FindComponent<AdBannerManager>(true)) return nullptr;
+    return Instance();
+}
+
+bool AdBannerManager::IsShow() {
+    auto* m = Find();
+    return m && m->showBanner;
+}
+
+float AdBannerManager::BannerHeight() {
+    auto* m = Find();
+    if (!m || !m->showBanner) return 0;
+    return m->density * 50 / VirtualScreen::displayRatio2.x;
+}
+
+float AdBannerManager::BannerWidth() {
+    auto* m = Find();
+    if (!m || !m->showBanner) return 0;
+    return m->density * 320 / VirtualScreen::displayRatio2.y;
+}
+
+float AdBannerManager::Density() {
+    auto* m = Find();
+    return m ? m->density : 2;
+}
+
+engine::Vec2 AdBannerManager::GetCustomPos() {
+    auto* m = Find();
+    return m ? m->customPosition : engine::Vec2{0, 0};
+}
+
+engine::platform::BannerService* AdBannerManager::Service() const {
+    auto* s = utility.get();
+    return s && s->Available() ? s : nullptr;
+}
+
+void AdBannerManager::OnUpdate() {
+    // Scene loads happen at the start of a frame; the first update after one sees it.
+    auto& world = GetWorld();
+    for (auto& scene : world.Scenes()) {
+        if (scene->name != world.ActiveSceneName() || scene->loadOrder == seenLoadOrder) continue;
+        seenLoadOrder = scene->loadOrder;
+        OnSceneLoaded(scene->name);
+        break;
+    }
+}
+
+void AdBannerManager::OnSceneLoaded(const std::string& _sceneName) {
+    if (_sceneName == "Initialize") {
+        Hide();
+        return;
+    }
+    if (!initialized) Initialize();
+    Refresh();
+}
+
+void AdBannerManager::Initialize() {
+    showBanner = SaveData::GetInt(KeyBannerStatus, 1) != 0;
+    if (auto* s = Service()) {
+        engine::Ref<AdBannerManager> self(this);
+        s->onLoadFinish = [self](const std::string& _id) {
+            if (self) self->HandleLoadFinish(_id);
+        };
+        s->onLoadError = [self](const std::string& _id, int _code) {
+            if (self) self->HandleLoadError(_id, _code);
+        };
+        s->onPlayStart = [self](const std::string& _id) {
+            if (self) self->HandlePlayStart(_id);
+        };
+        s->onPlayFinish = [self](const std::string& _id, bool _video) {
+            if (self) self->HandlePlayFinish(_id, _video);
+        };
+        s->onPlayError = [self](const std::string& _id, const std::string& _error) {
+            if (self) self->HandlePlayError(_id, _error);
+        };
+        s->onClicked = [self](const std::string& _id) {
+            if (self) self->HandleOnClicked(_id);
+        };
+    }
+    density = engine::platform::Screen::Density();
+    Hide();
+    if (customBanner && autoCustom)
+        customPosition = {float(engine::platform::Screen::Width()) * 0.5f - density * 320 * 0.5f, 0};
+    initialized = true;
+}
+
+void AdBannerManager::Refresh() {
+    if (showBanner)
+        Show();
+    else
+        Hide();
+}
+
+void AdBannerManager::Show() {
+    auto* s = Service();
+    if (!s) return;
+    Debug::Log("******************  Show() **********************");
+    s->Prepare(ConvertDpToPx(320), ConvertDpToPx(50));
+    s->Load();
+}
+
+void AdBannerManager::Hide() {
+    auto* s = Service();
+    if (!s) return;
+    Debug::Log("****************** Hide() **********************");
+    s->Hide();
+}
+
+void AdBannerManager::HandleLoadFinish(const std::string& _appId) {
+    Debug::Log(std::string(Label) + " - HandleLoadFinish appId=" + _appId);
+    // A load that was under way when the banner was switched off or hidden must not bring it back.
+    if (!showBanner) return;
+    setupView();
+    if (auto* s = Service()) s->Show();
+}
+
+void AdBannerManager::setupView() {
+    auto* s = Service();
+    if (!s) return;
+    int w = ConvertDpToPx(320), h = ConvertDpToPx(50);
+    int sw = engine::platform::Screen::Width(), sh = engine::platform::Screen::Height();
+    int x = (sw - w) / 2;
+    Debug::Log(std::string(Label) + ":x[" + std::to_string(x) + "] y[" + std::to_string(sh / 2 - h / 2) +
+               "] w[" + std::to_string(w) + "] h[" + std::to_string(h) + "]");
+    Debug::Log(std::string(Label) + ":customPosition[(" + Num(customPosition.x) + ", " +
+               Num(customPosition.y) + ")]");
+    s->Place(x, 0, w, h);
+}
+
+int AdBannerManager::ConvertDpToPx(float _size) {
+    float f = engine::platform::Screen::Dpi() / 160.f;
+    Debug::Log(std::string(Label) + " - density[" + Num(density) + "] _d[" + Num(f) + "]");
+    return int(f * _size);
+}
+
+void AdBannerManager::SetBannerFlag(bool _show) {
+    auto* m = Find();
+    if (!m) return;
+    m->showBanner = _show;
+    SaveData::SetInt(KeyBannerStatus, _show ? 1 : 0);
+    m->Refresh();
+}
+
+void AdBannerManager::ShowBanner() {
+    auto* m = Find();
+    if (!m) return;
+    m->showBanner = true;
+    m->Show();
+}
+
+void AdBannerManager::HideBanner() {
+    auto* m = Find();
+    if (!m) return;
+    m->showBanner = false;
+    m->Hide();
+}
+
+engine::Rect AdBannerManager::GetSafeArea() {
+    return engine::platform::Screen::SafeArea();
+}
+
+void AdBannerManager::SetSafeArea(engine::SceneObject* _transform, bool _setUpperBanner) {
+    if (!_transform || !_transform->Rect()) return;
+    auto safe = GetSafeArea();
     float w = float(engine::platform::Screen::Width()), h = float(engine::platform::Screen::Height());
-    auto p = engine::ui::PlacementOf(_rect->Parent());
+    // The insets are screen pixels; the offsets are in the panel's canvas units.
+    auto p = engine::ui::PlacementOf(_transform->Parent());
     float sx = p.scale.x > 0 ? p.scale.x : 1, sy = p.scale.y > 0 ? p.scale.y : 1;
-    auto& r = *_rect->Rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.SetOffsets({safe.x / sx, safe.y / sy}, {-(w - safe.xMax()) / sx, -(h - safe.yMax()) / sy});
+    float l = safe.x, b = safe.y, r = w - safe.xMax(), t = h - safe.yMax();
+    auto& rect = *_transform->Rect();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    float top = -t / sy - (_setUpperBanner ? BannerHeight() : 0);
+    rect.SetOffsets({l / sx, b / sy}, {-r / sx, top});
+}
+
+void AdBannerManager::HandleLoadError(const std::string& _appId, int _errorCode) {
+    Debug::Log(std::string(Label) + " - HandleLoadError appId=" + _appId +
+               ", errorCode=" + std::to_string(_errorCode));
+}
+void AdBannerManager::HandlePlayStart(const std::string& _appId) {
+    Debug::Log(std::string(Label) + " - HandlePlayStart appId=" + _appId);
+}
+void AdBannerManager::HandlePlayFinish(const std::string& _appId, bool /*_isVideo*/) {
+    Debug::Log(std::string(Label) + " - HandlePlayFinish appId=" + _appId);
+}
+void AdBannerManager::HandlePlayError(const std::string& _appId, const std::string& _errorCode) {
+    Debug::Log(std::string(Label) + " - HandlePlayError appId=" + _appId + ", errorCode=" + _errorCode);
+}
+void AdBannerManager::HandleOnClicked(const std::string& _appId) {
+    Debug::Log(std::string(Label) + " - HandleOnClicked appId=" + _appId);
 }
 
 } // namespace game

@@ -1,16 +1,74 @@
 #pragma once
-#include "engine/core/Object.h"
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/platform/AdService.h"
+#include "frame/Singleton.h"
 
 namespace game {
 
-// Placeholder until banner advertising lands: insetting a rectangle to the safe area.
-class AdBannerManager {
+// Keeps one 320 x 50 dp banner at the top edge of every scene but "Initialize", remembers whether the
+// player switched it on, and tells layouts how much room it takes.
+class AdBannerManager : public Singleton<AdBannerManager> {
   public:
-    // Insets the rectangle to the device's safe area (offsets in canvas units).
-    static void SetSafeArea(engine::SceneObject* _rect, bool _banner);
-    // No banner is shown until banner advertising lands.
-    static bool IsShow() { return false; }
-    static float BannerHeight() { return 0; }
+    static constexpr const char* ClassName = "AdBannerManager";
+    static constexpr const char* KeyBannerStatus = "AdBannerStatus";
+    // The label of the service in the log.
+    static constexpr const char* Label = "AdBanner";
+
+    engine::Ref<engine::platform::BannerService> utility;
+    bool customBanner = false;
+    bool autoCustom = true;
+    engine::Vec2 customPosition{0, 0};
+    bool initialized = false;
+    bool showBanner = false;
+    float density = 2;
+
+    static bool IsShow();
+    static bool IsTop() { return true; }
+    static float BannerHeight();
+    static float BannerWidth();
+    static float Density();
+
+    static void SetBannerFlag(bool _show);
+    static void ShowBanner();
+    static void HideBanner();
+    static engine::Rect GetSafeArea();
+    // Fits a panel stretched over the screen to the safe area (offsets in its canvas units), leaving
+    // room for the banner above it when asked.
+    static void SetSafeArea(engine::SceneObject* _transform, bool _setUpperBanner);
+    static engine::Vec2 GetCustomPos();
+
+    // The instance when one exists, found without the error line (layouts ask in scenes without one).
+    static AdBannerManager* Find();
+
+    void OnUpdate() override;
+    void OnSceneLoaded(const std::string& _sceneName);
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("utility", utility);
+        _v("customBanner", customBanner);
+        _v("autoCustom", autoCustom);
+    }
+
+    void HandleLoadFinish(const std::string& _appId);
+    void HandleLoadError(const std::string& _appId, int _errorCode);
+    void HandlePlayStart(const std::string& _appId);
+    void HandlePlayFinish(const std::string& _appId, bool _isVideo);
+    void HandlePlayError(const std::string& _appId, const std::string& _errorCode);
+    void HandleOnClicked(const std::string& _appId);
+
+  private:
+    void Initialize();
+    void Refresh();
+    void Show();
+    void Hide();
+    void setupView();
+    int ConvertDpToPx(float _size);
+    engine::platform::BannerService* Service() const;
+
+    // Which scene load was seen last: the engine counts every load, so a scene loaded again is new.
+    int seenLoadOrder = -1;
 };
 
 } // namespace game

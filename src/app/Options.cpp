@@ -43,7 +43,9 @@ std::string HelpText() {
            "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
            "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
            "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
-           "  --offline              report the network as unreachable\n";
+           "  --offline              report the network as unreachable\n"
+           "  --ads MODE             the local ad stand-ins: complete (default), fail (every load fails),\n"
+           "                         none (no ad service)\n";
 }
 
 bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
@@ -125,6 +127,10 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             _o.screenshots.push_back({at, v.substr(colon + 1)});
         } else if (a == "--font") {
             if (!need(i, a, _o.fontFile)) return false;
+        } else if (a == "--ads") {
+            if (!need(i, a, v)) return false;
+            if (!engine::platform::AdSettings::Parse(v, _o.ads))
+                return _error = "--ads takes complete, fail or none", false;
         } else {
             _error = "unknown option " + a;
             return false;

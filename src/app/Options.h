@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/AdService.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ struct Options {
     std::vector<Shot> screenshots;
     std::string fontFile;
     bool offline = false;
+    engine::platform::AdMode ads = engine::platform::AdMode::Complete;
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;

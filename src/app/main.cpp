@@ -15,6 +15,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdService.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
@@ -96,6 +97,7 @@ int main(int _argc, char** _argv) {
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     engine::platform::Device::SetReachable(!o.offline);
+    engine::platform::AdSettings::SetMode(o.ads);
 
     auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;

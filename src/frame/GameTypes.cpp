@@ -1,5 +1,6 @@
 #include "frame/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "audio/AudioTypes.h"
 #include "data/DataTypes.h"
 #include "engine/audio/AudioSource.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes(engine::Content& _content) {
     RegisterShellTypes(_content);
     RegisterStoryTypes(_content);
     RegisterUiTypes(_content);
+    RegisterAdsTypes(_content);
 }
 
 std::unique_ptr<engine::World> MakeWorld(const std::string& _contentRoot) {

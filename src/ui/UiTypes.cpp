@@ -2,6 +2,7 @@
 
 #include "engine/core/Content.h"
 #include "ui/PageScrollRect.h"
+#include "ui/UIBannerAdjuster.h"
 #include "ui/UIHelpers.h"
 
 namespace game {
@@ -9,6 +10,8 @@ namespace game {
 void RegisterUiTypes(engine::Content& _content) {
     auto& r = _content.Registry();
     r.Register<PageScrollRect>("PageScrollRect");
+    r.Register<UIBannerAdjuster>("UIBannerAdjuster");
+    r.Method<UIBannerAdjuster>("Adjust", &UIBannerAdjuster::Adjust);
     r.Register<UIBlinker>("UIBlinker");
     r.Register<UIButtonSE>("UIButtonSE");
     r.Method<UIButtonSE>("PlaySEEvent", &UIButtonSE::PlaySEEvent);

@@ -92,8 +92,8 @@ TEST(Program, OptionsAreCheckedAndExplained) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--safe-area X,Y,W,H"), std::string::npos);
     EXPECT_EQ(Game("--version").code, 0);
-    for (const char* bad :
-         {"--frobnicate", "--device 12", "--safe-area 1,2,3", "--screenshot nofile", "--seconds x"})
+    for (const char* bad : {"--frobnicate", "--device 12", "--safe-area 1,2,3", "--screenshot nofile",
+                            "--seconds x", "--ads sometimes"})
         EXPECT_EQ(Game(bad).code, 64) << bad;
 }
 

@@ -19,6 +19,8 @@ class Screen {
     static int Width() { return Get().width; }
     static int Height() { return Get().height; }
     static float Dpi() { return Get().dpi; }
+    // Pixels per density-independent pixel (dpi / 160); 1 when the display tells no density.
+    static float Density() { return Get().dpi > 0 ? Get().dpi / 160 : 1; }
     static Rect SafeArea() { return Get().safeArea; }
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/platform/AdService.h"
+#include "engine/ui/Graphics.h"
+
+namespace game {
+
+// The banner service of the desktop build: a strip the game draws itself, marked as an advertisement,
+// whose loads complete or fail after a short while as the ad setting says. It sits on a canvas whose
+// units are screen pixels, so it is placed exactly where a device's banner view would be.
+class AdBannerStandIn : public engine::platform::BannerService {
+  public:
+    static constexpr const char* AppId = "local-banner";
+    static constexpr float LoadSeconds = 0.3f;
+    static constexpr int LoadErrorCode = 3; // "no fill", as a real network would answer
+
+    engine::Ref<engine::SceneObject> strip;
+    engine::Ref<engine::ui::Text> label, tag;
+
+    bool Available() const override;
+    void Prepare(int _width, int _height) override;
+    void Load() override;
+    void Show() override;
+    void Place(int _x, int _y, int _width, int _height) override;
+    void Hide() override;
+    void OnClickBanner();
+
+    bool IsShown() const;
+    int LoadCount() const { return loads; }
+
+    void OnCreate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("strip", strip);
+        _v("label", label);
+        _v("tag", tag);
+    }
+
+  private:
+    engine::Routine LoadRoutine();
+    void SetSize(int _width, int _height);
+    int loads = 0;
+};
+
+} // namespace game

@@ -1,5 +1,9 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -7,20 +11,42 @@ namespace app {
 
 namespace {
 
-bool ParseNumbers(const std::string& _s, char _sep, std::vector<double>& _out, size_t _count) {
+bool ParseNumbers(const std::string& _s, char _sep, std::vector<double>& _out, size_t _count, double _min,
+                  double _max, bool _whole) {
     _out.clear();
     std::stringstream ss(_s);
     std::string part;
     while (std::getline(ss, part, _sep)) {
-        char* end = nullptr;
-        double v = std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != '\0') return false;
-        _out.push_back(v);
+        auto v = ParseNumber(part, _min, _max, _whole);
+        if (!v) return false;
+        _out.push_back(*v);
     }
-    return _out.size() == _count;
+    // "1x" splits into one part: a trailing separator is a missing number.
+    return _out.size() == _count && !_s.empty() && _s.back() != _sep;
+}
+
+std::string Number(double _v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", _v);
+    return buf;
 }
 
 } // namespace
+
+std::optional<double> ParseNumber(const std::string& _text, double _min, double _max, bool _whole) {
+    if (_text.empty() || std::isspace(static_cast<unsigned char>(_text.front()))) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(_text.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    if (v < _min || v > _max) return std::nullopt;
+    if (_whole && v != std::floor(v)) return std::nullopt;
+    return v;
+}
+
+std::string RangeText(double _min, double _max) {
+    return "from " + Number(_min) + " to " + Number(_max);
+}
 
 std::string HelpText() {
     return "usage: escape-game [options]\n"
@@ -40,6 +66,7 @@ std::string HelpText() {
            "  --dpi N                that screen's density\n"
            "  --log FILE             also write the log to FILE\n"
            "  --check [PATH]         validate content files (a file or folder) and exit\n"
+           "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
            "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
            "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
            "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
@@ -57,6 +84,12 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
         _value = _argv[++i];
         return true;
     };
+    auto refuse = [&](const std::string& _name, const std::string& _takes, const std::string& _got) {
+        _error = _name + " takes " + _takes + " (got \"" + _got + "\")";
+        return false;
+    };
+    const std::string seconds = "a number of seconds " + RangeText(0, kMaxRunSeconds);
+    const std::string size = "WxH, whole pixels " + RangeText(1, kMaxScreenSide);
     for (int i = 1; i < _argc; ++i) {
         std::string a = _argv[i], v;
         std::vector<double> n;
@@ -74,40 +107,35 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             _o.softwareRenderer = true;
         else if (a == "--seconds") {
             if (!need(i, a, v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (*end || s < 0) return _error = "--seconds takes a number of seconds", false;
-            _o.seconds = s;
+            auto s = ParseNumber(v, 0, kMaxRunSeconds);
+            if (!s) return refuse(a, seconds, v);
+            _o.seconds = *s;
         } else if (a == "--frames") {
             if (!need(i, a, v)) return false;
-            char* end = nullptr;
-            long f = std::strtol(v.c_str(), &end, 10);
-            if (*end || f < 0) return _error = "--frames takes a whole number", false;
-            _o.frames = f;
+            // Digits only, and no more than a 64-bit count holds.
+            bool digits = !v.empty() && v.size() <= 18;
+            for (char c : v)
+                digits = digits && std::isdigit(static_cast<unsigned char>(c));
+            if (!digits) return refuse(a, "a whole number of frames from 0 to 999999999999999999", v);
+            _o.frames = std::stoll(v);
         } else if (a == "--data-dir") {
             if (!need(i, a, _o.dataDir)) return false;
         } else if (a == "--content") {
             if (!need(i, a, _o.contentDir)) return false;
-        } else if (a == "--device") {
+        } else if (a == "--device" || a == "--window") {
             if (!need(i, a, v)) return false;
-            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1)
-                return _error = "--device takes WxH", false;
-            _o.device = engine::Vec2{float(n[0]), float(n[1])};
-        } else if (a == "--window") {
-            if (!need(i, a, v)) return false;
-            if (!ParseNumbers(v, 'x', n, 2) || n[0] < 1 || n[1] < 1)
-                return _error = "--window takes WxH", false;
-            _o.window = engine::Vec2{float(n[0]), float(n[1])};
+            if (!ParseNumbers(v, 'x', n, 2, 1, kMaxScreenSide, true)) return refuse(a, size, v);
+            (a == "--device" ? _o.device : _o.window) = engine::Vec2{float(n[0]), float(n[1])};
         } else if (a == "--safe-area") {
             if (!need(i, a, v)) return false;
-            if (!ParseNumbers(v, ',', n, 4)) return _error = "--safe-area takes X,Y,W,H", false;
+            if (!ParseNumbers(v, ',', n, 4, 0, kMaxScreenSide, false))
+                return refuse(a, "X,Y,W,H, pixels " + RangeText(0, kMaxScreenSide), v);
             _o.safeArea = engine::Rect{float(n[0]), float(n[1]), float(n[2]), float(n[3])};
         } else if (a == "--dpi") {
             if (!need(i, a, v)) return false;
-            char* end = nullptr;
-            float d = std::strtof(v.c_str(), &end);
-            if (*end || d <= 0) return _error = "--dpi takes a number", false;
-            _o.dpi = d;
+            auto d = ParseNumber(v, 1, 10000);
+            if (!d) return refuse(a, "a density " + RangeText(1, 10000), v);
+            _o.dpi = float(*d);
         } else if (a == "--log") {
             if (!need(i, a, _o.logFile)) return false;
         } else if (a == "--check") {
@@ -115,16 +143,22 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             if (i + 1 < _argc && std::string(_argv[i + 1]).rfind("--", 0) != 0) _o.checkPath = _argv[++i];
         } else if (a == "--script") {
             if (!need(i, a, _o.scriptFile)) return false;
+        } else if (a == "--scene") {
+            if (!need(i, a, v)) return false;
+            // A scene's name, never a path: it names a file below Scenes/.
+            bool plain = !v.empty() && v.size() <= 100;
+            for (char c : v)
+                plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+            if (!plain) return refuse(a, "a scene name (letters, digits, _ and -)", v);
+            _o.scene = v;
         } else if (a == "--screenshot") {
             if (!need(i, a, v)) return false;
             auto colon = v.find(':');
-            // The number is parsed in place: `end` must point into a string that is still alive.
-            std::string seconds = colon == std::string::npos ? std::string() : v.substr(0, colon);
-            char* end = nullptr;
-            double at = seconds.empty() ? -1 : std::strtod(seconds.c_str(), &end);
-            if (seconds.empty() || *end || at < 0 || colon + 1 >= v.size())
-                return _error = "--screenshot takes S:FILE", false;
-            _o.screenshots.push_back({at, v.substr(colon + 1)});
+            std::optional<double> at;
+            if (colon != std::string::npos) at = ParseNumber(v.substr(0, colon), 0, kMaxRunSeconds);
+            if (!at || colon + 1 >= v.size())
+                return refuse(a, "S:FILE, S in seconds " + RangeText(0, kMaxRunSeconds), v);
+            _o.screenshots.push_back({*at, v.substr(colon + 1)});
         } else if (a == "--font") {
             if (!need(i, a, _o.fontFile)) return false;
         } else if (a == "--ads") {

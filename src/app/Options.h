@@ -8,13 +8,19 @@
 
 namespace app {
 
+// The longest run, screenshot time or script time we take, in seconds of game time (about 11 days):
+// far beyond any walkthrough, and small enough that frame counts stay exact.
+inline constexpr double kMaxRunSeconds = 1e6;
+// The largest screen or window side, in pixels.
+inline constexpr double kMaxScreenSide = 16384;
+
 // The desktop program's settings. They configure the platform layer only.
 struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
     std::optional<double> seconds;
-    std::optional<long> frames;
+    std::optional<long long> frames;
     std::string dataDir;
     std::string contentDir;
     std::optional<engine::Vec2> device;   // WxH in pixels
@@ -24,6 +30,7 @@ struct Options {
     bool check = false;
     std::string checkPath;
     std::string scriptFile;
+    std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {
         double at;
         std::string file;
@@ -40,5 +47,10 @@ struct Options {
 // Parses argv; on a bad option returns false with a message for the user.
 bool ParseOptions(int _argc, char** _argv, Options& _out, std::string& _error);
 std::string HelpText();
+
+// A number as the user wrote it: all of the text, finite, within [_min, _max], whole when asked.
+std::optional<double> ParseNumber(const std::string& _text, double _min, double _max, bool _whole = false);
+// The range as a user reads it ("from 0 to 1000000").
+std::string RangeText(double _min, double _max);
 
 } // namespace app

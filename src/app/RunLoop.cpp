@@ -1,6 +1,7 @@
 #include "app/RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/Script.h"
@@ -13,14 +14,14 @@ namespace app {
 
 namespace {
 // Frames of the run, or -1 for as long as the window stays open.
-long RunLength(const Options& _o, const engine::Backend& _backend, const Script* _script, int _fps) {
+long long RunLength(const Options& _o, const engine::Backend& _backend, const Script* _script, int _fps) {
     if (_o.frames) return *_o.frames;
-    if (_o.seconds) return long(*_o.seconds * _fps + 0.5);
+    if (_o.seconds) return std::llround(*_o.seconds * _fps);
     if (!_backend.FixedStep()) return -1;
     double seconds = _script ? _script->LastTime() + 1.0 : 10.0;
     for (auto& shot : _o.screenshots)
         seconds = std::max(seconds, shot.at + 0.5);
-    return long(seconds * _fps + 0.5);
+    return std::llround(seconds * _fps);
 }
 
 // Hands the front end's events to the world; false when the program should end.
@@ -53,13 +54,17 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
     std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.at < b.at; });
     size_t nextShot = 0;
     int failedShots = 0;
-    long frames = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
+    long long frames = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
+    // A headless script without a length runs to its last step (input steps take a frame each), and
+    // one second beyond, so the last step's effect is seen.
+    bool toScriptEnd = _script && !_o.frames && !_o.seconds && frames >= 0;
+    bool scriptEndSeen = false;
 
     engine::DrawList frame;
     std::vector<engine::InputEvent> events;
     bool presented = false;
     double last = _backend.Now();
-    for (long i = 0; frames < 0 || i < frames; ++i) {
+    for (long long i = 0; frames < 0 || i < frames; ++i) {
         double frameStart = _backend.Now();
         events.clear();
         _backend.PollEvents(events);
@@ -77,6 +82,12 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
         Device::Advance(step);
         _world.StepFrame(realDelta, draw ? &frame : nullptr);
         if (_script) _script->AfterFrame(_world);
+        if (toScriptEnd && !scriptEndSeen && _script->Done()) {
+            scriptEndSeen = true;
+            frames = std::max(frames, i + 1 + _world.GetTime().targetFrameRate);
+        } else if (toScriptEnd && !_script->Done() && i + 1 >= frames) {
+            ++frames;
+        }
         if (draw) frame.shakeOffset = Device::ShakeOffset();
 
         for (; nextShot < shots.size() && shots[nextShot].at <= _world.GetTime().time + 1e-9; ++nextShot)
@@ -97,6 +108,7 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
         engine::Log::Warning("screenshot not taken, the run ended first: " + shots[nextShot].file);
         ++failedShots;
     }
+    if (_script) _script->ReportNotRun(_world.GetTime().time);
     if (_script && _script->Failures()) return 2;
     return failedShots ? 3 : 0;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,38 +14,83 @@ class Content;
 namespace app {
 
 // Timed steps for content authors and end-to-end checks:
-//   - {at: 2.5, tap: /SceneEscape/Room/View1/Drawer}
-//   - {at: 3.0, log: "a note in the output"}
+//   - {at: 2.5, tap: /SceneEscape/Room/View1/Drawer}      a tap at the centre of an object
+//   - {at: 2.5, tap: [960, 540]}                          a tap at a point of the 1920 x 1080 canvas
+//   - {at: 3.0, key: Return}                              a key press
+//   - {at: 3.5, text: "かぎ"}                              text committed into the focused input field
+//   - {at: 3.5, text: "か", composing: true}              an IME composition in progress
+//   - {at: 4.0, expect: {shown: /SceneHome}}              fails the run unless shown (hidden: not shown)
+//   - {at: 4.0, expect: {log: "scene start sequence"}}    fails the run unless such a line was written
+//   - {at: 5.0, log: "a note in the output"}
+// Every step runs or is reported as not run; either failure fails the run.
 class Script {
   public:
+    struct Expect {
+        std::string shown;
+        std::string hidden;
+        std::string log;
+        void Fields(engine::FieldVisitor& _v) {
+            _v("shown", shown);
+            _v("hidden", hidden);
+            _v("log", log);
+        }
+        bool Empty() const { return shown.empty() && hidden.empty() && log.empty(); }
+    };
     struct Step {
         double at = 0;
         std::string tap;
+        engine::Vec2 point;
+        bool tapPoint = false;
+        std::string key;
+        std::string text;
+        bool composing = false;
         std::string log;
-        void Fields(engine::FieldVisitor& _v) {
-            _v("at", at);
-            _v("tap", tap);
-            _v("log", log);
-        }
+        Expect expect;
+        void Fields(engine::FieldVisitor& _v);
+        // Steps that send input run one a frame, so each report names its own input.
+        bool IsInput() const { return tapPoint || !tap.empty() || !key.empty() || !text.empty(); }
     };
+
+    // Files larger than this are refused before they are read (a script is a short list of steps).
+    static constexpr uintmax_t kMaxFileBytes = 4u << 20;
+
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
     // False (with every fault, by file, line and field) when the file is not a readable list of steps.
     bool Load(engine::Content& _content, const std::string& _file, std::string& _error);
     // Runs the steps that are due at this game time: before the frame (queues input) and after it (reports).
     void BeforeFrame(engine::World& _world, double _time);
     void AfterFrame(engine::World& _world);
-    bool Done() const { return next_ >= steps_.size() && pending_.empty(); }
+    bool Done() const { return next_ >= steps_.size() && !pending_; }
+    // Reports every step that did not run (the run ended first); each counts as a failure.
+    void ReportNotRun(double _endTime);
     int Failures() const { return failures_; }
     double LastTime() const { return steps_.empty() ? 0 : steps_.back().at; }
 
   private:
+    void Fail(const Step& _step, const std::string& _what);
+    void Pass(const Step& _step, const std::string& _what);
+    void Queue(engine::World& _world, const Step& _step);
+    void Check(engine::World& _world, const Step& _step);
+    std::string Describe(const Step& _step) const;
+
     std::vector<Step> steps_;
     size_t next_ = 0;
+    // The input step sent this frame, reported after it.
     struct Pending {
         Step step;
-        std::string path;
+        bool slider = false;
+        float sliderValue = 0;
+        std::string field; // the input field that had the focus, if one had
     };
-    std::vector<Pending> pending_;
+    std::optional<Pending> pending_;
     int failures_ = 0;
+    // Log lines that expect steps wait for, and whether each has been written yet.
+    std::vector<std::pair<std::string, bool>> watched_;
+    int sink_ = -1;
 };
 
 } // namespace app

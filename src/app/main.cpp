@@ -21,6 +21,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/GameTypes.h"
+#include "frame/SceneInitialize.h"
 
 namespace {
 
@@ -73,6 +74,28 @@ std::string FindContent(const std::string& _option) {
     return ESCAPE_DEFAULT_CONTENT;
 }
 
+// Why the game can't start from this content folder (and the --scene it was asked for); empty when it can.
+std::string ContentFault(const std::string& _root, const std::string& _scene) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool folder = fs::is_directory(_root, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return "the content folder [" + _root + "] can't be read: " + ec.message();
+    if (!folder) return "no content folder at [" + _root + "] (--content names it)";
+    for (const std::string& name : {std::string("Initialize"), _scene}) {
+        if (name.empty()) continue;
+        fs::path file = fs::path(_root) / "Scenes" / (name + ".yaml");
+        bool found = fs::is_regular_file(file, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            return "the scene file [" + file.string() + "] can't be read: " + ec.message();
+        if (!found)
+            return name == "Initialize"
+                       ? "the content folder [" + _root + "] has no first scene (Scenes/Initialize.yaml)"
+                       : "--scene: there is no scene [" + name + "] (no " + file.string() + ")";
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int _argc, char** _argv) {
@@ -93,6 +116,11 @@ int main(int _argc, char** _argv) {
     }
     std::string root = FindContent(o.contentDir);
     if (o.check) return RunCheck(o, root);
+    if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
+        std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
+        return 66;
+    }
+    if (!o.scene.empty()) game::SceneInitialize::firstScene = o.scene;
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
@@ -103,7 +131,11 @@ int main(int _argc, char** _argv) {
     std::unique_ptr<app::Script> script;
     if (!o.scriptFile.empty()) {
         script = std::make_unique<app::Script>();
-        if (!script->Load(world->GetContent(), o.scriptFile, error)) {
+        // The faults are the program's own output here, said once (not in the log as well).
+        engine::Log::SetConsole(false);
+        bool loaded = script->Load(world->GetContent(), o.scriptFile, error);
+        engine::Log::SetConsole(true);
+        if (!loaded) {
             std::fprintf(stderr, "escape-game: %s\n", error.c_str());
             return 65;
         }
@@ -142,7 +174,15 @@ int main(int _argc, char** _argv) {
         ui->onTextInput = [&backend](bool _on, engine::Rect _area) { backend->SetTextInput(_on, _area); };
 
     engine::World::SetCurrent(world.get());
-    world->LoadScene("Initialize");
+    // The first scene is loaded before the first frame, so a folder that cannot start says so and ends.
+    if (!world->LoadSceneNow("Initialize", engine::LoadMode::Single)) {
+        std::fprintf(stderr,
+                     "escape-game: the first scene (Scenes/Initialize.yaml in %s) could not be loaded\n",
+                     root.c_str());
+        world.reset();
+        engine::audio::Mixer::SetCurrent(nullptr);
+        return 65;
+    }
     int rc = app::RunFrames(o, *world, *backend, script.get(), programStart);
     // The world's sources hold clips of the mixer; the mixer goes before the window.
     world.reset();

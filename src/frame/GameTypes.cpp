@@ -26,6 +26,7 @@ void RegisterFrameTypes(engine::Content& _content) {
     r.Register<UIForeground>("UIForeground");
     r.Register<SceneMain>("SceneMain");
     r.Register<SceneInitialize>("SceneInitialize");
+    r.Register<SceneError>("SceneError");
     r.Register<CanvasFitter>("CanvasFitter");
 }
 

@@ -7,6 +7,8 @@ namespace game {
 class SceneInitialize : public SceneMain {
   public:
     inline static engine::Ref<SceneInitialize> Instance;
+    // The scene the game goes on to; a developer may start at another one (--scene).
+    inline static std::string firstScene = "Title";
     void OnCreate() override { Instance = this; }
     void OnInitializeScene() override;
     void OnStartScene() override;

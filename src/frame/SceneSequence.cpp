@@ -1,5 +1,10 @@
 #include "frame/SceneSequence.h"
 
+#include <algorithm>
+#include <exception>
+
+#include "engine/ui/Graphics.h"
+
 #include "frame/SystemRoot.h"
 #include "frame/UIForeground.h"
 
@@ -31,6 +36,8 @@ bool SceneSequence::ChangeScene(const std::string& _sceneName, int _integer, con
     s->changing_ = true;
     s->fadeout_ = _fadeout;
     ++s->changeSerial_;
+    // The scene being left takes no more taps from this moment, long before its fade begins.
+    UIForeground::HoldTouches(true);
     s->StartRoutine(s->EndSequence(_sceneName), "EndSequence");
     Debug::Log("ChangeScene: end:" + s->nowScene_ + " next:" + _sceneName + " D:" + Debug::Bool(_destroy) +
                " F:" + Debug::Bool(_force) + " L:" + Debug::Bool(_loading));
@@ -48,6 +55,7 @@ bool SceneSequence::StartScene() {
         Debug::LogError("fail StartScene: Instance null");
         return false;
     }
+    s->startedSerial_ = s->changeSerial_;
     s->StartRoutine(s->StartSequence(), "StartSequence");
     return true;
 }
@@ -55,10 +63,77 @@ bool SceneSequence::StartScene() {
 void SceneSequence::CancelChangeScene() {
     auto* s = Instance();
     if (!s || !s->changing_) return;
-    s->changing_ = false;
+    s->EndChange();
     s->StopRoutine("EndSequence");
     s->StopRoutine("StartSequence");
     Debug::LogWarning("change scene canceled");
+}
+
+void SceneSequence::EndChange() {
+    changing_ = false;
+    UIForeground::HoldTouches(false);
+}
+
+bool SceneSequence::CallHook(const char* _hook, void (SceneMain::*_fn)()) {
+    SceneMain* main = sceneMain_.get();
+    if (!main) return false;
+    try {
+        (main->*_fn)();
+        return true;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(_hook) + " of [" + main->Object()->Path() + "] threw: " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string(_hook) + " of [" + main->Object()->Path() + "] threw");
+    }
+    return false;
+}
+
+void SceneSequence::Fail(const std::string& _scene, const std::string& _why) {
+    std::string file = "Scenes/" + _scene + ".yaml";
+    Debug::LogError("scene [" + _scene + "] can't be shown (" + file + "): " + _why);
+    EndChange();
+    // The title is the scene every other one can go back to; when it is the one that failed, a plain
+    // screen names the file instead of leaving the screen black.
+    if (_scene == "Error") return; // nothing is left to fall back on
+    if (_scene != "Title") {
+        Debug::LogWarning("going on to the title");
+        ChangeScene("Title", 0, {}, false, true, true, false);
+    } else {
+        ShowErrorScreen(file);
+    }
+}
+
+void SceneSequence::ShowErrorScreen(const std::string& _file) {
+    auto& world = GetWorld();
+    changing_ = true;
+    UIForeground::HoldTouches(true);
+    ++changeSerial_;
+    previousScene_ = nowScene_;
+    nextScene_ = "Error";
+    using namespace engine::ui;
+    engine::SceneObject* root = world.CreateObject("SceneError", nullptr, false);
+    root->EnsureRect().Stretch();
+    // Below the fade overlay, so the usual fade-in shows it.
+    root->AddComponent<Canvas>()->sortOrder = 32766;
+    root->AddComponent<CanvasScaler>();
+    engine::SceneObject* back = world.CreateObject("Background", root);
+    back->EnsureRect().Stretch();
+    back->AddComponent<NullImage>()->color = {0.12f, 0.12f, 0.14f, 1};
+    engine::SceneObject* message = world.CreateObject("Message", root);
+    auto& rect = message->EnsureRect();
+    rect.Stretch();
+    rect.SetOffsets({160, 160}, {-160, -160});
+    auto* text = message->AddComponent<Text>();
+    text->text = "画面を表示できませんでした。\nThis screen could not be shown:\n" + _file;
+    text->fontSize = 48;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    root->AddComponent<SceneError>();
+    root->SetActive(true); // enables the main component, which starts the scene like any other
+}
+
+void SceneError::OnStartScene() {
+    UIForeground::Fadein(0.6f, engine::Color::Black());
 }
 
 engine::Routine SceneSequence::EndSequence(std::string _next) {
@@ -66,16 +141,18 @@ engine::Routine SceneSequence::EndSequence(std::string _next) {
     Debug::Log("scene end sequence...");
     previousScene_ = nowScene_;
     nextScene_ = _next;
+    const int serial = changeSerial_;
     if (!sceneMain_) {
         co_await NextFrame();
     } else {
-        sceneMain_->OnEndScene();
+        // A hook that throws is logged; the old scene is left all the same.
+        CallHook("OnEndScene", &SceneMain::OnEndScene);
         co_await While([this] { return sceneMain_ && sceneMain_->ending; });
         co_await Seconds(world.GetTime().deltaTime);
         co_await Seconds(world.GetTime().deltaTime);
         if (nowScene_ != "Initialize" && fadeout_) UIForeground::Fadeout(0.6f, engine::Color::Black());
         co_await Seconds(0.7);
-        if (sceneMain_) sceneMain_->OnDestroyScene();
+        CallHook("OnDestroyScene", &SceneMain::OnDestroyScene);
         for (;;) {
             bool held = sceneMain_ && sceneMain_->destroying;
             co_await NextFrame();
@@ -117,6 +194,14 @@ engine::Routine SceneSequence::EndSequence(std::string _next) {
             kept->Object()->SetActive(true);
         }
     }
+    // A load takes effect at the start of the next frame; by this routine's next step the new scene's
+    // main component has begun its start, unless the file was missing, broken or held no main component.
+    if (startedSerial_ != serial) co_await NextFrame();
+    if (startedSerial_ != serial && changeSerial_ == serial && changing_) {
+        bool loaded = std::any_of(world.Scenes().begin(), world.Scenes().end(),
+                                  [&](auto& _s) { return _s->name == nextScene_; });
+        Fail(nextScene_, loaded ? "no scene main component was enabled" : "the scene could not be loaded");
+    }
 }
 
 engine::Routine SceneSequence::StartSequence() {
@@ -131,22 +216,36 @@ engine::Routine SceneSequence::StartSequence() {
     if (!main) {
         sceneMain_ = nullptr;
         Debug::LogError("SceneMain component not found: " + nowScene_);
-        changing_ = false;
+        Fail(nowScene_, "no top-level object [Scene" + nowScene_ + "] with a scene main component");
         co_return;
     }
     sceneMain_ = main;
-    main->OnInitializeScene();
+    const std::string gone = "its main component was destroyed during its start";
+    if (!CallHook("OnInitializeScene", &SceneMain::OnInitializeScene)) {
+        Fail(nowScene_, sceneMain_ ? "OnInitializeScene threw" : gone);
+        co_return;
+    }
     co_await While([this] { return sceneMain_ && sceneMain_->initializing; });
-    if (!sceneMain_) co_return;
-    sceneMain_->OnReadyScene();
+    if (!sceneMain_ || !CallHook("OnReadyScene", &SceneMain::OnReadyScene)) {
+        Fail(nowScene_, sceneMain_ ? "OnReadyScene threw" : gone);
+        co_return;
+    }
     co_await Seconds(world.GetTime().deltaTime);
     co_await Seconds(world.GetTime().deltaTime);
     co_await Seconds(0.5);
-    if (!sceneMain_) co_return;
+    if (!sceneMain_) {
+        Fail(nowScene_, gone);
+        co_return;
+    }
     int serial = changeSerial_;
-    sceneMain_->OnStartScene();
+    bool started = CallHook("OnStartScene", &SceneMain::OnStartScene);
     // A change begun by OnStartScene itself must keep its guard.
-    if (changeSerial_ == serial) changing_ = false;
+    if (changeSerial_ != serial) co_return;
+    if (!started || !sceneMain_) {
+        Fail(nowScene_, sceneMain_ ? "OnStartScene threw" : gone);
+        co_return;
+    }
+    EndChange();
 }
 
 std::string SceneSequence::previousScene() {

@@ -31,6 +31,13 @@ class SceneSequence : public Singleton<SceneSequence> {
   private:
     engine::Routine EndSequence(std::string _next);
     engine::Routine StartSequence();
+    // Calls a scene hook; an exception from it is logged with the hook and the scene, and false returned.
+    bool CallHook(const char* _hook, void (SceneMain::*_fn)());
+    // The change to _scene can't be shown: log why, end the change and go on to one that can.
+    void Fail(const std::string& _scene, const std::string& _why);
+    // A plain screen naming the file that could not be shown, for when even the title fails.
+    void ShowErrorScreen(const std::string& _file);
+    void EndChange();
 
     std::string previousScene_;
     std::string nowScene_;
@@ -43,6 +50,14 @@ class SceneSequence : public Singleton<SceneSequence> {
     bool fadeout_ = true;
     // Counts begun changes, so the start routine can tell whether OnStartScene began a new one.
     int changeSerial_ = 0;
+    // The change whose next scene began its start routine (its main component was enabled).
+    int startedSerial_ = 0;
+};
+
+// The screen shown when no scene can be: it names the file that failed.
+class SceneError : public SceneMain {
+  public:
+    void OnStartScene() override;
 };
 
 } // namespace game

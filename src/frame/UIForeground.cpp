@@ -38,6 +38,20 @@ bool UIForeground::isFadeOuted() {
            f->image->Object()->ActiveInHierarchy();
 }
 
+void UIForeground::HoldTouches(bool _on) {
+    // Quietly: a world without an overlay has nothing to hold.
+    auto* f = Peek();
+    if (!f) {
+        auto* world = engine::World::CurrentOrNull();
+        f = world ? world->FindComponent<UIForeground>() : nullptr;
+    }
+    if (!f) return;
+    f->holding_ = _on;
+    // Held before any fade-out begins, the overlay is there but not seen.
+    if (_on && f->image && f->type != Type::Fadeout && f->fadeTimer <= 0) f->image->color.a = 0;
+    f->SetImageEnabled(f->type == Type::Fadeout || f->fadeTimer > 0 || _on);
+}
+
 void UIForeground::OnFirstFrame() {
     fadeTimer = 0;
 }
@@ -60,7 +74,7 @@ void UIForeground::OnUpdate() {
             animated = true;
         }
     }
-    SetImageEnabled(type == Type::Fadeout || animated);
+    SetImageEnabled(type == Type::Fadeout || animated || holding_);
 }
 
 } // namespace game

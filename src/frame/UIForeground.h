@@ -21,6 +21,8 @@ class UIForeground : public Singleton<UIForeground> {
     static void Reset();
     static bool isFade();
     static bool isFadeOuted();
+    // While held, the overlay takes every touch, drawn or not (a scene change in progress).
+    static void HoldTouches(bool _on);
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -31,6 +33,7 @@ class UIForeground : public Singleton<UIForeground> {
     }
 
   private:
+    bool holding_ = false;
     void Start(Type _type, float _time, engine::Color _color);
     void SetImageEnabled(bool _on);
 };

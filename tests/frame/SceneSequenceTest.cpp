@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/ui/Graphics.h"
+
 #include "frame/SceneSequence.h"
 #include "frame/SystemRoot.h"
 #include "frame/UIForeground.h"
@@ -16,6 +20,9 @@ struct Event {
     uint64_t frame;
 };
 std::vector<Event>* g_events = nullptr;
+// "Tag:hook" of a hook that fails, and how: it throws, or destroys the scene's main component.
+std::string g_failAt;
+bool g_failByDestroy = false;
 
 // A scene main component that notes each hook with its frame and can hold the sequencer.
 class ProbeScene : public SceneMain {
@@ -26,6 +33,9 @@ class ProbeScene : public SceneMain {
     std::function<void(ProbeScene&)> onStart;
     void Note(const std::string& _hook) {
         if (g_events) g_events->push_back({tag + ":" + _hook, GetWorld().GetTime().frameCount});
+        if (g_failAt != tag + ":" + _hook) return;
+        if (!g_failByDestroy) throw std::runtime_error("probe failure");
+        GetWorld().Destroy(static_cast<engine::Component*>(this));
     }
     void OnInitializeScene() override { Note("init"); }
     void OnReadyScene() override { Note("ready"); }
@@ -50,7 +60,11 @@ class Sequencer : public ::testing::Test {
         tw.content().Registry().Register<ProbeScene>("ProbeScene");
         tw->LoadScene("Initialize");
     }
-    void TearDown() override { g_events = nullptr; }
+    void TearDown() override {
+        g_events = nullptr;
+        g_failAt.clear();
+        g_failByDestroy = false;
+    }
     // Frame of the first event with this name at or after the given index; 0 if none.
     uint64_t At(const std::string& _what, size_t _from = 0) {
         for (size_t i = _from; i < events.size(); ++i)
@@ -146,16 +160,80 @@ TEST_F(Sequencer, KeptScenesComeBackWithTheirStateAndDestroySparesScenes) {
     EXPECT_EQ(kept[0]->tag, "keeper");
 }
 
-TEST_F(Sequencer, AMissingSceneObjectIsReportedAndALaterChangeWorks) {
+// Every way a next scene can fail to show: the change ends, the title comes back, later changes work.
+TEST_F(Sequencer, AFailedSceneGoesOnToTheTitleAndLaterChangesWork) {
+    struct Case {
+        const char* scene;
+        const char* failAt; // a hook of the probe that fails, if any
+        bool byDestroy;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", "", false,
+         "scene [Nowhere] can't be shown (Scenes/Nowhere.yaml): the scene could not be loaded"},
+        {"Unreadable", "", false, "scene [Unreadable] can't be shown (Scenes/Unreadable.yaml)"},
+        {"NoMain", "", false, "no scene main component was enabled"},
+        {"C", "", false, "SceneMain component not found: C"},
+        {"A", "A:init", true, "its main component was destroyed during its start"},
+        {"A", "A:ready", true, "its main component was destroyed during its start"},
+        {"A", "A:init", false, "OnInitializeScene of [SceneA] threw: probe failure"},
+        {"A", "A:start", false, "OnStartScene threw"},
+    };
     BootToTitle();
-    ASSERT_TRUE(Change("C"));
-    ASSERT_TRUE(tw.StepUntil([&] { return tw.HasLine("SceneMain component not found: C"); }));
-    tw.Step();
-    EXPECT_FALSE(SceneSequence::sceneChanging());
-    EXPECT_EQ(SceneSequence::sceneMain(), nullptr);
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.failAt);
+        g_failAt = c.failAt;
+        g_failByDestroy = c.byDestroy;
+        size_t from = events.size();
+        ASSERT_TRUE(Change(c.scene));
+        ASSERT_TRUE(tw.StepUntil([&] { return At("Title:start", from) && !SceneSequence::sceneChanging(); }));
+        EXPECT_TRUE(tw.HasLine(c.line));
+        EXPECT_EQ(SceneSequence::nowScene(), "Title");
+        g_failAt.clear();
+        from = events.size();
+        ASSERT_TRUE(Change("B"));
+        ASSERT_TRUE(tw.StepUntil([&] { return At("B:start", from) && !SceneSequence::sceneChanging(); }));
+        ASSERT_TRUE(Change("Title"));
+        ASSERT_TRUE(tw.StepUntil([&] { return At("Title:start", from) && !SceneSequence::sceneChanging(); }));
+        tw.ClearLines();
+    }
+}
+
+TEST_F(Sequencer, WhenTheTitleFailsToo_APlainScreenNamesItsFile) {
+    BootToTitle();
+    g_failAt = "Title:init";
+    ASSERT_TRUE(Change("Nowhere"));
+    ASSERT_TRUE(tw.StepUntil([&] { return tw.Find("SceneError") && !SceneSequence::sceneChanging(); }));
+    EXPECT_TRUE(tw.HasLine("scene [Title] can't be shown (Scenes/Title.yaml): OnInitializeScene threw"));
+    auto* text = tw.Get<engine::ui::Text>("/SceneError/Message");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find("Scenes/Title.yaml"), std::string::npos);
+    // It fades in like any scene, so the screen does not stay black.
+    tw.StepSeconds(1);
+    EXPECT_FALSE(UIForeground::Instance()->image->Enabled());
+    g_failAt.clear();
     size_t from = events.size();
     ASSERT_TRUE(Change("A"));
-    EXPECT_TRUE(tw.StepUntil([&] { return At("A:start", from) != 0; }));
+    ASSERT_TRUE(tw.StepUntil([&] { return At("A:start", from) != 0; }));
+    EXPECT_EQ(tw.Find("SceneError"), nullptr);
+}
+
+TEST_F(Sequencer, TheSceneBeingLeftTakesNoTapFromTheMomentTheChangeIsAccepted) {
+    BootToTitle();
+    UIForeground::Fadein(0, engine::Color::Black());
+    tw.Step();
+    const std::string button = "/SceneTitle/Canvas/Button";
+    ASSERT_TRUE(tw.Tap(button)); // shown and tappable before the change
+    ASSERT_TRUE(Change("A"));
+    // Held before the fade begins, the overlay is not seen.
+    EXPECT_FLOAT_EQ(UIForeground::Instance()->image->color.a, 0);
+    EXPECT_FALSE(tw.Tap(button));
+    EXPECT_FALSE(tw.Tap(button));
+    size_t from = events.size();
+    ASSERT_TRUE(tw.StepUntil([&] { return At("A:start", from) && !SceneSequence::sceneChanging(); }));
+    // Once the change is over the overlay lets go: a fade-in hides it again.
+    UIForeground::Fadein(0, engine::Color::Black());
+    tw.Step();
+    EXPECT_FALSE(UIForeground::Instance()->image->Enabled());
 }
 
 TEST_F(Sequencer, CancelStopsTheChange) {

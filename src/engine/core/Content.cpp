@@ -232,6 +232,14 @@ class Reader : public FieldVisitor {
         CheckUnused(stack_.back());
         stack_.pop_back();
     }
+    Form FormOf(const char* _n) override {
+        auto& top = stack_.back();
+        if (_n && !top.node.IsMap()) return Form::Absent;
+        // A node of its own: assigning one yaml-cpp node to another would overwrite the document.
+        const YAML::Node n = _n ? top.node[_n] : top.node;
+        if (!n.IsDefined() || n.IsNull()) return Form::Absent;
+        return n.IsSequence() ? Form::List : n.IsMap() ? Form::Map : Form::Scalar;
+    }
     bool EnterList(const char* _n, size_t& _count) override {
         YAML::Node n;
         if (!Lookup(_n, n)) return false;
@@ -1019,7 +1027,12 @@ bool Content::ReadDataFile(const std::string& _file, const std::function<void(Fi
     size_t before = errors_.size();
     YAML::Node doc;
     try {
-        doc = YAML::LoadFile(_file);
+        // A second document would be silently left unread: say so.
+        auto docs = YAML::LoadAllFromFile(_file);
+        if (!docs.empty()) doc = docs.front();
+        if (docs.size() > 1)
+            ReportError(
+                {_file, docs[1].Mark().line + 1, "", "a second YAML document; only the first is read"});
     } catch (const YAML::Exception& e) {
         ReportError({_file, e.mark.line + 1, "", "not readable YAML: " + e.msg});
         _errors.assign(errors_.begin() + long(before), errors_.end());

@@ -72,6 +72,14 @@ class FieldVisitor {
     virtual void LeaveElement() = 0;
     virtual void LeaveList() = 0;
 
+    // How a field is written, for the rare field that takes more than one form (a path or a point).
+    // Only readers of authored text know; every other visitor says Absent.
+    enum class Form { Absent, Scalar, List, Map };
+    virtual Form FormOf(const char* _name) {
+        (void)_name;
+        return Form::Absent;
+    }
+
     template <class T> void operator()(const char* _name, T& _v) { Visit(_name, _v); }
     void Asset(const char* _name, std::string& _path) { VisitAsset(_name, _path); }
 

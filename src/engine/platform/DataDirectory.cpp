@@ -28,7 +28,12 @@ std::string DataDirectory() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) Log::Error("data directory [" + dir + "] can't be created: " + ec.message());
+    // Every save asks for the folder: a folder that can't be made is said once, not at each ask.
+    static std::string reported;
+    if (ec && reported != dir) {
+        reported = dir;
+        Log::Error("data directory [" + dir + "] can't be created: " + ec.message());
+    }
     return dir;
 }
 

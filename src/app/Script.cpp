@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Content.h"
+#include "engine/core/Keys.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
@@ -32,20 +33,6 @@ std::string Point(engine::Vec2 _p) {
 }
 std::string PathOf(const engine::SceneObject* _o) {
     return _o ? "[" + _o->Path() + "]" : "nothing";
-}
-// The key a step names; 0 when there is no such key.
-int KeyCode(const std::string& _name) {
-    using K = engine::InputEvent;
-    static const std::pair<const char*, int> names[] = {{"Backspace", K::KeyBackspace},
-                                                        {"Return", K::KeyReturn},
-                                                        {"Escape", K::KeyEscape},
-                                                        {"Left", K::KeyLeft},
-                                                        {"Right", K::KeyRight},
-                                                        {"Delete", K::KeyDelete},
-                                                        {"F11", K::KeyF11}};
-    for (auto& [n, k] : names)
-        if (_name == n) return k;
-    return K::KeyNone;
 }
 } // namespace
 
@@ -127,7 +114,7 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
             (!std::isfinite(s.point.x) || !std::isfinite(s.point.y) || s.point.x < 0 || s.point.y < 0 ||
              s.point.x > game::VirtualScreen::width || s.point.y > game::VirtualScreen::height))
             faults.push_back(where + ".tap: " + Point(s.point) + " is not a point of the 1920 x 1080 canvas");
-        if (!s.key.empty() && !KeyCode(s.key))
+        if (!s.key.empty() && !engine::KeyFromName(s.key))
             faults.push_back(where + ".key: no key is named [" + s.key + "]");
         if (s.composing && s.text.empty()) faults.push_back(where + ".composing: goes with \"text\"");
     }
@@ -214,7 +201,7 @@ void Script::Queue(engine::World& _world, const Step& _s) {
     } else if (!_s.key.empty()) {
         engine::InputEvent e;
         e.type = engine::InputEvent::Type::KeyDown;
-        e.key = KeyCode(_s.key);
+        e.key = engine::KeyFromName(_s.key);
         _world.QueueInput(e);
     } else if (_s.tapPoint) {
         // The canvas is the centred 16:9 area of the screen, y upward like every position in content.

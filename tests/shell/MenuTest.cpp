@@ -82,9 +82,10 @@ TEST_F(Menu, HomeAsksFirstWhileProfileGoesStraightAway) {
     ASSERT_TRUE(yesNo->isOpen());
     EXPECT_EQ(yesNo->message->text, DialogMenu::ConfirmHome);
     yesNo->OnClickYes();
-    Settle();
+    // Stopped as soon as it begins: there is no home scene to load here, and a failed change goes on to
+    // the title, which would replace this whole test world.
+    EXPECT_TRUE(tw().StepUntil([&] { return tw().HasLine("next:Home D:True F:True L:False"); }, 1));
     EXPECT_TRUE(tw().HasLine("ChangeScene: end:"));
-    EXPECT_TRUE(tw().HasLine("next:Home D:True F:True L:False"));
     SceneSequence::CancelChangeScene();
     menu->OnClick_Profile();
     EXPECT_TRUE(tw().HasLine("next:Profile D:True F:True L:False"));

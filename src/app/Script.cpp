@@ -32,7 +32,7 @@ std::string Point(engine::Vec2 _p) {
     return buf;
 }
 std::string PathOf(const engine::SceneObject* _o) {
-    return _o ? "[" + _o->Path() + "]" : "nothing";
+    return _o ? std::string("[") + _o->Path() + "]" : "nothing";
 }
 } // namespace
 

@@ -33,7 +33,11 @@ bool Among(const std::vector<engine::ui::Image*>& _targets, engine::ui::Image* _
 }
 
 std::string Where(const EscActionTalk* _talk, int32_t _idx) {
-    return "[" + _talk->Object()->Path() + " #" + std::to_string(_idx) + "]";
+    return std::string("[")
+        .append(_talk->Object()->Path())
+        .append(" #")
+        .append(std::to_string(_idx))
+        .append("]");
 }
 } // namespace
 

@@ -33,8 +33,9 @@ class ImageValue : public ::testing::Test {
         v = tw.Get<UIImageValue>("C/Num");
         for (int d = 0; d < 10; ++d)
             v->spriteNumbers[d] = std::to_string(d);
-        v->spriteMinus = "-";
-        v->spritePlus = "+";
+        // Whole strings, not literals: GCC 12 at -O3 warns falsely (-Wrestrict) on assigning a short literal.
+        v->spriteMinus = std::string("-");
+        v->spritePlus = std::string("+");
         v->spritePlusMinus = "±";
     }
     // The shown slots, most significant first, as their pictures.

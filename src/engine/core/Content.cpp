@@ -20,7 +20,7 @@ namespace engine {
 
 std::string ContentError::Text() const {
     std::string s = file;
-    if (line > 0) s += ":" + std::to_string(line);
+    if (line > 0) s.append(":").append(std::to_string(line));
     if (!field.empty()) s += ": " + field;
     s += ": " + message;
     return s;
@@ -258,7 +258,7 @@ class Reader : public FieldVisitor {
     }
     void EnterElement(size_t _i) override {
         auto& top = stack_.back();
-        stack_.push_back(Frame(top.node[_i], "[" + std::to_string(_i) + "]"));
+        stack_.push_back(Frame(top.node[_i], std::string("[").append(std::to_string(_i)).append("]")));
     }
     // A record element reports its own unused keys when it is left.
     void LeaveElement() override { stack_.pop_back(); }
@@ -933,13 +933,13 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
     auto namer = [&](SceneObject* _o, Component* _c) -> std::string {
         if (_c) {
             auto it = compIndex.find(_c);
-            if (it != compIndex.end()) return "@" + std::to_string(compBase + it->second);
+            if (it != compIndex.end()) return std::string("@").append(std::to_string(compBase + it->second));
         } else if (_o) {
             auto it = objIndex.find(_o);
-            if (it != objIndex.end()) return "@" + std::to_string(it->second);
+            if (it != objIndex.end()) return std::string("@").append(std::to_string(it->second));
         }
         map.outside.push_back({_o, _c});
-        return "@@" + std::to_string(map.outside.size() - 1);
+        return std::string("@@").append(std::to_string(map.outside.size() - 1));
     };
 
     std::vector<PendingRef> refs;

@@ -160,7 +160,7 @@ TEST(PreferenceStore, DamagedDatabaseIsMovedAsideAndAFreshOneWorks) {
              {
                  PreferenceStore store(_p.substr(0, _p.rfind('/')));
                  for (int i = 0; i < 400; ++i)
-                     store.SetString("k" + std::to_string(i), std::string(300, 'v'));
+                     store.SetString(std::string("k").append(std::to_string(i)), std::string(300, 'v'));
                  store.Flush();
              }
              auto bytes = *files::ReadAllBytes(_p);

@@ -6,6 +6,7 @@
 #include "escape/EscImage.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "escape/EscPanelAdjuster.h"
 #include "escape/SceneEscape.h"
 #include "escape/actions/EscActionDisp.h"
 #include "escape/actions/EscActionItemDialog.h"
@@ -73,6 +74,8 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscTalkLog>("EscTalkLog");
     r.Register<EscTalkLogDialog>("EscTalkLogDialog");
     r.Register<SceneEscape>("SceneEscape");
+    r.Register<EscPanelAdjuster>("EscPanelAdjuster");
+    r.Method<EscPanelAdjuster>("ExecuteAdjust", &EscPanelAdjuster::ExecuteAdjust);
     r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.
     _content.RequireUniqueNamesBelow("EscSystem");

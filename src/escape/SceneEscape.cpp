@@ -1,10 +1,158 @@
 #include "escape/SceneEscape.h"
 
+#include <algorithm>
+
+#include "ads/AdBannerManager.h"
+#include "audio/AudioManager.h"
+#include "data/GameData.h"
+#include "data/PlayerData.h"
+#include "escape/EscActionView.h"
+#include "frame/SceneSequence.h"
+#include "frame/UIForeground.h"
+#include "shell/DialogMenu.h"
+
 namespace game {
 
+using engine::wait::EndOfFrame;
+using engine::wait::Seconds;
+
+void SceneEscape::PlayEscape(const std::string& _escapeID, bool _restart, bool _fadeout) {
+    if (auto* player = PlayerData::Instance()) player->StartEscape(_escapeID);
+    SceneSequence::ChangeScene("Escape", _restart ? 1 : 0, _escapeID, false, true, true, _fadeout);
+}
+
+void SceneEscape::OnInitializeScene() {
+    escapeID = SceneMain::message();
+    continuePlay = SceneMain::integer() == 1;
+}
+
+void SceneEscape::OnStartScene() {
+    StartRoutine(StartSequence(), "StartSequence");
+}
+
+engine::Routine SceneEscape::StartSequence() {
+    if (!LoadEscape(escapeID)) {
+        ReturnHome();
+        co_return;
+    }
+    co_await EndOfFrame();
+    bool restored = false;
+    if (continuePlay && escCache) {
+        restored = escCache->Load();
+        co_await EndOfFrame();
+    }
+    if (restored) {
+        UIForeground::Fadein(0.6f, engine::Color::Black());
+        std::string bgm = EscSaveCache::GetCacheBgmName();
+        if (!bgm.empty()) AudioManager::PlayBGM("BGM0", bgm, true, 1, 0, false);
+        co_return;
+    }
+    auto* room = escSystem.get();
+    if (!room) co_return;
+    if (room->autoFadeIn) {
+        UIForeground::Fadein(0.6f, engine::Color::Black());
+        co_await Seconds(0.6);
+        room = escSystem.get();
+        if (!room) co_return;
+    }
+    if (auto* view = room->onStartView.get()) {
+        view->Object()->SetActive(false);
+        view->MoveExecute();
+    }
+}
+
+bool SceneEscape::LoadEscape(const std::string& _escapeID) {
+    auto& world = GetWorld();
+    if (auto* old = escObject.get()) world.Destroy(old);
+    escObject.Reset(nullptr);
+    escSystem.Reset(nullptr);
+
+    const EscapeInfo* info = GameData::GetEscapeInfo(_escapeID);
+    engine::SceneObject* room = nullptr;
+    if (info && !info->resoucePath.empty() && rootEsc)
+        room = world.InstantiateTemplate(info->resoucePath, rootEsc.get());
+    EscSystem* system = room ? room->GetComponent<EscSystem>() : nullptr;
+    if (!system) {
+        Debug::LogError("Can't load prefab. [" + _escapeID + "]");
+        // Whatever was built is not a room: nothing of it may run or save.
+        if (room) world.Destroy(room);
+        return false;
+    }
+    escObject.Reset(room);
+    room->layer = Object()->layer;
+    room->localPosition = {0, 0, 0};
+    if (auto* r = room->Rect()) {
+        r->anchoredPosition = {0, 0};
+        r->sizeDelta = {0, 0};
+    }
+    room->SetActive(true);
+    escSystem.Reset(system);
+    if (system->forceBannerOff) {
+        cacheBanner = AdBannerManager::IsShow();
+        AdBannerManager::HideBanner();
+    }
+    // The room's menu button opens the scene's menu.
+    auto* menu = Object()->GetComponentInChildren<DialogMenu>(true);
+    if (auto* button = system->menuButton.get(); button && menu) {
+        engine::Ref<DialogMenu> target(menu);
+        button->onClick.AddListener([target] {
+            if (target) target->Open();
+        });
+    }
+    system->SetScreenSafeArea();
+    if (auto* cache = escCache.get()) cache->Initialize(_escapeID, system);
+    return true;
+}
+
+void SceneEscape::ReturnHome() {
+    if (std::find(failed_.begin(), failed_.end(), escapeID) == failed_.end()) failed_.push_back(escapeID);
+    notice_ = escapeID;
+    SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+}
+
+bool SceneEscape::FailedInThisRun(const std::string& _escapeID) {
+    return std::find(failed_.begin(), failed_.end(), _escapeID) != failed_.end();
+}
+
+bool SceneEscape::TakeFailureNotice(std::string& _escapeID) {
+    if (notice_.empty()) return false;
+    _escapeID = notice_;
+    notice_.clear();
+    return true;
+}
+
+void SceneEscape::ResetFailures() {
+    failed_.clear();
+    notice_.clear();
+}
+
 void SceneEscape::EndEscape(bool _clear, bool _deleteCache) {
-    Debug::Log(std::string("EndEscape clear:") + Debug::Bool(_clear) +
-               " delete:" + Debug::Bool(_deleteCache));
+    auto* host = Instance.get();
+    if (!host) {
+        Debug::LogWarning("EndEscape without an escape scene");
+        return;
+    }
+    if (auto* player = PlayerData::Instance()) player->EndEscape(host->escapeID);
+    if (_clear && _deleteCache) {
+        if (auto* cache = host->escCache.get()) {
+            cache->StopAutoSave();
+            cache->DeleteCache();
+        }
+    }
+    SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+    AudioManager::StopBGM("BGM0", 0.7f);
+}
+
+void SceneEscape::OnDestroyScene() {
+    destroying = true;
+    // Only a room that hid the banner gives it back; without a room there is nothing to undo.
+    if (auto* room = escSystem.get(); room && room->forceBannerOff) {
+        if (cacheBanner)
+            AdBannerManager::ShowBanner();
+        else
+            AdBannerManager::HideBanner();
+    }
+    destroying = false;
 }
 
 } // namespace game

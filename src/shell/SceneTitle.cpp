@@ -1,35 +1,109 @@
 #include "shell/SceneTitle.h"
 
+#include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"
 #include "data/PlayerData.h"
+#include "engine/platform/Device.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
+#include "frame/VirtualScreen.h"
+#include "shell/ContactMail.h"
 
 namespace game {
 
-void SceneTitle::OnInitializeScene() {
-    Debug::Log("SceneTitle OnInitializeScene");
-    // The player's progress is loaded before anything past the title reads it.
-    if (auto* player = PlayerData::Instance()) {
-        player->Initialize(
-            [](bool _result) { Debug::Log(std::string("PlayerData Initialize ") + Debug::Bool(_result)); });
-    }
+void SceneTitle::Fields(engine::FieldVisitor& _v) {
+    _v("panel", panel);
+    _v("loading", loading);
+    _v("touchScreen", touchScreen);
+    _v("copyrightBuffer", copyrightBuffer);
+    _v("bannerArea", bannerArea);
+    _v("dialogYesNo", dialogYesNo);
+}
+
+DialogMessageYesNo* SceneTitle::YesNo() const {
+    return dialogYesNo ? dialogYesNo.get() : GeneralRoot::systemDialogYesNo();
 }
 
 void SceneTitle::OnReadyScene() {
-    Debug::Log("SceneTitle OnReadyScene");
+    AdBannerManager::SetSafeArea(panel.get(), false);
+    if (auto* b = bannerArea.get()) b->SetActive(AdBannerManager::IsShow());
+    if (auto* c = copyrightBuffer.get()) c->SetActive(!VirtualScreen::IsExistSafeArea());
 }
 
 void SceneTitle::OnStartScene() {
-    Debug::Log("SceneTitle OnStartScene");
+    AudioManager::PlayBGM("BGM0", "02-Title", true, 1, 0, false);
+    if (auto* l = loading.get()) l->SetActive(false);
+    if (auto* t = touchScreen.get()) t->SetActive(true);
     UIForeground::Fadein(0.6f, engine::Color::Black());
-    AudioManager::PlayBGM("BGM0", "02-Title");
 }
 
-void SceneTitle::OnClick_Start() {
-    if (SceneSequence::sceneChanging()) return;
-    AudioManager::PlaySE("Pirorin");
-    SceneSequence::ChangeScene("RoomPreview", 0, {}, false, true, true, true);
+void SceneTitle::OnClickStart() {
+    if (starting || SceneSequence::sceneChanging()) return;
+    AudioManager::PlaySE("Pirorin", 1);
+    if (engine::platform::Device::IsReachable()) {
+        StartLogin();
+        return;
+    }
+    auto* yesNo = YesNo();
+    if (!yesNo) {
+        StartLogin();
+        return;
+    }
+    if (yesNo->isOpen()) return;
+    engine::Ref<SceneTitle> self(this);
+    yesNo->Open(DisconnectConfirmTitle, DisconnectConfirmMsg, [self](bool _yes) {
+        if (!self) return;
+        if (_yes)
+            self->StartLogin();
+        else
+            AudioManager::PlaySE("Bu", 1);
+    });
+}
+
+void SceneTitle::StartLogin() {
+    auto* player = PlayerData::Instance();
+    if (!player) return;
+    starting = true;
+    if (auto* l = loading.get()) l->SetActive(true);
+    if (auto* t = touchScreen.get()) t->SetActive(false);
+    player->Initialize([](bool /*_result*/) {
+        SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+        AudioManager::StopBGM("BGM0", 0.7f);
+    });
+}
+
+void SceneTitle::OnClickPolicy() {
+    engine::platform::Device::OpenUrl(PolicyURL);
+}
+
+void SceneTitle::OnClickContact() {
+    auto* yesNo = YesNo();
+    if (!yesNo) return;
+    yesNo->Open(ContactConfirmMsg, [](bool _yes) {
+        if (_yes)
+            ContactMail::OpenMail();
+        else
+            AudioManager::PlaySE("Bu", 1);
+    });
+}
+
+void SceneTitle::OnClickLink() {
+    Debug::Log("Link");
+}
+void SceneTitle::OnClickTwitter() {
+    Debug::Log("Twitter");
+}
+void SceneTitle::OnClickLINE() {
+    Debug::Log("LINE");
+}
+void SceneTitle::OnClickFB() {
+    Debug::Log("FB");
+}
+void SceneTitle::OnClickRegister() {
+    Debug::Log("Register");
+}
+void SceneTitle::OnClickKenri() {
+    Debug::Log("Kenri");
 }
 
 } // namespace game

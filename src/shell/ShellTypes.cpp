@@ -4,6 +4,9 @@
 #include "engine/core/Content.h"
 #include "shell/DialogMenu.h"
 #include "shell/DialogMessage.h"
+#include "shell/DialogSelectChapter.h"
+#include "shell/DialogStartChapter.h"
+#include "shell/SceneHome.h"
 #include "shell/SceneTitle.h"
 
 namespace game {
@@ -11,7 +14,26 @@ namespace game {
 void RegisterShellTypes(engine::Content& _content) {
     auto& r = _content.Registry();
     r.Register<SceneTitle>("SceneTitle");
-    r.Method<SceneTitle>("OnClick_Start", &SceneTitle::OnClick_Start);
+    r.Method<SceneTitle>("OnClickStart", &SceneTitle::OnClickStart);
+    r.Method<SceneTitle>("OnClickPolicy", &SceneTitle::OnClickPolicy);
+    r.Method<SceneTitle>("OnClickContact", &SceneTitle::OnClickContact);
+    r.Method<SceneTitle>("OnClickLink", &SceneTitle::OnClickLink);
+    r.Method<SceneTitle>("OnClickTwitter", &SceneTitle::OnClickTwitter);
+    r.Method<SceneTitle>("OnClickLINE", &SceneTitle::OnClickLINE);
+    r.Method<SceneTitle>("OnClickFB", &SceneTitle::OnClickFB);
+    r.Method<SceneTitle>("OnClickRegister", &SceneTitle::OnClickRegister);
+    r.Method<SceneTitle>("OnClickKenri", &SceneTitle::OnClickKenri);
+    r.Register<SceneHome>("SceneHome");
+    r.Method<SceneHome>("OnClickSelect", &SceneHome::OnClickSelect);
+    r.Method<SceneHome>("OnClickContinue", &SceneHome::OnClickContinue);
+    r.Method<SceneHome>("OnClickOption", &SceneHome::OnClickOption);
+    r.Register<DialogSelectChapter>("DialogSelectChapter");
+    r.Method<DialogSelectChapter>("OnClickPrev", &DialogSelectChapter::OnClickPrev);
+    r.Method<DialogSelectChapter>("OnClickNext", &DialogSelectChapter::OnClickNext);
+    r.Register<DialogSelectChapterItem>("DialogSelectChapterItem");
+    r.Register<DialogStartChapter>("DialogStartChapter");
+    r.Method<DialogStartChapter>("OnClickYes", &DialogStartChapter::OnClickYes);
+    r.Method<DialogStartChapter>("OnClickNo", &DialogStartChapter::OnClickNo);
     r.Register<SceneRoomPreview>("SceneRoomPreview");
     r.Register<DialogBase>("DialogBase");
     r.Method<DialogBase>("OnClick_CloseButton", &DialogBase::OnClick_CloseButton);

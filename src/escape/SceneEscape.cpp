@@ -32,6 +32,8 @@ void SceneEscape::OnStartScene() {
 
 engine::Routine SceneEscape::StartSequence() {
     if (!LoadEscape(escapeID)) {
+        // Not from inside the start hook: the sequencer still holds this scene's change then.
+        co_await engine::wait::NextFrame();
         ReturnHome();
         co_return;
     }

@@ -118,8 +118,8 @@ engine::Routine DialogSelectChapter::OpenAnim() {
 
 void DialogSelectChapter::RefreshArrows() {
     auto* s = scrollRect.get();
-    int now = s ? s->NowPage() : 0;
     int count = s && shownCount > 0 ? s->MaxPage() : 0;
+    int now = count > 0 ? s->NowPage() : 0;
     if (auto* b = buttonPrev.get()) b->Object()->SetActive(now > 0);
     if (auto* b = buttonNext.get()) b->Object()->SetActive(now < count - 1);
 }

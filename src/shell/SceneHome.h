@@ -16,7 +16,8 @@ namespace game {
 class SceneHome : public SceneMain {
   public:
     static constexpr const char* OpeningID = "Vesk.Opening";
-    static constexpr const char* CantPlayChapter = "この章はまだプレイできません。\n\nプレイ条件:\n{0}をクリア";
+    static constexpr const char* CantPlayChapter =
+        "この章はまだプレイできません。\n\nプレイ条件:\n{0}をクリア";
     // A chapter locked only by a stored flag: the player still learns that the tap was heard.
     static constexpr const char* CantPlayNotice = "この章はまだプレイできません。";
     // From the answer to the change of scene.

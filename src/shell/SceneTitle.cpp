@@ -24,13 +24,19 @@ DialogMessageYesNo* SceneTitle::YesNo() const {
     return dialogYesNo ? dialogYesNo.get() : GeneralRoot::systemDialogYesNo();
 }
 
+void SceneTitle::OnInitializeScene() {
+    Debug::Log("SceneTitle OnInitializeScene");
+}
+
 void SceneTitle::OnReadyScene() {
+    Debug::Log("SceneTitle OnReadyScene");
     AdBannerManager::SetSafeArea(panel.get(), false);
     if (auto* b = bannerArea.get()) b->SetActive(AdBannerManager::IsShow());
     if (auto* c = copyrightBuffer.get()) c->SetActive(!VirtualScreen::IsExistSafeArea());
 }
 
 void SceneTitle::OnStartScene() {
+    Debug::Log("SceneTitle OnStartScene");
     AudioManager::PlayBGM("BGM0", "02-Title", true, 1, 0, false);
     if (auto* l = loading.get()) l->SetActive(false);
     if (auto* t = touchScreen.get()) t->SetActive(true);

@@ -9,10 +9,11 @@ namespace game {
 class SceneTitle : public SceneMain {
   public:
     static constexpr const char* DisconnectConfirmTitle = "ネットワーク未接続";
-    static constexpr const char* DisconnectConfirmMsg =
-        "ネットワーク接続がない場合、\n一部機能が使用できません。\n\nオフラインモードで\nゲームを開始しますか？";
+    static constexpr const char* DisconnectConfirmMsg = "ネットワーク接続がない場合、\n一部機能が使用できませ"
+                                                        "ん。\n\nオフラインモードで\nゲームを開始しますか？";
     static constexpr const char* ContactConfirmMsg =
-        "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送信してください。";
+        "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送"
+        "信してください。";
     static constexpr const char* PolicyURL = ESCAPE_POLICY_URL;
 
     inline static engine::Ref<SceneTitle> Instance;
@@ -35,6 +36,7 @@ class SceneTitle : public SceneMain {
     void OnClickKenri();
 
     void OnCreate() override { Instance = this; }
+    void OnInitializeScene() override;
     void OnReadyScene() override;
     void OnStartScene() override;
     void Fields(engine::FieldVisitor& _v) override;

@@ -1,32 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/RunGame.h"
+
 namespace {
 
-struct Run {
-    int code;
-    std::string out;
-};
-
-// Runs the game binary with arguments (stderr folded into the output).
-Run Game(const std::string& _args) {
-    std::string cmd = std::string(ESCAPE_GAME_BINARY) + " " + _args + " 2>&1";
-    Run r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+test::GameRun Game(const std::string& _args) {
+    return test::RunGame(_args);
 }
 
 std::string TempDir(const char* _name) {
@@ -58,23 +42,21 @@ TEST(Program, CheckListsEveryContentErrorAndFails) {
     EXPECT_EQ(ok.code, 0) << ok.out;
 }
 
-TEST(Program, ScriptedTapsPlayTheTestRoomAndReportEachStep) {
+TEST(Program, ScriptedTapsPlayTheOpeningAndReportEachStep) {
     std::string dir = TempDir("escape-script");
     std::ofstream(dir + "/play.yaml") << R"(
-- {at: 3.0, tap: /SceneTitle/Canvas/Panel/StartButton}
-- {at: 6.5, tap: /SceneRoomPreview/Canvas/Room/UI/RightButton}
-- {at: 7.0, tap: /SceneRoomPreview/Canvas/Room/Views/View2/Lamp2}
-- {at: 7.5, tap: /SceneRoomPreview/Canvas/Room/Views/View2/Lamp1}
-- {at: 8.0, tap: /SceneRoomPreview/Canvas/Room/Views/Nowhere}
+- {at: 3.0, tap: /SceneTitle/Canvas/TouchScreen}
+- {at: 9.5, tap: /SceneEscape/Canvas/Root/Room/TalkDialog/Panel/Board}
+- {at: 10.0, tap: /SceneEscape/Canvas/Root/Room/Views/Still/Picture}
+- {at: 10.5, tap: /SceneEscape/Canvas/Root/Room/Views/Nowhere}
 )";
     auto r = Game("--headless --data-dir " + dir + " --script " + dir + "/play.yaml");
     EXPECT_EQ(r.code, 2) << r.out; // one step failed on purpose
     for (const char* s :
-         {"script 3.00: tap /SceneTitle/Canvas/Panel/StartButton: found, took the tap",
-          "script 6.50: tap /SceneRoomPreview/Canvas/Room/UI/RightButton: found, took the tap",
-          "script 7.00: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp2: found, but the tap went to",
-          "script 7.50: tap /SceneRoomPreview/Canvas/Room/Views/View2/Lamp1: found, took the tap",
-          "script 8.00: tap /SceneRoomPreview/Canvas/Room/Views/Nowhere: not found"})
+         {"script 3.00: tap /SceneTitle/Canvas/TouchScreen: found, took the tap",
+          "script 9.50: tap /SceneEscape/Canvas/Root/Room/TalkDialog/Panel/Board: found, took the tap",
+          "script 10.00: tap /SceneEscape/Canvas/Root/Room/Views/Still/Picture: found, but the tap went to",
+          "script 10.50: tap /SceneEscape/Canvas/Root/Room/Views/Nowhere: not found"})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
 }
 

@@ -357,7 +357,7 @@ TEST(AudioManagerBoot, TheTitlePlaysItsMusicAndTheStartSound) {
             EXPECT_LT(templ->Clip()->length, 1.0f) << se;
         }
         tw.StepSeconds(1);
-        ASSERT_TRUE(tw.Tap("/SceneTitle/Canvas/Panel/StartButton"));
+        ASSERT_TRUE(tw.Tap("/SceneTitle/Canvas/TouchScreen"));
         auto* copies = tw.Find("/System/Sounds/Instance");
         ASSERT_EQ(copies->ChildCount(), 1u);
         EXPECT_EQ(copies->Child(0)->GetComponent<AudioSource>()->Clip()->name, "Pirorin");

@@ -20,9 +20,10 @@ std::string BootToTitle(const std::string& _dir) {
     test::TestWorld tw;
     tw.LoadScene("Initialize");
     EXPECT_TRUE(tw.StepUntil([&] { return tw->ActiveSceneName() == "Title"; }, 20));
-    if (game::Debug::IsEnable()) {
-        EXPECT_TRUE(tw.StepUntil([&] { return tw.HasLine("PlayerData Initialize True"); }, 5));
-    }
+    // The progress is loaded once the player taps the title.
+    bool tapped = false;
+    EXPECT_TRUE(tw.StepUntil([&] { return tapped = tapped || tw.Tap("/SceneTitle/Canvas/TouchScreen"); }, 5));
+    EXPECT_TRUE(tw.StepUntil([&] { return tw->ActiveSceneName() == "Home"; }, 5));
     EXPECT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
     EXPECT_EQ(game::GameData::GetEscapeInfo("test")->resoucePath, "Rooms/TestRoom.yaml");
     std::string found = game::SaveData::GetString("ClearEscapes", "<none>");

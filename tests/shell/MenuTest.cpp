@@ -82,8 +82,7 @@ TEST_F(Menu, HomeAsksFirstWhileProfileGoesStraightAway) {
     ASSERT_TRUE(yesNo->isOpen());
     EXPECT_EQ(yesNo->message->text, DialogMenu::ConfirmHome);
     yesNo->OnClickYes();
-    // Stopped as soon as it begins: there is no home scene to load here, and a failed change goes on to
-    // the title, which would replace this whole test world.
+    // Stopped as soon as it begins, before the next scene replaces this whole test world.
     EXPECT_TRUE(tw().StepUntil([&] { return tw().HasLine("next:Home D:True F:True L:False"); }, 1));
     EXPECT_TRUE(tw().HasLine("ChangeScene: end:"));
     SceneSequence::CancelChangeScene();

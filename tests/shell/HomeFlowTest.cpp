@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "data/GameData.h"
+#include "data/PlayerData.h"
+#include "data/SaveData.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/TempDir.h"
+#include "escape/EscSaveCache.h"
+#include "escape/SceneEscape.h"
+#include "frame/SceneSequence.h"
+#include "frame/UIForeground.h"
+#include "shell/DialogMessage.h"
+#include "shell/SceneHome.h"
+#include "support/TestWorld.h"
+
+using game::DialogStartChapter;
+using game::EscSaveCache;
+using game::SaveData;
+using game::SceneEscape;
+using game::SceneHome;
+using Mode = game::DialogStartChapter::Mode;
+
+namespace {
+
+// The shipped game from its first scene, over a data directory of its own.
+class Game : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::platform::SetDataDirectory(dir.path());
+        SceneEscape::ResetFailures();
+        tw = std::make_unique<test::TestWorld>();
+        tw->LoadScene("Initialize");
+        ASSERT_TRUE(tw->StepUntil([&] { return Settled("Title"); }, 20));
+        ASSERT_TRUE(tw->Errors().empty()) << tw->Errors().front().Text();
+    }
+    void TearDown() override {
+        tw.reset();
+        engine::platform::PreferenceStore::CloseCurrent();
+        engine::platform::SetDataDirectory({});
+        SceneEscape::ResetFailures();
+    }
+    // The scene is shown and no change is under way.
+    bool Settled(const std::string& _scene) {
+        return (*tw)->ActiveSceneName() == _scene && !game::SceneSequence::sceneChanging() &&
+               !game::UIForeground::isFade();
+    }
+    // Taps the title and waits until home is idle (or another scene took over).
+    void ToHome() {
+        ASSERT_TRUE(tw->Tap("/SceneTitle/Canvas/TouchScreen"));
+        ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10)) << Dump();
+    }
+    std::string Dump() {
+        std::string out;
+        for (auto& l : tw->Lines())
+            out += l + "\n";
+        return out;
+    }
+    void ClearOpening() { SaveData::SetString("ClearEscapes", SceneHome::OpeningID); }
+    void SaveRecordOf(const std::string& _id, int64_t _time = 1700000000) {
+        SaveData::SetString(EscSaveCache::KeyCacheEscapeID, _id);
+        SaveData::SetString(EscSaveCache::KeyCacheEscapeData, "{}");
+        SaveData::SetLong(EscSaveCache::KeyCacheTime, _time);
+    }
+    game::EscapeInfo& Entry(const std::string& _id) {
+        for (auto& c : game::GameData::Instance()->chapters)
+            if (c.escapeID == _id) return c;
+        throw std::runtime_error("no chapter " + _id);
+    }
+    SceneHome* Home() { return SceneHome::Instance.get(); }
+    DialogStartChapter* Start() { return Home()->dialogStart.get(); }
+    game::DialogMessageOK* Ok() { return game::GeneralRoot::systemDialogOk(); }
+    bool StartOpen() { return Start()->isOpen() && !game::UIForeground::isFade(); }
+
+    test::TempDir dir;
+    std::unique_ptr<test::TestWorld> tw;
+};
+
+TEST_F(Game, FirstStartPlaysTheOpeningAndComesHomeToItsScreen) {
+    ASSERT_TRUE(tw->Tap("/SceneTitle/Canvas/TouchScreen"));
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 15));
+    EXPECT_FALSE(tw->HasLine("play bgm :M_BGM0 :01-Home")) << "home stays dark on the first start";
+    EXPECT_EQ(SceneEscape::Instance->escapeID, SceneHome::OpeningID);
+    EXPECT_EQ(game::SceneMain::integer(), 0);
+    SceneEscape::EndEscape(true, true);
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10));
+    EXPECT_TRUE(game::PlayerData::IsClearEscape(SceneHome::OpeningID));
+    EXPECT_TRUE(tw->HasLine("play bgm :M_BGM0 :01-Home"));
+}
+
+TEST_F(Game, ARoomThatCannotLoadEndsAtHomeWithTheNoticeAndTheSaveUntouched) {
+    ClearOpening();
+    ToHome();
+    SaveRecordOf("Vesk.Chapter1", 1700000123);
+    Entry("Vesk.Chapter1").resoucePath = "Rooms/Nowhere.yaml";
+    for (std::string id : {"Vesk.Chapter1", "No.Such.Chapter"}) {
+        Home()->StartEscapeFromHome(id, false);
+        ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home") && Ok()->isOpen(); }, 15)) << id << Dump();
+        EXPECT_TRUE(tw->HasLine("Can't load prefab. [" + id + "]"));
+        EXPECT_NE(Ok()->message->text.find("[" + id + "]"), std::string::npos) << Ok()->message->text;
+        EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "Vesk.Chapter1");
+        EXPECT_EQ(SaveData::GetLong(EscSaveCache::KeyCacheTime), 1700000123);
+        Ok()->OnClickOK();
+        tw->StepSeconds(0.5);
+    }
+}
+
+TEST_F(Game, AnOpeningThatCannotLoadIsNotStartedAgainInThatRun) {
+    Entry(SceneHome::OpeningID).resoucePath = "Rooms/Nowhere.yaml";
+    ASSERT_TRUE(tw->Tap("/SceneTitle/Canvas/TouchScreen"));
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home") && Ok()->isOpen(); }, 20));
+    tw->StepSeconds(10);
+    EXPECT_EQ(tw->CountLines("Can't load prefab. [Vesk.Opening]"), 1u);
+    EXPECT_EQ((*tw)->ActiveSceneName(), "Home");
+}
+
+TEST_F(Game, ChoosingTheChapterInProgressAsksToResumeThenToDeleteThenToStart) {
+    ClearOpening();
+    ToHome();
+    SaveRecordOf("Vesk.Chapter1");
+    Home()->ConfirmSelectEscape("Vesk.Chapter1");
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    EXPECT_EQ(Start()->mode, Mode::Restart2);
+    EXPECT_EQ(Start()->msgList->currentIndex(), 1);
+    EXPECT_EQ(Start()->restartSaveTime->text.rfind("セーブ時間:20", 0), 0u) << Start()->restartSaveTime->text;
+
+    // The delete question follows through black: 0.3 s out, and only 0.3 s back in.
+    Start()->OnClickNo();
+    EXPECT_EQ(tw->FramesUntil([&] { return StartOpen() && Start()->mode == Mode::Delete; }, 120), 36);
+    EXPECT_EQ(Start()->msgList->currentIndex(), 2);
+
+    Start()->OnClickYes();
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen() && Start()->mode == Mode::Start; }, 2));
+    EXPECT_EQ(Start()->msgList->currentIndex(), 0);
+    Start()->OnClickNo();
+    ASSERT_TRUE(tw->StepUntil([&] { return !Start()->isOpen() && !game::UIForeground::isFade(); }, 2));
+    tw->StepSeconds(4);
+    EXPECT_EQ((*tw)->ActiveSceneName(), "Home") << "declining ends the flow";
+    EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "Vesk.Chapter1") << "nothing deleted";
+}
+
+TEST_F(Game, ASaveOfAChapterTheCatalogueLostIsNamedAndCanBeDeleted) {
+    ClearOpening();
+    ToHome();
+    SaveRecordOf("Removed.Chapter");
+    Home()->ConfirmSelectEscape("Vesk.Chapter1");
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    EXPECT_EQ(Start()->mode, Mode::Delete);
+    EXPECT_EQ(Start()->title->text, "Removed.Chapter");
+    EXPECT_EQ(Start()->deleteSaveTime->text.rfind("セーブ時間:", 0), 0u);
+    Start()->OnClickYes();
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen() && Start()->mode == Mode::Start; }, 2));
+    EXPECT_EQ(Start()->title->text, "第一章\n灯りの部屋");
+}
+
+TEST_F(Game, FromTheAnswerToTheEscapeSceneThereAreThreeSeconds) {
+    ClearOpening();
+    ToHome();
+    Home()->ConfirmSelectEscape("Vesk.Chapter1");
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    Start()->OnClickYes();
+    EXPECT_TRUE(Home()->loading->ActiveSelf());
+    EXPECT_TRUE(tw->HasLine("stop bgm :M_BGM0"));
+    int frames = tw->FramesUntil([&] { return tw->HasLine("ChangeScene: end:Home next:Escape"); }, 400);
+    EXPECT_EQ(frames, 180);
+    EXPECT_EQ(game::SceneMain::message(), "Vesk.Chapter1");
+    EXPECT_EQ(game::SceneMain::integer(), 0);
+}
+
+TEST_F(Game, ResumingAfterARestartMarkStartsTheChapterFromTheBeginning) {
+    ClearOpening();
+    ToHome();
+    for (bool restartInit : {false, true}) {
+        SaveRecordOf("Vesk.Chapter1");
+        SaveData::SetBool(EscSaveCache::KeyCacheForceInit, restartInit);
+        tw->ClearLines();
+        Home()->OnClickContinue();
+        ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+        EXPECT_EQ(Start()->mode, Mode::Restart);
+        Start()->OnClickYes();
+        ASSERT_TRUE(tw->StepUntil([&] { return tw->HasLine("next:Escape"); }, 5));
+        EXPECT_EQ(game::SceneMain::integer(), restartInit ? 0 : 1);
+        ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 10));
+        SceneEscape::EndEscape(false, false);
+        ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 15));
+    }
+}
+
+TEST_F(Game, LockedChaptersExplainWhatTheyWaitFor) {
+    ClearOpening();
+    ToHome();
+    struct Case {
+        std::vector<std::string> play, saveData;
+        std::string message;
+    } cases[] = {
+        {{"Vesk.Opening", "Vesk.Chapter1"},
+         {},
+         "この章はまだプレイできません。\n\nプレイ条件:\n第一章灯りの部屋をクリア"},
+        {{"Gone.Chapter"}, {}, "この章はまだプレイできません。\n\nプレイ条件:\nGone.Chapterをクリア"},
+        {{}, {"StoryFlagNeverSet"}, "この章はまだプレイできません。"},
+    };
+    for (auto& c : cases) {
+        Entry("Vesk.Bonus1").playConditions = c.play;
+        Entry("Vesk.Bonus1").saveDataConditions = c.saveData;
+        Home()->ConfirmSelectEscape("Vesk.Bonus1");
+        tw->StepSeconds(0.3);
+        ASSERT_TRUE(Ok()->isOpen());
+        EXPECT_EQ(Ok()->message->text, c.message);
+        EXPECT_FALSE(Start()->isOpen());
+        Ok()->OnClickOK();
+        tw->StepSeconds(0.3);
+    }
+}
+
+TEST_F(Game, TheStartQuestionOpensInHalfTheTimeWhenTheScreenIsAlreadyBlack) {
+    ClearOpening();
+    ToHome();
+    auto opening = [&] {
+        Start()->OpenStart(Entry("Vesk.Chapter1"), nullptr);
+        return tw->FramesUntil([&] { return StartOpen(); }, 120);
+    };
+    EXPECT_EQ(opening(), 36) << "0.3 s to black, 0.3 s back";
+    Start()->OnClickNo();
+    tw->StepSeconds(1);
+    game::UIForeground::Fadeout(0, engine::Color::Black());
+    tw->Step();
+    EXPECT_EQ(opening(), 18);
+}
+
+TEST_F(Game, ChapterSelectOpensAfterTheClearedChaptersAndHidesWhatItCannotList) {
+    ClearOpening();
+    ToHome();
+    auto* dialog = Home()->dialogChapter.get();
+    auto open = [&] {
+        dialog->Open();
+        tw->StepSeconds(0.3);
+        dialog->Close();
+        tw->StepSeconds(0.3);
+    };
+    open();
+    EXPECT_EQ(dialog->scrollRect->MaxPage(), 2) << "the bonus is not listed yet";
+    EXPECT_EQ(dialog->scrollRect->NowPage(), 1);
+    EXPECT_TRUE(dialog->buttonPrev->Object()->ActiveSelf());
+    EXPECT_FALSE(dialog->buttonNext->Object()->ActiveSelf());
+
+    SaveData::SetString("ClearEscapes", "Vesk.Opening,Vesk.Chapter1,Vesk.Bonus1");
+    game::PlayerData::Instance()->LoadClearData();
+    open();
+    EXPECT_EQ(dialog->scrollRect->MaxPage(), 3);
+    EXPECT_EQ(dialog->scrollRect->NowPage(), 2) << "all cleared: the last page";
+
+    // An entry the catalogue lacks is hidden and said; with no entry left the dialog still opens.
+    for (auto& item : dialog->items) {
+        item->escapeID = "Gone." + item->escapeID;
+        item->escapeInfo.reset();
+    }
+    tw->ClearLines();
+    open();
+    EXPECT_TRUE(tw->HasLine("chapter not in the catalogue. [Gone.Vesk.Opening]"));
+    EXPECT_FALSE(tw->HasLine("error"));
+    EXPECT_FALSE(dialog->buttonPrev->Object()->ActiveSelf());
+    EXPECT_FALSE(dialog->buttonNext->Object()->ActiveSelf());
+}
+
+} // namespace

@@ -208,18 +208,18 @@ TEST(Program, EveryScriptStepRunsOrIsReportedAsNotRun) {
         << late.out;
 
     std::ofstream(dir + "/walk.yaml") << R"(
-- {at: 2.5, expect: {shown: /SceneTitle/Canvas/Panel/StartButton}}
+- {at: 2.5, expect: {shown: /SceneTitle/Canvas/TouchScreen}}
 - {at: 2.5, expect: {log: "SceneTitle OnStartScene"}}
 - {at: 3.0, tap: [960, 170]}
-- {at: 7.0, expect: {hidden: /SceneTitle}}
-- {at: 7.0, expect: {shown: /SceneRoomPreview}}
+- {at: 5.0, expect: {hidden: /SceneTitle}}
+- {at: 5.0, expect: {shown: /SceneHome}}
 )";
     auto walk = Game("--headless --data-dir " + dir + " --script " + dir + "/walk.yaml");
     EXPECT_EQ(walk.code, 0) << walk.out;
-    EXPECT_NE(walk.out.find("script 3.00: tap [960, 170]: went to [SceneTitle/Canvas/Panel/StartButton]"),
+    EXPECT_NE(walk.out.find("script 3.00: tap [960, 170]: went to [SceneTitle/Canvas/TouchScreen]"),
               std::string::npos)
         << walk.out;
-    EXPECT_NE(walk.out.find("script 7.00: expect hidden /SceneTitle: hidden (not found)"), std::string::npos)
+    EXPECT_NE(walk.out.find("script 5.00: expect hidden /SceneTitle: hidden (not found)"), std::string::npos)
         << walk.out;
 
     std::ofstream(dir + "/wrong.yaml") << "- {at: 2.5, expect: {hidden: /SceneTitle}}\n"

@@ -34,9 +34,10 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     std::string scripts = ESCAPE_TEST_FIXTURES "/walkthrough/";
     std::string common = "--headless --data-dir " + dir.string() + " --script " + scripts;
 
-    auto first = Game(common + "first-run.yaml --seconds 29");
+    auto first = Game(common + "first-run.yaml --seconds 29.5 --offline");
     EXPECT_EQ(first.code, 0) << first.out;
-    ExpectInOrder(first.out, {"ChangeScene: end:Title next:Home", "ChangeScene: end:Home next:Escape",
+    ExpectInOrder(first.out, {"tap /SystemRoot/GeneralRoot/DialogYesNo/Panel/Yes: found, took the tap",
+                              "ChangeScene: end:Title next:Home", "ChangeScene: end:Home next:Escape",
                               "talk open [SceneEscape/Canvas/Root/Room/Story/OpeningTalk]",
                               "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home",
                               "tap /SceneHome/Canvas/DialogStart/Panel/Yes: found, took the tap",

@@ -77,6 +77,11 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
         _error = _file + ": a folder, not a script file";
         return false;
     }
+    // A device or a pipe could be read for ever.
+    if (!fs::is_regular_file(status)) {
+        _error = _file + ": not a regular file";
+        return false;
+    }
     uintmax_t bytes = fs::file_size(_file, ec);
     if (!ec && bytes > kMaxFileBytes) {
         _error = _file + ": " + std::to_string(bytes) + " bytes, too large for a script (at most " +

@@ -182,6 +182,7 @@ TEST(Program, ScriptsAreCheckedBeforeTheyRun) {
          "unknown.yaml:1: items[0].tapp: unknown field"},
         {dir + "/folder.yaml", "folder.yaml: a folder, not a script file"},
         {dir + "/missing.yaml", "missing.yaml: no such file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
         {huge, "104857600 bytes, too large for a script"},
     };
     for (auto& c : cases) {

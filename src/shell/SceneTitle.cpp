@@ -11,6 +11,8 @@
 
 namespace game {
 
+const char* const SceneTitle::PolicyURL = ESCAPE_POLICY_URL;
+
 void SceneTitle::Fields(engine::FieldVisitor& _v) {
     _v("panel", panel);
     _v("loading", loading);

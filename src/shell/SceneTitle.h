@@ -14,7 +14,8 @@ class SceneTitle : public SceneMain {
     static constexpr const char* ContactConfirmMsg =
         "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送"
         "信してください。";
-    static constexpr const char* PolicyURL = ESCAPE_POLICY_URL;
+    // The privacy-policy page: a build setting beside the contact address.
+    static const char* const PolicyURL;
 
     inline static engine::Ref<SceneTitle> Instance;
 

@@ -1,9 +1,71 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdBannerManager.h"
 #include "escape/EscPanelAdjuster.h"
+#include "escape/SceneEscape.h"
 #include "support/TestWorld.h"
 
+using game::AdBannerManager;
+using game::SceneEscape;
+
 namespace {
+
+// The escape scene's host alone, with a banner and a catalogue of small fixture rooms.
+class Host : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tw.Load(R"(
+- name: Sys
+  components:
+    - type: GameData
+      chapters:
+        - {escapeID: "off", resoucePath: "Rooms/BannerOff.yaml"}
+        - {escapeID: "picture", resoucePath: "Rooms/NotARoom.yaml"}
+        - {escapeID: "missing", resoucePath: "Rooms/Nowhere.yaml"}
+- name: Ads
+  components: [{type: AdBannerManager, utility: "#svc"}, {type: Canvas}, {type: AdBannerStandIn, id: svc, strip: "Ads/Strip"}]
+  children: [{name: Strip, active: false, rect: {}}]
+- name: SceneEscape
+  components: [{type: SceneEscape, rootEsc: "SceneEscape/Canvas/Root", escCache: "#cache"}, {type: EscSaveCache, id: cache}]
+  children: [{name: Canvas, components: [{type: Canvas}], children: [{name: Root, rect: {stretch: true}}]}]
+)");
+        tw.Step();
+        host = SceneEscape::Instance.get();
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(AdBannerManager::IsShow());
+    }
+    test::TestWorld tw{ESCAPE_TEST_FIXTURES "/escape-host"};
+    SceneEscape* host = nullptr;
+};
+
+TEST_F(Host, ARoomThatWantsTheWholeScreenHidesTheBannerUntilTheSceneEnds) {
+    for (bool shownBefore : {true, false}) {
+        if (shownBefore)
+            AdBannerManager::ShowBanner();
+        else
+            AdBannerManager::HideBanner();
+        ASSERT_TRUE(host->LoadEscape("off"));
+        EXPECT_FALSE(AdBannerManager::IsShow());
+        EXPECT_EQ(host->cacheBanner, shownBefore);
+        host->OnDestroyScene();
+        EXPECT_EQ(AdBannerManager::IsShow(), shownBefore);
+        EXPECT_FALSE(host->destroying);
+    }
+}
+
+TEST_F(Host, WhatIsNotARoomIsRefusedAndLeavesNothingBehind) {
+    for (const char* id : {"picture", "missing", "unknown"}) {
+        EXPECT_FALSE(host->LoadEscape(id)) << id;
+        EXPECT_TRUE(tw.HasLine(std::string("Can't load prefab. [") + id + "]")) << id;
+        EXPECT_FALSE(host->escObject);
+        EXPECT_FALSE(host->escSystem);
+        tw.Step();
+        EXPECT_EQ(tw.Find("SceneEscape/Canvas/Root")->ChildCount(), 0u) << id;
+        // Without a room the destroy hook leaves the banner as it is.
+        host->OnDestroyScene();
+        EXPECT_TRUE(AdBannerManager::IsShow());
+    }
+}
 
 TEST(EscPanelAdjuster, KeepsThePanelWithinItsAspectAroundItsCentre) {
     test::TestWorld tw;

@@ -3,7 +3,9 @@
 #include "data/GameData.h"
 #include "data/PlayerData.h"
 #include "data/SaveData.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/TempDir.h"
 #include "escape/EscSaveCache.h"
@@ -12,6 +14,7 @@
 #include "frame/UIForeground.h"
 #include "shell/DialogMessage.h"
 #include "shell/SceneHome.h"
+#include "shell/SceneTitle.h"
 #include "support/TestWorld.h"
 
 using game::DialogStartChapter;
@@ -68,6 +71,14 @@ class Game : public ::testing::Test {
         throw std::runtime_error("no chapter " + _id);
     }
     SceneHome* Home() { return SceneHome::Instance.get(); }
+    // An effect of that name is playing now.
+    bool Playing(const std::string& _se) {
+        for (auto* copy : tw->Find("/System/Sounds/Instance")->Children()) {
+            auto* source = copy->GetComponent<engine::audio::AudioSource>();
+            if (source && source->Clip() && source->Clip()->name == _se && source->IsPlaying()) return true;
+        }
+        return false;
+    }
     DialogStartChapter* Start() { return Home()->dialogStart.get(); }
     game::DialogMessageOK* Ok() { return game::GeneralRoot::systemDialogOk(); }
     bool StartOpen() { return Start()->isOpen() && !game::UIForeground::isFade(); }
@@ -260,6 +271,45 @@ TEST_F(Game, ChapterSelectOpensAfterTheClearedChaptersAndHidesWhatItCannotList) 
     EXPECT_FALSE(tw->HasLine("error"));
     EXPECT_FALSE(dialog->buttonPrev->Object()->ActiveSelf());
     EXPECT_FALSE(dialog->buttonNext->Object()->ActiveSelf());
+}
+
+TEST_F(Game, OfflineTheTitleAsksFirstAndRefusingLeavesItReady) {
+    engine::platform::Device::SetReachable(false);
+    auto* yesNo = game::GeneralRoot::systemDialogYesNo();
+    for (bool yes : {false, true}) {
+        ASSERT_TRUE(tw->Tap("/SceneTitle/Canvas/TouchScreen"));
+        tw->StepSeconds(0.3);
+        ASSERT_TRUE(yesNo->isOpen());
+        EXPECT_EQ(yesNo->title->text, game::SceneTitle::DisconnectConfirmTitle);
+        EXPECT_EQ(yesNo->message->text, game::SceneTitle::DisconnectConfirmMsg);
+        if (yes)
+            yesNo->OnClickYes();
+        else
+            yesNo->OnClickNo();
+        if (!yes) {
+            EXPECT_TRUE(tw->StepUntil([&] { return Playing("Bu"); }, 0.5));
+            tw->StepSeconds(0.5);
+            EXPECT_TRUE(tw->Find("/SceneTitle/Canvas/TouchScreen")->ActiveSelf()) << "ready for another tap";
+            EXPECT_FALSE(tw->Find("/SceneTitle/Canvas/Panel/Loading")->ActiveSelf());
+            EXPECT_FALSE(game::SceneSequence::sceneChanging());
+        }
+    }
+    EXPECT_TRUE(tw->StepUntil([&] { return (*tw)->ActiveSceneName() == "Home"; }, 5));
+    engine::platform::Device::SetReachable(true);
+}
+
+TEST_F(Game, TheTitlesLinkButtonsOnlyLog) {
+    auto* title = game::SceneTitle::Instance.get();
+    ASSERT_NE(title, nullptr);
+    title->OnClickLink();
+    title->OnClickTwitter();
+    title->OnClickLINE();
+    title->OnClickFB();
+    title->OnClickRegister();
+    title->OnClickKenri();
+    for (const char* label : {"Link", "Twitter", "LINE", "FB", "Register", "Kenri"})
+        EXPECT_TRUE(tw->HasLine(std::string("info: ") + label)) << label;
+    EXPECT_FALSE(game::SceneSequence::sceneChanging());
 }
 
 } // namespace

@@ -96,6 +96,8 @@ engine::Routine DialogSelectChapter::OpenAnim() {
     if (auto* b = bezel.get()) b->Object()->SetActive(true);
     if (auto* p = panel.get()) p->SetActive(true);
     int page = Refresh();
+    // The pages shown may have changed with this refresh: measure the row again before counting them.
+    if (auto* f = contentFitter.get()) f->ApplyLayout();
     // Without a shown entry there are no pages to count or turn.
     if (auto* s = scrollRect.get(); s && shownCount > 0) {
         s->Initialize();

@@ -6,6 +6,7 @@
 #include "data/PlayerData.h"
 #include "frame/GameTime.h"
 #include "frame/UIForeground.h"
+#include "shell/ShellText.h"
 
 namespace game {
 
@@ -15,11 +16,6 @@ using engine::wait::Seconds;
 namespace {
 constexpr float FadeTime = 0.3f;
 
-std::string Replace0(std::string _format, const std::string& _value) {
-    auto at = _format.find("{0}");
-    if (at != std::string::npos) _format.replace(at, 3, _value);
-    return _format;
-}
 } // namespace
 
 void DialogStartChapter::Fields(engine::FieldVisitor& _v) {
@@ -82,7 +78,7 @@ void DialogStartChapter::Refresh() {
     if (auto* l = bgList.get()) l->Change(id);
     if (auto* l = msgList.get()) l->Change(mode == Mode::Restart2 ? 1 : int(mode));
     if (auto* t = title.get()) t->text = escapeInfo.title;
-    std::string saved = Replace0(SaveTimeFormat, FormatSaveTime(cacheTime));
+    std::string saved = FormatText(SaveTimeFormat, FormatSaveTime(cacheTime));
     if (mode == Mode::Restart || mode == Mode::Restart2) {
         if (auto* t = restartSaveTime.get()) t->text = saved;
     } else if (mode == Mode::Delete) {

@@ -6,18 +6,13 @@
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
 #include "frame/UIForeground.h"
+#include "shell/ShellText.h"
 
 namespace game {
 
 using engine::wait::Seconds;
 
 namespace {
-std::string Format0(std::string _format, const std::string& _value) {
-    auto at = _format.find("{0}");
-    if (at != std::string::npos) _format.replace(at, 3, _value);
-    return _format;
-}
-
 std::string WithoutLineBreaks(std::string _text) {
     std::erase_if(_text, [](char _c) { return _c == '\r' || _c == '\n'; });
     return _text;
@@ -64,7 +59,7 @@ void SceneHome::OnStartScene() {
     Refresh();
     UIForeground::Fadein(0.6f, engine::Color::Black());
     std::string failed;
-    if (SceneEscape::TakeFailureNotice(failed)) Notice(Format0(SceneEscape::LoadFailedMsg, failed));
+    if (SceneEscape::TakeFailureNotice(failed)) Notice(FormatText(SceneEscape::LoadFailedMsg, failed));
 }
 
 engine::Routine SceneHome::OpeningRoutine() {
@@ -136,7 +131,7 @@ void SceneHome::ConfirmSelectEscape(const std::string& _escapeID) {
             if (PlayerData::IsClearEscape(cond)) continue;
             // A condition the catalogue lacks is named by its identifier rather than left blank.
             const EscapeInfo* needed = GameData::GetEscapeInfo(cond);
-            Notice(Format0(CantPlayChapter, WithoutLineBreaks(needed ? needed->title : cond)));
+            Notice(FormatText(CantPlayChapter, WithoutLineBreaks(needed ? needed->title : cond)));
             return;
         }
     }

@@ -223,6 +223,29 @@ TEST_F(Game, LockedChaptersExplainWhatTheyWaitFor) {
     }
 }
 
+TEST_F(Game, HomeButtonsOpenTheirDialogsAndContinueWithoutASaveOffersTheChapters) {
+    ClearOpening();
+    ToHome();
+    struct Case {
+        const char* button;
+        game::DialogBase* dialog;
+    } cases[] = {
+        {"/SceneHome/Canvas/Panel/Select", Home()->dialogChapter.get()},
+        {"/SceneHome/Canvas/Panel/Continue", Home()->dialogChapter.get()},
+        {"/SceneHome/Canvas/Panel/Option", Home()->dialogOption.get()},
+    };
+    for (auto& c : cases) {
+        ASSERT_NE(c.dialog, nullptr) << c.button;
+        ASSERT_TRUE(tw->Tap(c.button)) << c.button;
+        tw->StepSeconds(0.3);
+        EXPECT_TRUE(c.dialog->isOpen()) << c.button;
+        c.dialog->Close();
+        tw->StepSeconds(0.3);
+        EXPECT_FALSE(c.dialog->isOpen()) << c.button;
+    }
+    EXPECT_FALSE(Start()->isOpen());
+}
+
 TEST_F(Game, TheStartQuestionOpensInHalfTheTimeWhenTheScreenIsAlreadyBlack) {
     ClearOpening();
     ToHome();
@@ -259,6 +282,8 @@ TEST_F(Game, ChapterSelectOpensAfterTheClearedChaptersAndHidesWhatItCannotList) 
     open();
     EXPECT_EQ(dialog->scrollRect->MaxPage(), 3);
     EXPECT_EQ(dialog->scrollRect->NowPage(), 2) << "all cleared: the last page";
+    EXPECT_TRUE(tw->HasLine("width[1400.000000]")) << "pages measured with the one just shown";
+    EXPECT_FALSE(tw->HasLine("width[933"));
 
     // An entry the catalogue lacks is hidden and said; with no entry left the dialog still opens.
     for (auto& item : dialog->items) {

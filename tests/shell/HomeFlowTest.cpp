@@ -246,6 +246,29 @@ TEST_F(Game, HomeButtonsOpenTheirDialogsAndContinueWithoutASaveOffersTheChapters
     EXPECT_FALSE(Start()->isOpen());
 }
 
+TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {
+    ClearOpening();
+    ToHome();
+    Home()->StartEscapeFromHome("Vesk.Chapter1", false);
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 10));
+    ASSERT_TRUE(tw->StepUntil(
+        [&] { return tw->Find("/SceneEscape/Canvas/Root/Room/Views/View1")->ActiveSelf(); }, 2));
+    ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/UI/RightButton"));
+    tw->Step();
+    EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "Vesk.Chapter1");
+    EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheBGM), "98-Acoustic");
+
+    SceneEscape::EndEscape(true, true);
+    for (const char* key :
+         {EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheEscapeData, EscSaveCache::KeyCacheTime,
+          EscSaveCache::KeyCacheActiveView, EscSaveCache::KeyCacheBGM, EscSaveCache::KeyCacheForceInit})
+        EXPECT_FALSE(SaveData::ExistKey(key)) << key;
+    EXPECT_TRUE(game::PlayerData::IsClearEscape("Vesk.Chapter1"));
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 15));
+    EXPECT_EQ(SceneEscape::Instance->escapeID, "Vesk.Bonus1");
+    EXPECT_TRUE(tw->HasLine("LatestID[Vesk.Chapter1] Bonus[Vesk.Bonus1]"));
+}
+
 TEST_F(Game, TheStartQuestionOpensInHalfTheTimeWhenTheScreenIsAlreadyBlack) {
     ClearOpening();
     ToHome();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/SaveData.h"
+#include "engine/core/Owned.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/VirtualScreen.h"
@@ -79,25 +80,16 @@ void AdBannerManager::OnSceneLoaded(const std::string& _sceneName) {
 void AdBannerManager::Initialize() {
     showBanner = SaveData::GetInt(KeyBannerStatus, 1) != 0;
     if (auto* s = Service()) {
-        engine::Ref<AdBannerManager> self(this);
-        s->onLoadFinish = [self](const std::string& _id) {
-            if (self) self->HandleLoadFinish(_id);
-        };
-        s->onLoadError = [self](const std::string& _id, int _code) {
-            if (self) self->HandleLoadError(_id, _code);
-        };
-        s->onPlayStart = [self](const std::string& _id) {
-            if (self) self->HandlePlayStart(_id);
-        };
-        s->onPlayFinish = [self](const std::string& _id, bool _video) {
-            if (self) self->HandlePlayFinish(_id, _video);
-        };
-        s->onPlayError = [self](const std::string& _id, const std::string& _error) {
-            if (self) self->HandlePlayError(_id, _error);
-        };
-        s->onClicked = [self](const std::string& _id) {
-            if (self) self->HandleOnClicked(_id);
-        };
+        s->onLoadFinish = engine::Owned(this, [this](const std::string& _id) { HandleLoadFinish(_id); });
+        s->onLoadError =
+            engine::Owned(this, [this](const std::string& _id, int _code) { HandleLoadError(_id, _code); });
+        s->onPlayStart = engine::Owned(this, [this](const std::string& _id) { HandlePlayStart(_id); });
+        s->onPlayFinish = engine::Owned(
+            this, [this](const std::string& _id, bool _video) { HandlePlayFinish(_id, _video); });
+        s->onPlayError = engine::Owned(this, [this](const std::string& _id, const std::string& _error) {
+            HandlePlayError(_id, _error);
+        });
+        s->onClicked = engine::Owned(this, [this](const std::string& _id) { HandleOnClicked(_id); });
     }
     density = engine::platform::Screen::Density();
     Hide();

@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "data/GameData.h"
 #include "data/PlayerData.h"
+#include "engine/core/Owned.h"
 #include "escape/EscActionView.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
@@ -95,12 +96,8 @@ bool SceneEscape::LoadEscape(const std::string& _escapeID) {
     }
     // The room's menu button opens the scene's menu.
     auto* menu = Object()->GetComponentInChildren<DialogMenu>(true);
-    if (auto* button = system->menuButton.get(); button && menu) {
-        engine::Ref<DialogMenu> target(menu);
-        button->onClick.AddListener([target] {
-            if (target) target->Open();
-        });
-    }
+    if (auto* button = system->menuButton.get(); button && menu)
+        button->onClick.AddListener(engine::Owned(menu, [menu] { menu->Open(); }));
     system->SetScreenSafeArea();
     if (auto* cache = escCache.get()) cache->Initialize(_escapeID, system);
     return true;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "data/PlayerData.h"
+#include "engine/core/Owned.h"
 #include "shell/SceneHome.h"
 
 namespace game {
@@ -50,14 +51,9 @@ void DialogSelectChapter::Fields(engine::FieldVisitor& _v) {
 
 void DialogSelectChapter::OnCreate() {
     Close();
-    engine::Ref<DialogSelectChapter> self(this);
     if (auto* s = scrollRect.get()) {
-        s->onPageChangeStart.AddListener([self] {
-            if (self) self->OnPageChangeStart();
-        });
-        s->onPageChangeEnd.AddListener([self](int _page) {
-            if (self) self->OnPageChangeEnd(_page);
-        });
+        s->onPageChangeStart.AddListener(engine::Owned(this, [this] { OnPageChangeStart(); }));
+        s->onPageChangeEnd.AddListener(engine::Owned(this, [this](int _page) { OnPageChangeEnd(_page); }));
     }
     // Each entry's tap hands the entry's own object over, which names its chapter.
     for (auto& item : items) {
@@ -66,9 +62,9 @@ void DialogSelectChapter::OnCreate() {
         auto* button = it->Object()->GetComponent<engine::ui::Button>();
         if (!button) continue;
         engine::Ref<engine::SceneObject> obj(it->Object());
-        button->onClick.AddListener([self, obj] {
-            if (self && obj) self->OnClickChapter(obj.get());
-        });
+        button->onClick.AddListener(engine::Owned(this, [this, obj] {
+            if (obj) OnClickChapter(obj.get());
+        }));
     }
 }
 

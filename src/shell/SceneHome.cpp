@@ -3,6 +3,7 @@
 #include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"
 #include "data/PlayerData.h"
+#include "engine/core/Owned.h"
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
 #include "frame/UIForeground.h"
@@ -115,10 +116,9 @@ void SceneHome::OnClickContinue() {
     }
     auto* start = dialogStart.get();
     if (!start) return;
-    engine::Ref<SceneHome> self(this);
-    start->OpenResart(InfoOf(cacheID), cacheTime, [self, cacheID](bool _yes) {
-        if (_yes && self) self->StartEscapeFromHome(cacheID, !EscSaveCache::IsRestartInit());
-    });
+    start->OpenResart(InfoOf(cacheID), cacheTime, engine::Owned(this, [this, cacheID](bool _yes) {
+                          if (_yes) StartEscapeFromHome(cacheID, !EscSaveCache::IsRestartInit());
+                      }));
 }
 
 void SceneHome::ConfirmSelectEscape(const std::string& _escapeID) {
@@ -141,36 +141,36 @@ void SceneHome::ConfirmSelectEscape(const std::string& _escapeID) {
 void SceneHome::ConfirmStartEscape(const std::string& _escapeID, bool _confirmDelete) {
     auto* start = dialogStart.get();
     if (!start) return;
-    engine::Ref<SceneHome> self(this);
     std::string cacheID;
     int64_t cacheTime = -1;
     if (_confirmDelete && EscSaveCache::GetCacheEscapeID(cacheID, cacheTime)) {
         bool same = cacheID == _escapeID;
         Debug::LogWarning("Check[" + cacheID + "] vs [" + _escapeID + "]  [" + Debug::Bool(same) + "]");
-        auto askDelete = [self, _escapeID, cacheID, cacheTime] {
-            if (!self || !self->dialogStart) return;
-            self->dialogStart->OpenDelete(InfoOf(cacheID), cacheTime, [self, _escapeID](bool _yes) {
-                if (_yes && self) self->ConfirmStartEscape(_escapeID, false);
-            });
+        auto askDelete = [this, _escapeID, cacheID, cacheTime] {
+            if (!dialogStart) return;
+            dialogStart->OpenDelete(InfoOf(cacheID), cacheTime,
+                                    engine::Owned(this, [this, _escapeID](bool _yes) {
+                                        if (_yes) ConfirmStartEscape(_escapeID, false);
+                                    }));
         };
         if (same) {
             Debug::LogWarning("restart check");
-            start->OpenResart2(InfoOf(_escapeID), cacheTime, [self, _escapeID, askDelete](bool _yes) {
-                if (!self) return;
-                if (_yes)
-                    self->StartEscapeFromHome(_escapeID, !EscSaveCache::IsRestartInit());
-                else
-                    askDelete();
-            });
+            start->OpenResart2(InfoOf(_escapeID), cacheTime,
+                               engine::Owned(this, [this, _escapeID, askDelete](bool _yes) {
+                                   if (_yes)
+                                       StartEscapeFromHome(_escapeID, !EscSaveCache::IsRestartInit());
+                                   else
+                                       askDelete();
+                               }));
         } else {
             Debug::LogWarning("delete check");
             askDelete();
         }
         return;
     }
-    start->OpenStart(InfoOf(_escapeID), [self, _escapeID](bool _yes) {
-        if (_yes && self) self->StartEscapeFromHome(_escapeID, false);
-    });
+    start->OpenStart(InfoOf(_escapeID), engine::Owned(this, [this, _escapeID](bool _yes) {
+                         if (_yes) StartEscapeFromHome(_escapeID, false);
+                     }));
 }
 
 void SceneHome::StartEscapeFromHome(const std::string& _escapeID, bool _restart) {

@@ -3,6 +3,7 @@
 #include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"
 #include "data/PlayerData.h"
+#include "engine/core/Owned.h"
 #include "engine/platform/Device.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
@@ -58,14 +59,12 @@ void SceneTitle::OnClickStart() {
         return;
     }
     if (yesNo->isOpen()) return;
-    engine::Ref<SceneTitle> self(this);
-    yesNo->Open(DisconnectConfirmTitle, DisconnectConfirmMsg, [self](bool _yes) {
-        if (!self) return;
-        if (_yes)
-            self->StartLogin();
-        else
-            AudioManager::PlaySE("Bu", 1);
-    });
+    yesNo->Open(DisconnectConfirmTitle, DisconnectConfirmMsg, engine::Owned(this, [this](bool _yes) {
+                    if (_yes)
+                        StartLogin();
+                    else
+                        AudioManager::PlaySE("Bu", 1);
+                }));
 }
 
 void SceneTitle::StartLogin() {

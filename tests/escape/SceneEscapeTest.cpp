@@ -20,6 +20,7 @@ class Host : public ::testing::Test {
     - type: GameData
       chapters:
         - {escapeID: "off", resoucePath: "Rooms/BannerOff.yaml"}
+        - {escapeID: "fade", resoucePath: "Rooms/FadeIn.yaml"}
         - {escapeID: "picture", resoucePath: "Rooms/NotARoom.yaml"}
         - {escapeID: "missing", resoucePath: "Rooms/Nowhere.yaml"}
 - name: Ads
@@ -50,6 +51,24 @@ TEST_F(Host, ARoomThatWantsTheWholeScreenHidesTheBannerUntilTheSceneEnds) {
         host->OnDestroyScene();
         EXPECT_EQ(AdBannerManager::IsShow(), shownBefore);
         EXPECT_FALSE(host->destroying);
+    }
+}
+
+TEST_F(Host, ANewPlayShowsTheStartViewAtOnceOrAfterTheRoomsFadeIn) {
+    struct Case {
+        const char* id;
+        int frames;
+    } cases[] = {{"off", 1}, {"fade", 37}}; // the fade begins at the end of the first frame, 0.6 s before
+    for (auto& c : cases) {
+        host->escapeID = c.id;
+        host->continuePlay = false;
+        host->OnStartScene();
+        // Every view goes live once as the room is built; showing the start view hides the others.
+        auto* other = tw.Find("SceneEscape/Canvas/Root/Room/Other");
+        ASSERT_NE(other, nullptr) << c.id;
+        EXPECT_TRUE(other->ActiveSelf()) << c.id;
+        EXPECT_EQ(tw.FramesUntil([&] { return !other->ActiveSelf(); }, 120), c.frames) << c.id;
+        EXPECT_TRUE(tw.Find("SceneEscape/Canvas/Root/Room/View")->ActiveSelf()) << c.id;
     }
 }
 

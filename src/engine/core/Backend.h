@@ -25,6 +25,7 @@ struct InputEvent {
     Vec2 position;
     std::string text;
     int key = KeyNone;
+    bool repeat = false; // a key held down, sent again
 };
 
 // What the frame loop asks of the platform front end: events, time, and a picture.

@@ -1,10 +1,23 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Keys.h"
+#include "engine/core/Log.h"
+
 namespace engine::ui {
 
 void Button::OnCreate() {
     if (!targetGraphic) targetGraphic.Reset(GetComponent<Graphic>());
     ApplyTint();
+    for (auto& k : keys)
+        if (KeyFromName(k) == KeyNone)
+            Log::Error("unknown key [" + k + "] on button [" + Object()->Path() + "]");
+}
+
+bool Button::BoundTo(int _key) const {
+    if (_key == KeyNone) return false;
+    for (auto& k : keys)
+        if (KeyFromName(k) == _key) return true;
+    return false;
 }
 
 void Button::OnDisable() {

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Graphics.h"
@@ -6,7 +9,8 @@
 
 namespace engine::ui {
 
-// A tappable control: a tap (press and release on it without a drag) invokes onClick.
+// A tappable control: a tap (press and release on it without a drag) invokes onClick. Keys named in
+// `keys` ("Return", "space", "Escape", "Left", ...) tap it too, when a tap at its centre would reach it.
 class Button : public Component, public PointerHandler {
   public:
     enum class Transition { None, ColorTint };
@@ -17,6 +21,7 @@ class Button : public Component, public PointerHandler {
     Ref<Graphic> targetGraphic;
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    std::vector<std::string> keys;
 
     void OnCreate() override;
     void OnDisable() override;
@@ -25,12 +30,15 @@ class Button : public Component, public PointerHandler {
     bool OnPointerClick(const PointerEvent&) override;
     void SetInteractable(bool _value);
     bool IsPressed() const { return pressed_; }
+    // Whether one of `keys` names the key (engine/core/Keys.h).
+    bool BoundTo(int _key) const;
 
     void Fields(FieldVisitor& _v) override {
         _v("onClick", onClick);
         _v("interactable", interactable);
         _v("transition", transition);
         _v("targetGraphic", targetGraphic);
+        _v("keys", keys);
     }
 
   private:

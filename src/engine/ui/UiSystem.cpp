@@ -282,12 +282,7 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
             if (auto* f = Focused()) f->SetComposition(e.text);
             break;
         case InputEvent::Type::KeyDown:
-            if (auto* f = Focused()) {
-                if (e.key == InputEvent::KeyBackspace)
-                    f->Backspace();
-                else if (e.key == InputEvent::KeyReturn || e.key == InputEvent::KeyEscape)
-                    f->EndEdit();
-            }
+            KeyDown(e.key, e.repeat);
             break;
         default:
             break;
@@ -346,6 +341,44 @@ void UiSystem::PointerUp(Vec2 _p) {
         lastTap_ = c->Object();
 }
 
+Button* UiSystem::KeyDown(int _key, bool _repeat) {
+    lastTap_ = nullptr;
+    // While a field is edited, the keyboard is the field's.
+    if (auto* f = Focused()) {
+        if (_key == KeyBackspace)
+            f->Backspace();
+        else if ((_key == KeyReturn || _key == KeyEscape) && !_repeat)
+            f->EndEdit();
+        return nullptr;
+    }
+    // A held key does not tap again: the next dialog would take it.
+    if (_repeat || _key == KeyNone) return nullptr;
+    Collect();
+    const auto& screen = platform::Screen::Get();
+    Rect shown(0, 0, float(screen.width), float(screen.height));
+    std::vector<Button*> tried;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        for (SceneObject* o = it->graphic->Object(); o; o = o->Parent()) {
+            auto* b = o->GetComponent<Button>();
+            if (!b || !b->IsLive() || !b->interactable || !b->BoundTo(_key)) continue;
+            if (std::find(tried.begin(), tried.end(), b) != tried.end()) continue;
+            tried.push_back(b);
+            // Where a finger would tap it; whatever lies on top there takes the key as it would the tap.
+            Vec2 c = Normalised(PlacementOf(o).ScreenRect()).center();
+            if (!shown.Contains(c)) continue;
+            Graphic* hit = Raycast(c);
+            if (!hit) continue;
+            PointerEvent ev{c, c, {0, 0}};
+            Component* nearest = Offer(hit->Object(), [](PointerHandler&) { return true; });
+            if (nearest != b) continue;
+            lastTap_ = o;
+            b->OnPointerClick(ev);
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 void Install(World& _world) {
     RegisterTypes(_world.GetContent().Registry());
     if (!_world.GetSystem<UiSystem>()) _world.AddSystem(std::make_shared<UiSystem>(_world));
@@ -387,6 +420,13 @@ bool QueueTap(World& _world, SceneObject* _target) {
     _world.QueueInput(down);
     _world.QueueInput(up);
     return true;
+}
+
+void QueueKey(World& _world, int _key) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = _key;
+    _world.QueueInput(e);
 }
 
 bool TookTap(World& _world, SceneObject* _target) {

@@ -7,6 +7,7 @@
 
 namespace engine::ui {
 
+class Button;
 class InputField;
 
 // Where an object's rectangle lies on the screen: local units (0..size) map to pixels as origin + p * scale.
@@ -54,6 +55,9 @@ class UiSystem : public WorldSystem {
     void PointerDown(Vec2 _p);
     void PointerMove(Vec2 _p);
     void PointerUp(Vec2 _p);
+    // A key press: the focused input field's, else a tap on the topmost shown, interactable button
+    // bound to it that a tap at its centre would reach. The button tapped, or none.
+    Button* KeyDown(int _key, bool _repeat = false);
     // What took the last tap (for scripted steps); none when nothing did.
     SceneObject* LastTapTarget() const { return lastTap_.get(); }
 
@@ -96,7 +100,10 @@ namespace engine::ui {
 // A press and release at the centre of an object's rectangle, queued for the next frame's input
 // phase like the mouse, so blockers take it as they would a finger. False when it has no rectangle.
 bool QueueTap(World& _world, SceneObject* _target);
-// After that frame: whether the tap reached the target (its handler is the target or an ancestor).
+// A key press queued the same way, as the window would deliver it.
+void QueueKey(World& _world, int _key);
+// After that frame: whether the tap (or the key's tap) reached the target (its handler is the target or an
+// ancestor).
 bool TookTap(World& _world, SceneObject* _target);
 
 } // namespace engine::ui

@@ -244,6 +244,7 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         InputEvent e;
         e.type = InputEvent::Type::KeyDown;
         e.key = key;
+        e.repeat = _event.key.repeat != 0;
         _out.push_back(e);
         break;
     }

@@ -14,6 +14,21 @@ bool IsSpace(char32_t _cp) {
 bool InList(char32_t _cp, std::u32string_view _list) {
     return _list.find(_cp) != std::u32string_view::npos;
 }
+
+// Marks that belong to the character before them (a decomposed voiced mark, an accent, a variation
+// selector): a line never begins with one.
+bool IsCombiningMark(char32_t _cp) {
+    return (_cp >= 0x0300 && _cp <= 0x036F) || (_cp >= 0x1AB0 && _cp <= 0x1AFF) ||
+           (_cp >= 0x1DC0 && _cp <= 0x1DFF) || (_cp >= 0x20D0 && _cp <= 0x20FF) || _cp == 0x3099 ||
+           _cp == 0x309A || (_cp >= 0xFE00 && _cp <= 0xFE0F) || (_cp >= 0xFE20 && _cp <= 0xFE2F) ||
+           (_cp >= 0xE0100 && _cp <= 0xE01EF);
+}
+
+// Punctuation of Japanese text outside the wide blocks: it breaks per character like the text around
+// it ("……" then a Latin word may part).
+bool BreaksLikeWide(char32_t _cp) {
+    return IsWideScript(_cp) || InList(_cp, U"…‥―※");
+}
 } // namespace
 
 // ---- UTF conversions
@@ -131,13 +146,15 @@ bool IsLineStartForbidden(char32_t _cp) {
         U"。、，．・：；？！‼⁇⁈⁉゛゜ヽヾゝゞ々〻ー―‐〜～…‥"
         U"）」』】〕〉》｝］〙〗〟’”｠»"
         U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
-        U"ｧｨｩｪｫｯｬｭｮｰ｡､｣"
+        U"ｧｨｩｪｫｯｬｭｮｰ｡､｣ﾞﾟ"
+        U"％‰℃°′″〞" // units and marks that follow a number or a word
         U")]},.;:!?%";
-    return InList(_cp, list);
+    return IsCombiningMark(_cp) || InList(_cp, list);
 }
 
 bool IsLineEndForbidden(char32_t _cp) {
-    static constexpr std::u32string_view list = U"「『（【〔〈《｛［〘〖〝‘“｟«｢([{";
+    static constexpr std::u32string_view list = U"「『（【〔〈《｛［〘〖〝‘“｟«｢([{"
+                                                U"￥＄＃￡¥£€№"; // signs that lead a number
     return InList(_cp, list);
 }
 
@@ -151,13 +168,19 @@ bool IsWideScript(char32_t _cp) {
 // ---- breaking
 
 namespace {
-// May a line begin at _text[_i] (with _text[_i - 1] ending the line before)?
-bool CanBreakBefore(const std::u32string& _text, size_t _i) {
+// May a line begin at _text[_i] (with _text[_i - 1] ending the line before)? The line so ended must
+// have something on it besides spaces, and its last visible character must be allowed at a line end.
+bool CanBreakBefore(const std::u32string& _text, size_t _lineStart, size_t _i) {
     char32_t prev = _text[_i - 1], cur = _text[_i];
     if (IsSpace(cur)) return false; // spaces stay on the line they follow
-    if (IsLineStartForbidden(cur) || IsLineEndForbidden(prev)) return false;
+    if (IsLineStartForbidden(cur)) return false;
+    size_t ink = _i; // just past the last visible character before the break
+    while (ink > _lineStart && IsSpace(_text[ink - 1]))
+        --ink;
+    if (ink == _lineStart) return false; // only spaces before: the line would be empty
+    if (IsLineEndForbidden(_text[ink - 1])) return false;
     if (IsSpace(prev)) return true;
-    return IsWideScript(prev) || IsWideScript(cur);
+    return BreaksLikeWide(prev) || BreaksLikeWide(cur);
 }
 
 void Emit(std::vector<TextLine>& _out, const std::u32string& _text, size_t _begin, size_t _end,
@@ -193,7 +216,7 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
             lastBreak = 0;
             continue;
         }
-        if (i > lineStart && CanBreakBefore(text, i)) lastBreak = i;
+        if (i > lineStart && CanBreakBefore(text, lineStart, i)) lastBreak = i;
         bool overflows = _maxWidth > 0 && width + advances[i] > _maxWidth && i > lineStart && !IsSpace(cp);
         if (!overflows) {
             width += advances[i];
@@ -206,12 +229,10 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
         lineStart = cut;
         while (lineStart < i && IsSpace(text[lineStart]))
             ++lineStart;
+        // What the break carried over is measured again as a line of its own: it may not fit either.
         width = 0;
         lastBreak = 0;
-        for (size_t k = lineStart; k <= i; ++k) {
-            if (k > lineStart && CanBreakBefore(text, k)) lastBreak = k;
-            width += advances[k];
-        }
+        i = lineStart - 1;
     }
     Emit(lines, text, lineStart, text.size(), advances);
     return lines;

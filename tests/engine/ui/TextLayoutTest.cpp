@@ -49,6 +49,54 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
 }
 
+// Cases where the carried run, a leading space or a rarer character used to go wrong. Every line must
+// also fit its box (a single character wider than the box excepted).
+TEST(TextLayout, RarerCharactersAndCarriedRunsStayInTheirBox) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"the run carried to the next line is measured again", "はい　　　　　　」", 80, {"は", "い", "」"}},
+        {"carried closing brackets", "あいう」」」」えお", 80, {"あい", "う」」」", "」えお"}},
+        {"a leading space before a long word gives no empty line",
+         " abcdefghij",
+         40,
+         {" abc", "defg", "hij"}},
+        {"a leading full-width space likewise", "　あいうえお", 60, {"　あい", "うえお"}},
+        {"half-width voiced mark", "あいｶﾞ", 60, {"あい", "ｶﾞ"}},
+        {"half-width semi-voiced mark", "あいﾊﾟ", 60, {"あい", "ﾊﾟ"}},
+        {"decomposed voiced mark", "あいか\u3099", 60, {"あい", "か\u3099"}},
+        {"decomposed semi-voiced mark", "あいは\u309A", 60, {"あい", "は\u309A"}},
+        {"percent", "あい５％", 60, {"あい", "５％"}},
+        {"per mille", "あいう‰", 60, {"あい", "う‰"}},
+        {"degrees Celsius", "あい５℃", 60, {"あい", "５℃"}},
+        {"degree", "あいう°", 60, {"あい", "う°"}},
+        {"closing double prime quote", "あいう〞", 60, {"あい", "う〞"}},
+        {"yen sign", "あい￥１００", 60, {"あい", "￥１０", "０"}},
+        {"dollar sign", "あい＄５", 60, {"あい", "＄５"}},
+        {"number sign", "あい＃１", 60, {"あい", "＃１"}},
+        {"opening bracket before a full-width space", "あい「　う」", 80, {"あい", "「　う」"}},
+        {"double bracket before a full-width space", "あい『　う』", 80, {"あい", "『　う』"}},
+        {"lenticular bracket before a full-width space", "あい【　う】", 80, {"あい", "【　う】"}},
+        {"a Latin word may follow an ellipsis on the next line", "ああ…abcd", 50, {"ああ…", "abcd"}},
+        {"an ellipsis still never starts a line", "あいう…", 60, {"あい", "う…"}},
+    };
+    for (const auto& c : cases) {
+        auto lines = BreakLines(c.text, c.width, Advance);
+        std::vector<std::string> texts;
+        for (auto& l : lines) {
+            texts.push_back(l.text);
+            if (Utf8ToUtf32(l.text).size() > 1) {
+                EXPECT_LE(l.width, c.width) << c.name << ": " << l.text;
+            }
+        }
+        EXPECT_EQ(texts, c.lines) << c.name;
+    }
+}
+
 TEST(TextLayout, MetricsFollowLineSpacing) {
     auto layout = LayoutText("ab cd\nあ", 40, 30, 1.5f, Advance);
     ASSERT_EQ(layout.lines.size(), 3u);

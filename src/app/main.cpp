@@ -10,8 +10,10 @@
 #include "app/RunLoop.h"
 #include "app/Script.h"
 #include "engine/audio/Mixer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlMixer.h"
+#include "engine/backend/sdl/SdlScreenshots.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -96,6 +98,40 @@ std::string ContentFault(const std::string& _root, const std::string& _scene) {
     return {};
 }
 
+// The front end: the window, or headless (fixed step, no output) with the SDL software renderer
+// drawing its screenshots. None when no window could be opened.
+std::unique_ptr<engine::Backend> MakeFrontEnd(const app::Options& _o, const std::string& _root,
+                                              std::unique_ptr<engine::sdl::SdlScreenshots>& _pictures) {
+    if (_o.headless) {
+        engine::headless::HeadlessOptions ho;
+        ho.device = DeviceProfile(_o);
+        if (_o.window) {
+            ho.width = int(_o.window->x);
+            ho.height = int(_o.window->y);
+        }
+        _pictures = std::make_unique<engine::sdl::SdlScreenshots>(_root, _o.fontFile);
+        auto* pictures = _pictures.get();
+        return std::make_unique<engine::headless::HeadlessBackend>(
+            ho, [pictures](const engine::DrawList& _frame, const std::string& _path) {
+                return pictures->Write(_frame, _path);
+            });
+    }
+    engine::sdl::SdlOptions so;
+    so.contentRoot = _root;
+    so.fontPath = _o.fontFile;
+    so.device = DeviceProfile(_o);
+    if (_o.window) {
+        so.windowWidth = int(_o.window->x);
+        so.windowHeight = int(_o.window->y);
+    }
+    so.fullscreen = _o.fullscreen;
+    so.softwareRenderer = _o.softwareRenderer;
+    so.title = "脱出ゲーム";
+    auto window = std::make_unique<engine::sdl::SdlBackend>(so);
+    if (!window->Ok()) return nullptr;
+    return window;
+}
+
 } // namespace
 
 int main(int _argc, char** _argv) {
@@ -141,20 +177,9 @@ int main(int _argc, char** _argv) {
         }
     }
 
-    engine::sdl::SdlOptions so;
-    so.contentRoot = root;
-    so.fontPath = o.fontFile;
-    so.headless = o.headless;
-    so.device = DeviceProfile(o);
-    if (o.window) {
-        so.windowWidth = int(o.window->x);
-        so.windowHeight = int(o.window->y);
-    }
-    so.fullscreen = o.fullscreen;
-    so.softwareRenderer = o.softwareRenderer;
-    so.title = "脱出ゲーム";
-    auto backend = std::make_unique<engine::sdl::SdlBackend>(so);
-    if (!backend->Ok()) {
+    std::unique_ptr<engine::sdl::SdlScreenshots> pictures; // headless screenshots
+    auto backend = MakeFrontEnd(o, root, pictures);
+    if (!backend) {
         std::fprintf(stderr, "escape-game: no window could be opened (is there a display?); "
                              "--headless runs without one\n");
         return 69;
@@ -189,5 +214,6 @@ int main(int _argc, char** _argv) {
     engine::audio::Mixer::SetCurrent(nullptr);
     mixer.reset();
     backend.reset();
+    pictures.reset();
     return rc;
 }

@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "engine/backend/sdl/DrawListRenderer.h"
-#include "engine/backend/sdl/OffscreenCanvas.h"
 #include "engine/backend/sdl/SdlAssets.h"
+#include "engine/backend/sdl/SdlScreenshots.h"
+#include "engine/backend/sdl/WindowManager.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -59,20 +60,9 @@ int KeyOf(SDL_Keycode _key) {
 }
 } // namespace
 
-SdlBackend::SdlBackend(SdlOptions _options) : headless_(_options.headless) {
+SdlBackend::SdlBackend(SdlOptions _options) {
     assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath);
-    if (headless_) {
-        // No display: the screen is the device's, or the reference 1920 x 1080.
-        if (_options.device) {
-            screen_ = *_options.device;
-        } else if (_options.windowWidth > 0 && _options.windowHeight > 0) {
-            screen_.width = _options.windowWidth;
-            screen_.height = _options.windowHeight;
-            screen_.safeArea = Rect(0, 0, float(screen_.width), float(screen_.height));
-        }
-        platform::Screen::Set(screen_);
-        return;
-    }
+    screenshots_ = std::make_unique<SdlScreenshots>(*assets_);
     if (!OpenWindow(_options)) return;
     platform::Screen::Set(screen_);
 }
@@ -153,7 +143,7 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
 }
 
 SdlBackend::~SdlBackend() {
-    offscreen_.reset();
+    screenshots_.reset();
     windowRenderer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -172,6 +162,28 @@ double SdlBackend::Now() const {
 
 void SdlBackend::SetFullscreen(bool _on) {
     if (!window_ || _on == fullscreen_) return;
+    if (_on && !HasWindowManager(window_)) {
+        // Nobody would act on the request, and SDL would draw for a size the window never gets: the
+        // picture cropped, clicks off target. Cover the display ourselves, and give the place back after.
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+        ownFullscreen_ = fullscreen_ = true;
+        return;
+    }
+    if (!_on && ownFullscreen_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        ownFullscreen_ = fullscreen_ = false;
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, _on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = _on;
 }
 
@@ -298,18 +310,11 @@ void SdlBackend::Present(const DrawList& _frame) {
 }
 
 bool SdlBackend::Screenshot(const DrawList& _frame, const std::string& _path) {
-    int w = int(_frame.screenWidth), h = int(_frame.screenHeight);
-    if (!offscreen_ || offscreen_->Width() != w || offscreen_->Height() != h)
-        offscreen_ = std::make_unique<OffscreenCanvas>(*assets_, w, h);
-    if (!offscreen_->Ok()) return false;
-    offscreen_->Draw(_frame);
-    if (!offscreen_->SavePng(_path)) return false;
-    Log::Info("screenshot: " + _path);
-    return true;
+    return screenshots_->Write(_frame, _path);
 }
 
 void SdlBackend::WaitFrame(double _frameStart, int _targetFrameRate) {
-    if (headless_ || _targetFrameRate <= 0) return;
+    if (_targetFrameRate <= 0) return;
     double until = _frameStart + 1.0 / _targetFrameRate;
     double left = until - Now();
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));

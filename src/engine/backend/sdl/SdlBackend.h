@@ -15,13 +15,11 @@ namespace engine::sdl {
 
 class SdlAssets;
 class DrawListRenderer;
-class OffscreenCanvas;
+class SdlScreenshots;
 
 struct SdlOptions {
     std::string contentRoot = "content";
     std::string fontPath; // empty: fontconfig's IPA Gothic
-    // No window: a fixed step and no output; screenshots still render (software, into memory).
-    bool headless = false;
     // The screen the game measures, as a device would report it. Without one the window's client
     // area is the screen (windowWidth x windowHeight, or a 16:9 size that fits the desktop).
     std::optional<platform::ScreenInfo> device;
@@ -33,7 +31,8 @@ struct SdlOptions {
 
 // The desktop front end: an SDL2 window showing the frame's draw list, the mouse as the single
 // touch, keyboard and IME text, focus loss as the application pause. The game measures the screen
-// once at start; later resizes and full screen scale that picture, letterboxed.
+// once at start; later resizes and full screen scale that picture, letterboxed. (Runs without a
+// window use the headless front end, engine/backend/headless.)
 class SdlBackend : public Backend {
   public:
     explicit SdlBackend(SdlOptions _options);
@@ -41,14 +40,14 @@ class SdlBackend : public Backend {
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // False when no window could be made (the constructor logged why); a headless backend is always ok.
-    bool Ok() const { return headless_ || window_ != nullptr; }
+    // False when no window could be made (the constructor logged why).
+    bool Ok() const { return window_ != nullptr; }
     const platform::ScreenInfo& ScreenOf() const { return screen_; }
 
-    bool FixedStep() const override { return headless_; }
+    bool FixedStep() const override { return false; }
     double Now() const override;
     void PollEvents(std::vector<InputEvent>& _out) override;
-    bool WantsFrame() const override { return !headless_; }
+    bool WantsFrame() const override { return true; }
     void Present(const DrawList& _frame) override;
     bool Screenshot(const DrawList& _frame, const std::string& _path) override;
     void WaitFrame(double _frameStart, int _targetFrameRate) override;
@@ -56,24 +55,26 @@ class SdlBackend : public Backend {
 
     bool IsFullscreen() const { return fullscreen_; }
     void SetFullscreen(bool _on);
-    // Which renderer the window got ("software", "opengl", ...); empty headless.
+    // Which renderer the window got ("software", "opengl", ...).
     std::string RendererName() const;
     SdlAssets& Assets() { return *assets_; }
+    SDL_Window* Window() const { return window_; }
 
   private:
     bool OpenWindow(const SdlOptions& _options);
     void TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out);
     void SetPaused(bool _paused, std::vector<InputEvent>& _out);
 
-    bool headless_;
     platform::ScreenInfo screen_;
     std::unique_ptr<SdlAssets> assets_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<DrawListRenderer> windowRenderer_;
-    std::unique_ptr<OffscreenCanvas> offscreen_; // screenshots, at the measured screen's size
+    std::unique_ptr<SdlScreenshots> screenshots_; // at the measured screen's size, whatever the window's
     bool videoInit_ = false;
     bool fullscreen_ = false;
+    bool ownFullscreen_ = false; // done by moving and sizing the window (no window manager to ask)
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool pointerDown_ = false;
     bool focusLost_ = false, minimised_ = false, paused_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -16,8 +16,7 @@ using engine::ui::DrawList;
 namespace fs = std::filesystem;
 
 namespace {
-const std::string Fixtures =
-    (fs::path(__FILE__).parent_path() / "../../fixtures").lexically_normal().string();
+const std::string Fixtures = ESCAPE_TEST_FIXTURES;
 
 DrawCommand FillCmd(Rect _r, Color _c) {
     DrawCommand c;

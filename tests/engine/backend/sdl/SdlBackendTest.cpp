@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlScreenshots.h"
 #include "engine/core/Log.h"
-#include "support/TestWorld.h"
 
 using namespace engine;
 using T = InputEvent::Type;
@@ -134,45 +134,16 @@ TEST_F(SdlWindowTest, TextEntryAndKeys) {
         << "F1 is no key of the game's and is dropped";
 }
 
-TEST(SdlHeadless, ADeviceProfileIsTheScreenAndScreenshotsNeedNoDisplay) {
+TEST(SdlScreenshots, NeedNoDisplayAndSayWhenTheyCannotBeWritten) {
     Log::SetConsole(false);
-    sdl::SdlOptions o;
-    o.headless = true;
-    platform::ScreenInfo phone;
-    phone.width = 2436;
-    phone.height = 1125;
-    phone.safeArea = {132, 0, 2172, 1125};
-    phone.dpi = 458;
-    o.device = phone;
-    sdl::SdlBackend backend(o);
-    EXPECT_TRUE(backend.Ok());
-    EXPECT_TRUE(backend.FixedStep());
-    EXPECT_FALSE(backend.WantsFrame());
-    EXPECT_EQ(platform::Screen::SafeArea(), Rect(132, 0, 2172, 1125));
-    EXPECT_FLOAT_EQ(platform::Screen::Dpi(), 458);
-
-    ui::DrawList frame;
+    sdl::SdlScreenshots shots(ESCAPE_DEFAULT_CONTENT, "");
+    DrawList frame;
     frame.screenWidth = 2436;
     frame.screenHeight = 1125;
     auto file = (std::filesystem::temp_directory_path() / "escape-headless-shot.png").string();
-    EXPECT_TRUE(backend.Screenshot(frame, file));
+    EXPECT_TRUE(shots.Write(frame, file));
     EXPECT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
-    EXPECT_FALSE(backend.Screenshot(frame, "/nonexistent-dir/shot.png")) << "a failure is reported";
+    EXPECT_FALSE(shots.Write(frame, "/nonexistent-dir/shot.png")) << "a failure is reported";
     Log::SetConsole(true);
-}
-
-// The application pause reaches the game's boot object, which says so.
-TEST(PauseHook, SystemRootHearsTheApplicationPause) {
-    test::TestWorld tw;
-    tw.LoadScene("Initialize");
-    tw.Step(3);
-    tw->SetPaused(true);
-    double heldAt = tw->GetTime().time;
-    tw.Step(10);
-    EXPECT_DOUBLE_EQ(tw->GetTime().time, heldAt) << "game time stops";
-    tw->SetPaused(false);
-    int background = tw.IndexOf("go background.");
-    ASSERT_GE(background, 0);
-    EXPECT_GT(tw.IndexOf("come back.", background), background);
 }

@@ -22,6 +22,12 @@
 
 extern char** environ;
 
+// SDL's X11 video opens a D-Bus connection (for the IME) whose buffer D-Bus keeps to the end of the
+// process: not ours, so the leak checker is told to let it be.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 using namespace engine;
 
 namespace {

@@ -4,10 +4,12 @@
 #include "data/PlayerData.h"
 #include "data/SaveData.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Keys.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/TempDir.h"
+#include "engine/ui/UiSystem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
 #include "frame/SceneSequence.h"
@@ -267,6 +269,39 @@ TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 15));
     EXPECT_EQ(SceneEscape::Instance->escapeID, "Vesk.Bonus1");
     EXPECT_TRUE(tw->HasLine("LatestID[Vesk.Chapter1] Bonus[Vesk.Bonus1]"));
+}
+
+TEST_F(Game, KeysStartTheTitleTurnTheChapterPagesAndCloseTheTopmostDialog) {
+    ClearOpening();
+    auto key = [&](engine::Key _k) {
+        engine::ui::QueueKey(tw->world(), _k);
+        tw->Step();
+        tw->StepSeconds(0.4);
+    };
+    key(engine::KeyReturn);
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10));
+    auto* chapters = Home()->dialogChapter.get();
+    key(engine::KeySpace);
+    ASSERT_TRUE(chapters->isOpen());
+    EXPECT_EQ(chapters->scrollRect->NowPage(), 1);
+    key(engine::KeyLeft);
+    tw->StepSeconds(1);
+    EXPECT_EQ(chapters->scrollRect->NowPage(), 0);
+    key(engine::KeyRight);
+    tw->StepSeconds(1);
+    EXPECT_EQ(chapters->scrollRect->NowPage(), 1);
+    // Return takes the chapter on the page shown; Escape answers the start question first, then closes
+    // the chapter dialog beneath it.
+    key(engine::KeyReturn);
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    EXPECT_EQ(Start()->title->text, "第一章\n灯りの部屋");
+    key(engine::KeyEscape);
+    ASSERT_TRUE(tw->StepUntil([&] { return !Start()->isOpen() && !game::UIForeground::isFade(); }, 2));
+    EXPECT_TRUE(chapters->isOpen());
+    tw->Step(2); // the question's backdrop goes the frame after it closed
+    key(engine::KeyEscape);
+    EXPECT_FALSE(chapters->isOpen());
+    EXPECT_EQ((*tw)->ActiveSceneName(), "Home");
 }
 
 TEST_F(Game, TheStartQuestionOpensInHalfTheTimeWhenTheScreenIsAlreadyBlack) {

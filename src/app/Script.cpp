@@ -112,9 +112,10 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
         if (actions == 0 && s.log.empty())
             faults.push_back(where + ": a step needs \"tap\", \"key\", \"text\", \"expect\" or \"log\"");
         if (actions > 1)
-            faults.push_back(where + ": one of \"tap\", \"key\", \"text\" and \"expect\" a step");
+            faults.push_back(where + ": a step takes only one of \"tap\", \"key\", \"text\" and \"expect\"");
         if (int(!s.expect.shown.empty()) + int(!s.expect.hidden.empty()) + int(!s.expect.log.empty()) > 1)
-            faults.push_back(where + ".expect: one of \"shown\", \"hidden\" and \"log\" an expect");
+            faults.push_back(where +
+                             ".expect: an expect takes only one of \"shown\", \"hidden\" and \"log\"");
         if (s.tapPoint &&
             (!std::isfinite(s.point.x) || !std::isfinite(s.point.y) || s.point.x < 0 || s.point.y < 0 ||
              s.point.x > game::VirtualScreen::width || s.point.y > game::VirtualScreen::height))

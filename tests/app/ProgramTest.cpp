@@ -175,7 +175,7 @@ TEST(Program, ScriptsAreCheckedBeforeTheyRun) {
         {write("early.yaml", "- {at: -2, log: x}\n"), "items[0].at: -2 is not a time"},
         {write("two.yaml", "- {at: 1, log: x}\n---\n- {at: 2, log: y}\n"),
          "two.yaml:3: a second YAML document; only the first is read"},
-        {write("both.yaml", "- {at: 1, tap: /A, key: Return}\n"), "items[0]: one of"},
+        {write("both.yaml", "- {at: 1, tap: /A, key: Return}\n"), "items[0]: a step takes only one of"},
         {write("point.yaml", "- {at: 1, tap: [5000, 5]}\n"), "is not a point of the 1920 x 1080 canvas"},
         {write("key.yaml", "- {at: 1, key: Nokey}\n"), "items[0].key: no key is named [Nokey]"},
         {write("unknown.yaml", "- {at: 1.0, tapp: /SceneTitle}\n"),

@@ -41,7 +41,7 @@ class BareXServer {
         int number = 150 + int(getpid() % 400);
         while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             ++number;
-        std::string display = ":" + std::to_string(number);
+        std::string display = std::string(":").append(std::to_string(number));
         std::vector<std::string> args = {"Xvfb",        display,     "-screen", "0",
                                          "1600x900x24", "-nolisten", "tcp",     "-noreset"};
         std::vector<char*> argv;

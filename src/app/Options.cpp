@@ -72,7 +72,8 @@ std::string HelpText() {
            "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
            "  --offline              report the network as unreachable\n"
            "  --ads MODE             the local ad stand-ins: complete (default), fail (every load fails),\n"
-           "                         none (no ad service)\n";
+           "                         none (no ad service)\n"
+           "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
 }
 
 bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
@@ -159,6 +160,11 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             if (!at || colon + 1 >= v.size())
                 return refuse(a, "S:FILE, S in seconds " + RangeText(0, kMaxRunSeconds), v);
             _o.screenshots.push_back({*at, v.substr(colon + 1)});
+        } else if (a == "--picture-budget") {
+            if (!need(i, a, v)) return false;
+            auto mib = ParseNumber(v, 1, 65536, true);
+            if (!mib) return refuse(a, "a whole number of MiB " + RangeText(1, 65536), v);
+            _o.pictureBudgetMiB = int(*mib);
         } else if (a == "--font") {
             if (!need(i, a, _o.fontFile)) return false;
         } else if (a == "--ads") {

@@ -42,6 +42,7 @@ struct Options {
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;
+    int pictureBudgetMiB = 128; // a phone's share for pictures
 };
 
 // Parses argv; on a bad option returns false with a message for the user.

@@ -21,6 +21,7 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/GameTypes.h"
 #include "frame/SceneInitialize.h"
@@ -126,6 +127,7 @@ std::unique_ptr<engine::Backend> MakeFrontEnd(const app::Options& _o, const std:
     }
     so.fullscreen = _o.fullscreen;
     so.softwareRenderer = _o.softwareRenderer;
+    so.pictures.budgetBytes = size_t(_o.pictureBudgetMiB) << 20;
     so.title = "脱出ゲーム";
     auto window = std::make_unique<engine::sdl::SdlBackend>(so);
     if (!window->Ok()) return nullptr;
@@ -197,6 +199,11 @@ int main(int _argc, char** _argv) {
     // A focused input field wakes the keyboard and the IME beside it.
     if (auto* ui = world->GetSystem<engine::ui::UiSystem>())
         ui->onTextInput = [&backend](bool _on, engine::Rect _area) { backend->SetTextInput(_on, _area); };
+
+    // The window prepares the pictures a scene can show before they are drawn.
+    auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend.get());
+    if (auto* prefetch = world->GetSystem<engine::ui::PicturePrefetcher>(); prefetch && window)
+        prefetch->onPictures = [window](const auto& _needs) { window->PreparePictures(_needs); };
 
     engine::World::SetCurrent(world.get());
     // The first scene is loaded before the first frame, so a folder that cannot start says so and ends.

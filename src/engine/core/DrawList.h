@@ -26,6 +26,7 @@ struct TextStyle {
     float lineSpacing = 1; // multiple of the font's line height
     bool wrap = true;      // break lines at the rectangle's width (per character)
     bool clip = true;      // overflow is cut at the rectangle
+    bool operator==(const TextStyle&) const = default;
 };
 
 // One thing to draw. Rectangles are in screen pixels with y upward (0 is the bottom edge).
@@ -38,6 +39,7 @@ struct DrawCommand {
     Rect uv{0, 0, 1, 1}; // part of the texture, y upward (Texture)
     std::string text;    // UTF-8 (Text)
     TextStyle style;     // (Text)
+    bool operator==(const DrawCommand&) const = default;
 };
 
 // Everything one frame shows, in drawing order.
@@ -48,6 +50,9 @@ struct DrawList {
     std::vector<DrawCommand> commands;
     // A short shake of the whole picture (the desktop's stand-in for vibration), in pixels.
     Vec2 shakeOffset{0, 0};
+
+    // Same picture: a front end need not draw an unchanged frame again.
+    bool operator==(const DrawList&) const = default;
 
     void Clear() {
         commands.clear();

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace engine::ui {
@@ -382,6 +383,7 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
 void Install(World& _world) {
     RegisterTypes(_world.GetContent().Registry());
     if (!_world.GetSystem<UiSystem>()) _world.AddSystem(std::make_shared<UiSystem>(_world));
+    if (!_world.GetSystem<PicturePrefetcher>()) _world.AddSystem(std::make_shared<PicturePrefetcher>(_world));
 }
 
 void RegisterTypes(TypeRegistry& _r) {

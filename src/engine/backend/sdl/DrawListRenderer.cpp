@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/SdlAssets.h"
+#include "engine/core/Log.h"
 
 namespace engine::sdl {
 
@@ -17,31 +18,22 @@ Uint8 Byte(float _v) {
 // Entries not drawn for this many frames are given back.
 constexpr uint64_t KeepFrames = 120;
 
-bool IsOpaque(SDL_Surface* _surface) {
-    if (!_surface->format->Amask) return true;
-    if (SDL_MUSTLOCK(_surface)) SDL_LockSurface(_surface);
-    bool opaque = true;
-    for (int y = 0; y < _surface->h && opaque; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
-                                                    y * _surface->pitch);
-        for (int x = 0; x < _surface->w; ++x)
-            if ((row[x] & _surface->format->Amask) != _surface->format->Amask) {
-                opaque = false;
-                break;
-            }
-    }
-    if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
-    return opaque;
-}
+// Streaming: at most this many picture textures made in a frame, and no more once this much of the
+// frame has gone into making them.
+constexpr int MaxUploads = 4;
+constexpr double UploadSeconds = 0.004;
 } // namespace
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets)
-    : renderer_(_renderer), assets_(_assets) {}
+DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode)
+    : renderer_(_renderer), assets_(_assets), mode_(_mode) {}
 
 DrawListRenderer::~DrawListRenderer() {
-    for (auto* cache : {&textures_, &runs_})
-        for (auto& [key, entry] : *cache)
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textures_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        assets_.Release(key, entry.bytes);
+    }
+    for (auto& [key, entry] : runs_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
 
 DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
@@ -49,8 +41,26 @@ DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
             _rect.height};
 }
 
+bool DrawListRenderer::Prepare() {
+    if (mode_ != PictureMode::Stream) return false;
+    bool fresh = false;
+    Uint64 start = SDL_GetPerformanceCounter();
+    double perSecond = double(SDL_GetPerformanceFrequency());
+    for (int made = 0; made < MaxUploads; ++made) {
+        if (made > 0 && double(SDL_GetPerformanceCounter() - start) / perSecond > UploadSeconds) break;
+        auto ready = assets_.TakeReady(1);
+        if (ready.empty()) break;
+        fresh |= missed_.erase(ready.front().key) > 0;
+        AddPicture(ready.front());
+    }
+    EvictPictures();
+    assets_.Pump();
+    return fresh;
+}
+
 void DrawListRenderer::Draw(const ui::DrawList& _frame) {
     ++frame_;
+    missed_.clear();
     screenHeight_ = _frame.screenHeight;
     shake_ = _frame.shakeOffset;
     clips_.clear();
@@ -86,6 +96,7 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (mode_ == PictureMode::Wait) EvictPictures();
     if (frame_ % 60 == 0) Evict();
 }
 
@@ -108,30 +119,103 @@ void DrawListRenderer::Placeholder(const Rect& _rect) {
     Fill({_rect.xMax() - t, _rect.y, t, _rect.height}, Color::Black());
 }
 
-DrawListRenderer::Cached* DrawListRenderer::Texture(const std::string& _key, SDL_Surface* _surface) {
-    auto it = textures_.find(_key);
+DrawListRenderer::Cached* DrawListRenderer::AddPicture(DecodedPicture& _picture) {
+    auto it = textures_.find(_picture.key);
     if (it == textures_.end()) {
         Cached entry;
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, _surface);
-        entry.width = _surface->w;
-        entry.height = _surface->h;
-        entry.opaque = IsOpaque(_surface);
+        entry.path = _picture.path;
+        if (_picture.surface) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, _picture.surface);
+            entry.width = _picture.surface->w;
+            entry.height = _picture.surface->h;
+            entry.opaque = _picture.opaque;
+            entry.bytes = size_t(entry.width) * size_t(entry.height) * 4;
+        }
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         ++stats_.texturesMade;
-        it = textures_.emplace(_key, entry).first;
+        // New counts as just drawn: it is what a frame is waiting for, or the scene's next view.
+        entry.lastUsed = frame_;
+        assets_.Hold(_picture.key, entry.bytes);
+        it = textures_.emplace(_picture.key, entry).first;
     }
-    it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    FreeDecoded(_picture);
+    return &it->second;
+}
+
+DrawListRenderer::Cached* DrawListRenderer::Picture(const std::string& _path, int _width, int _height) {
+    std::string key = assets_.PictureKey(_path, _width, _height);
+    auto it = textures_.find(key);
+    if (it == textures_.end() && mode_ == PictureMode::Wait) {
+        DecodedPicture decoded = assets_.DecodeNow(_path, _width, _height);
+        if (decoded.surface) {
+            AddPicture(decoded);
+            it = textures_.find(key);
+        }
+    }
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    if (mode_ == PictureMode::Wait || assets_.Failed(key) || assets_.PictureFile(_path).empty())
+        return nullptr;
+    // On its way: drawn the frame it comes. Meanwhile the same picture at another size will do.
+    assets_.Request(_path, _width, _height);
+    missed_.insert(key);
+    ++stats_.picturesMissed;
+    Cached* stand_in = nullptr;
+    for (auto& [k, entry] : textures_)
+        if (entry.path == _path && entry.texture && (!stand_in || entry.width > stand_in->width))
+            stand_in = &entry;
+    if (stand_in) stand_in->lastUsed = frame_;
+    return stand_in;
+}
+
+void DrawListRenderer::EvictPictures() {
+    size_t budget = assets_.BudgetBytes();
+    size_t held = assets_.ResidentBytes() + assets_.StagedBytes();
+    size_t over = held > budget ? held - budget : 0;
+    size_t room = assets_.PrefetchShortfall();
+    if (!over && !room) return;
+    struct Candidate {
+        bool scene;
+        uint64_t lastUsed;
+        std::string key;
+    };
+    std::vector<Candidate> candidates;
+    for (auto& [key, entry] : textures_)
+        if (entry.lastUsed != frame_ || frame_ == 0) // what the shown frame draws stays
+            candidates.push_back({assets_.IsScenePicture(key), entry.lastUsed, key});
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.scene != b.scene ? !a.scene : a.lastUsed < b.lastUsed;
+    });
+    for (auto& c : candidates) {
+        // Room for a prefetch is made only from other scenes' pictures.
+        if (c.scene ? !over : !over && !room) break;
+        if (c.scene && !warnedBudget_) {
+            warnedBudget_ = true;
+            Log::Warning("pictures: the scene's pictures pass the budget of " + std::to_string(budget >> 20) +
+                         " MiB");
+        }
+        auto it = textures_.find(c.key);
+        size_t bytes = it->second.bytes;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        assets_.Release(c.key, bytes);
+        textures_.erase(it);
+        ++stats_.texturesEvicted;
+        over -= std::min(over, bytes);
+        room -= std::min(room, bytes);
+    }
 }
 
 void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     if (_cmd.color.a <= 0 || _cmd.rect.width <= 0 || _cmd.rect.height <= 0) return;
     int w = int(std::ceil(_cmd.rect.width / std::max(0.01f, _cmd.uv.width)));
     int h = int(std::ceil(_cmd.rect.height / std::max(0.01f, _cmd.uv.height)));
-    SDL_Surface* surface = assets_.Picture(_cmd.texture, w, h);
-    Cached* tex = surface ? Texture(assets_.PictureKey(_cmd.texture, w, h), surface) : nullptr;
+    Cached* tex = Picture(_cmd.texture, w, h);
     if (!tex) {
-        Placeholder(_cmd.rect);
+        // A picture on its way is not drawn yet; a missing or unreadable one is shown as such.
+        std::string key = assets_.PictureKey(_cmd.texture, w, h);
+        if (mode_ == PictureMode::Wait || !missed_.count(key)) Placeholder(_cmd.rect);
         return;
     }
     SDL_SetTextureColorMod(tex->texture, Byte(_cmd.color.r), Byte(_cmd.color.g), Byte(_cmd.color.b));
@@ -257,14 +341,13 @@ void DrawListRenderer::ApplyClip() {
 }
 
 void DrawListRenderer::Evict() {
-    for (auto* cache : {&textures_, &runs_}) {
-        for (auto it = cache->begin(); it != cache->end();) {
-            if (frame_ - it->second.lastUsed > KeepFrames) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = cache->erase(it);
-            } else {
-                ++it;
-            }
+    // Pictures go by the budget; text runs are cheap to make again and go when unused.
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        if (frame_ - it->second.lastUsed > KeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = runs_.erase(it);
+        } else {
+            ++it;
         }
     }
     for (auto it = layouts_.begin(); it != layouts_.end();)

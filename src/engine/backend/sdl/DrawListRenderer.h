@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/DrawList.h"
@@ -14,24 +15,41 @@ struct SDL_Surface;
 namespace engine::sdl {
 
 class SdlAssets;
+struct DecodedPicture;
+
+// How a renderer gets a picture it has no texture for.
+enum class PictureMode {
+    Wait,   // decoded there and then: screenshots, headless pictures, tests
+    Stream, // asked of the decoding threads and drawn the frame it has come (the window)
+};
 
 // Draws a frame's draw list with one SDL renderer, in the list's screen pixels (y upward). Textures of
 // pictures and of rendered text lines are kept between frames, so a static screen only copies them.
+// Picture textures are given back least recently drawn first when the pictures' budget is passed
+// (those of the shown scene last, those the shown frame draws never).
 class DrawListRenderer {
   public:
-    DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets);
+    DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode = PictureMode::Wait);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
     // Clears to the list's colour and draws it; the caller presents or reads the pixels.
     void Draw(const ui::DrawList& _frame);
+    // Once a frame before drawing (streaming): makes textures of a few finished pictures, within a
+    // few milliseconds, and keeps the budget. True when one of them is a picture the last drawn frame
+    // wanted and went without, so the same list would now draw differently.
+    bool Prepare();
 
     struct Stats {
         int textRunsRendered = 0; // lines rasterised (cache misses), all frames
         int texturesMade = 0;     // picture textures made, all frames
+        int texturesEvicted = 0;  // picture textures given back for the budget
+        int picturesMissed = 0;   // picture draws skipped while their picture was on its way
     };
     const Stats& GetStats() const { return stats_; }
+    // Whether a picture's texture is held (by its key, see SdlAssets::PictureKey).
+    bool HasPicture(const std::string& _key) const { return textures_.count(_key) != 0; }
 
   private:
     struct Cached {
@@ -39,6 +57,8 @@ class DrawListRenderer {
         int width = 0, height = 0;
         bool opaque = false;
         uint64_t lastUsed = 0;
+        size_t bytes = 0;
+        std::string path; // a picture's asset path
     };
     struct Layout {
         ui::TextLayoutResult result;
@@ -51,7 +71,9 @@ class DrawListRenderer {
     void PushClip(const Rect& _rect);
     void PopClip();
     void ApplyClip();
-    Cached* Texture(const std::string& _key, SDL_Surface* _surface);
+    Cached* Picture(const std::string& _path, int _width, int _height);
+    Cached* AddPicture(DecodedPicture& _picture);
+    void EvictPictures();
     Cached* TextRun(const std::string& _line, int _size, const Color& _color);
     const Layout& LayoutOf(const ui::DrawCommand& _cmd, int _size);
     void Evict();
@@ -63,6 +85,9 @@ class DrawListRenderer {
 
     SDL_Renderer* renderer_;
     SdlAssets& assets_;
+    PictureMode mode_;
+    std::unordered_set<std::string> missed_; // keys the last drawn frame went without
+    bool warnedBudget_ = false;
     float screenHeight_ = 0;
     Vec2 shake_;
     std::vector<Rect> clips_;

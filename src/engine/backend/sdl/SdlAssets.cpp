@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFile.h"
@@ -25,13 +30,62 @@ struct Libraries {
     Libraries() {
         if (TTF_Init() != 0) Log::Error(std::string("text output unavailable: ") + TTF_GetError());
         IMG_Init(IMG_INIT_PNG);
+#ifdef __GLIBC__
+        // Pictures are megabytes each and come and go with the scenes: served straight by the system
+        // (never from the heap, where freed ones would stay in the process), so freeing one gives its
+        // memory back and the budget is what the process holds.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     }
     ~Libraries() {
         IMG_Quit();
         TTF_Quit();
     }
 };
+
+bool IsSvgFile(const std::string& _file) {
+    auto dot = _file.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = _file.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".svg";
+}
+
+// The decoded size of a PNG from its header, without decoding it; 0 when it cannot be read.
+size_t PngBytes(const std::string& _file) {
+    std::ifstream in(_file, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+    auto be32 = [&](int _at) {
+        return uint32_t(h[_at]) << 24 | uint32_t(h[_at + 1]) << 16 | uint32_t(h[_at + 2]) << 8 | h[_at + 3];
+    };
+    uint64_t w = be32(16), hgt = be32(20);
+    return w > 0 && hgt > 0 && w < 65536 && hgt < 65536 ? size_t(w * hgt * 4) : 0;
+}
+
+bool IsOpaque(SDL_Surface* _surface) {
+    if (!_surface->format->Amask) return true;
+    if (SDL_MUSTLOCK(_surface)) SDL_LockSurface(_surface);
+    bool opaque = true;
+    for (int y = 0; y < _surface->h && opaque; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
+                                                    y * _surface->pitch);
+        for (int x = 0; x < _surface->w; ++x)
+            if ((row[x] & _surface->format->Amask) != _surface->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
+    return opaque;
+}
 } // namespace
+
+void FreeDecoded(DecodedPicture& _picture) {
+    if (_picture.surface) SDL_FreeSurface(_picture.surface);
+    _picture.surface = nullptr;
+}
 
 std::string FindFontFile(const std::string& _pattern) {
     // A configuration of our own, given back after the lookup: fontconfig's global one is never freed.
@@ -54,18 +108,30 @@ std::string FindFontFile(const std::string& _pattern) {
     return file;
 }
 
-SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath)
-    : contentRoot_(std::move(_contentRoot)) {
+SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath, PictureSettings _pictures)
+    : contentRoot_(std::move(_contentRoot)), fontSetting_(std::move(_fontPath)), settings_(_pictures) {
     static Libraries libraries; // lives to the end of the program, after every cache is gone
-    fontFile_ = ResolveFont(_fontPath);
+    for (int i = 0; i < settings_.workers; ++i)
+        workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 SdlAssets::~SdlAssets() {
-    for (auto& [key, surface] : pictures_)
-        SDL_FreeSurface(surface);
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_)
+        t.join();
+    for (auto& f : done_)
+        FreeDecoded(f.picture);
+    for (auto& r : ready_)
+        FreeDecoded(r);
     for (auto& [size, font] : fonts_)
         TTF_CloseFont(font);
 }
+
+// ---- fonts
 
 std::string SdlAssets::ResolveFont(const std::string& _setting) {
     if (!_setting.empty()) {
@@ -80,56 +146,17 @@ std::string SdlAssets::ResolveFont(const std::string& _setting) {
     return found;
 }
 
-bool SdlAssets::IsSvg(const std::string& _file) const {
-    auto dot = _file.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = _file.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".svg";
-}
-
-std::string SdlAssets::PictureKey(const std::string& _assetPath, int _width, int _height) const {
-    auto file = files_.find(_assetPath);
-    if (file != files_.end() && IsSvg(file->second))
-        return _assetPath + "@" + std::to_string(StepUp(_width)) + "x" + std::to_string(StepUp(_height));
-    return _assetPath;
-}
-
-SDL_Surface* SdlAssets::Picture(const std::string& _assetPath, int _width, int _height) {
-    auto file = files_.find(_assetPath);
-    if (file == files_.end()) {
-        std::string resolved = platform::ResolveAssetFile(contentRoot_, _assetPath, {".png", ".svg"});
-        if (resolved.empty()) Log::Warning("picture not found: [" + _assetPath + "]");
-        file = files_.emplace(_assetPath, resolved).first;
+const std::string& SdlAssets::FontFile() {
+    // Found when first needed: fontconfig's scan is no business of the window's start.
+    if (!fontResolved_) {
+        fontResolved_ = true;
+        fontFile_ = ResolveFont(fontSetting_);
     }
-    if (file->second.empty()) return nullptr;
-    std::string key = PictureKey(_assetPath, _width, _height);
-    auto cached = pictures_.find(key);
-    if (cached != pictures_.end()) return cached->second;
-
-    SDL_Surface* surface = nullptr;
-    if (IsSvg(file->second)) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file->second.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, StepUp(_width), StepUp(_height));
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = IMG_Load(file->second.c_str());
-    }
-    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        surface = converted;
-    }
-    if (!surface) Log::Warning("picture unreadable: [" + file->second + "] " + IMG_GetError());
-    // A failed picture is cached as none too, so it is reported once.
-    pictures_[key] = surface;
-    return surface;
+    return fontFile_;
 }
 
 TTF_Font* SdlAssets::Font(int _pixelSize) {
-    if (fontFile_.empty()) return nullptr;
+    if (FontFile().empty()) return nullptr;
     _pixelSize = std::clamp(_pixelSize, 1, 1000);
     auto it = fonts_.find(_pixelSize);
     if (it != fonts_.end()) return it->second;
@@ -158,6 +185,251 @@ float SdlAssets::Advance(int _pixelSize, char32_t _cp) {
     }
     advances_[key] = advance;
     return advance;
+}
+
+// ---- pictures
+
+const std::string& SdlAssets::PictureFile(const std::string& _assetPath) {
+    auto file = files_.find(_assetPath);
+    if (file == files_.end()) {
+        std::string resolved = platform::ResolveAssetFile(contentRoot_, _assetPath, {".png", ".svg"});
+        if (resolved.empty()) Log::Warning("picture not found: [" + _assetPath + "]");
+        file = files_.emplace(_assetPath, resolved).first;
+    }
+    return file->second;
+}
+
+std::string SdlAssets::PictureKey(const std::string& _assetPath, int _width, int _height) {
+    if (IsSvgFile(PictureFile(_assetPath)))
+        return _assetPath + "@" + std::to_string(StepUp(_width)) + "x" + std::to_string(StepUp(_height));
+    return _assetPath;
+}
+
+SdlAssets::Job SdlAssets::MakeJob(const std::string& _assetPath, int _width, int _height, bool _urgent) {
+    Job job;
+    job.path = _assetPath;
+    job.file = PictureFile(_assetPath);
+    job.key = PictureKey(_assetPath, _width, _height);
+    job.svg = IsSvgFile(job.file);
+    job.urgent = _urgent;
+    if (job.svg) {
+        job.width = StepUp(_width);
+        job.height = StepUp(_height);
+        job.estimate = size_t(job.width) * size_t(job.height) * 4;
+    } else if (!job.file.empty()) {
+        job.estimate = PngBytes(job.file);
+    }
+    return job;
+}
+
+DecodedPicture SdlAssets::Decode(const Job& _job, std::string& _error) {
+    DecodedPicture out;
+    out.key = _job.key;
+    out.path = _job.path;
+    SDL_Surface* surface = nullptr;
+    if (_job.svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(_job.file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, _job.width, _job.height);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(_job.file.c_str());
+    }
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    if (!surface) {
+        _error = IMG_GetError();
+        return out;
+    }
+    out.surface = surface;
+    out.opaque = IsOpaque(surface);
+    out.bytes = size_t(surface->pitch) * size_t(surface->h);
+    return out;
+}
+
+DecodedPicture SdlAssets::DecodeNow(const std::string& _assetPath, int _width, int _height) {
+    Job job = MakeJob(_assetPath, _width, _height, true);
+    if (job.file.empty() || failed_.count(job.key)) return {};
+    std::string error;
+    DecodedPicture picture = Decode(job, error);
+    if (!picture.surface) {
+        Log::Warning("picture unreadable: [" + job.file + "] " + error);
+        failed_.insert(job.key);
+    }
+    return picture;
+}
+
+void SdlAssets::Request(const std::string& _assetPath, int _width, int _height) {
+    std::string key = PictureKey(_assetPath, _width, _height);
+    if (failed_.count(key) || PictureFile(_assetPath).empty()) return;
+    if (pending_.count(key)) {
+        // Still waiting for a worker: it goes before the prefetches.
+        auto queued =
+            std::find_if(prefetch_.begin(), prefetch_.end(), [&](const Job& j) { return j.key == key; });
+        std::lock_guard lock(mutex_);
+        if (queued != prefetch_.end()) {
+            Job job = std::move(*queued);
+            prefetch_.erase(queued);
+            job.urgent = true;
+            staged_ += job.estimate;
+            queue_.push_back(std::move(job));
+            wake_.notify_one();
+        } else {
+            for (auto& j : queue_)
+                if (j.key == key) j.urgent = true;
+        }
+        return;
+    }
+    Job job = MakeJob(_assetPath, _width, _height, true);
+    pending_.insert(key);
+    staged_ += job.estimate;
+    std::lock_guard lock(mutex_);
+    if (workers_.empty()) {
+        std::string error;
+        DecodedPicture picture = Decode(job, error);
+        done_.push_back({std::move(job), picture, std::move(error)});
+        return;
+    }
+    queue_.push_back(std::move(job));
+    wake_.notify_one();
+}
+
+void SdlAssets::SetScenePictures(const std::vector<ui::PictureNeed>& _needs) {
+    scene_.clear();
+    prefetch_.clear();
+    for (auto& need : _needs) {
+        if (PictureFile(need.path).empty()) continue;
+        Job job = MakeJob(need.path, need.width, need.height, false);
+        if (!scene_.insert(job.key).second || failed_.count(job.key)) continue;
+        prefetch_.push_back(std::move(job));
+    }
+    if (ESCAPE_DEVELOPMENT)
+        Log::Info("pictures: " + std::to_string(scene_.size()) + " in the scene, " +
+                  std::to_string(resident_ >> 20) + " MiB of " + std::to_string(settings_.budgetBytes >> 20) +
+                  " MiB held");
+}
+
+size_t SdlAssets::PrefetchShortfall() const {
+    for (auto& job : prefetch_) {
+        if (pending_.count(job.key) || held_.count(job.key)) continue;
+        size_t need = resident_ + staged_ + job.estimate;
+        return need > settings_.budgetBytes ? need - settings_.budgetBytes : 0;
+    }
+    return 0;
+}
+
+void SdlAssets::Dispatch() {
+    while (!prefetch_.empty()) {
+        {
+            std::lock_guard lock(mutex_);
+            int waiting = 0;
+            for (auto& j : queue_)
+                waiting += !j.urgent;
+            if (workers_.empty() || waiting + busy_ >= int(workers_.size())) return;
+        }
+        Job& next = prefetch_.front();
+        if (pending_.count(next.key) || held_.count(next.key)) {
+            prefetch_.erase(prefetch_.begin());
+            continue;
+        }
+        if (resident_ + staged_ + next.estimate > settings_.budgetBytes) return;
+        Job job = std::move(next);
+        prefetch_.erase(prefetch_.begin());
+        pending_.insert(job.key);
+        staged_ += job.estimate;
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+}
+
+void SdlAssets::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        auto pick = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.urgent; });
+        if (pick == queue_.end()) pick = queue_.begin();
+        Job job = std::move(*pick);
+        queue_.erase(pick);
+        ++busy_;
+        lock.unlock();
+        std::string error;
+        DecodedPicture picture = Decode(job, error);
+        lock.lock();
+        --busy_;
+        done_.push_back({std::move(job), picture, std::move(error)});
+        if (queue_.empty() && busy_ == 0) idle_.notify_all();
+    }
+}
+
+void SdlAssets::Collect() {
+    std::vector<Finished> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(done_);
+    }
+    for (auto& f : done) {
+        staged_ -= std::min(staged_, f.job.estimate);
+        if (!f.picture.surface) {
+            pending_.erase(f.job.key);
+            if (failed_.insert(f.job.key).second)
+                Log::Warning("picture unreadable: [" + f.job.file + "] " + f.error);
+            continue;
+        }
+        staged_ += f.picture.bytes;
+        // Asked-for pictures go before prefetched ones.
+        if (f.job.urgent)
+            ready_.insert(ready_.begin() + std::ptrdiff_t(urgentReady_++), std::move(f.picture));
+        else
+            ready_.push_back(std::move(f.picture));
+    }
+}
+
+std::vector<DecodedPicture> SdlAssets::TakeReady(size_t _max) {
+    Collect();
+    std::vector<DecodedPicture> out;
+    while (!ready_.empty() && out.size() < _max) {
+        out.push_back(std::move(ready_.front()));
+        ready_.erase(ready_.begin());
+        if (urgentReady_) --urgentReady_;
+        pending_.erase(out.back().key);
+        staged_ -= std::min(staged_, out.back().bytes);
+    }
+    return out;
+}
+
+void SdlAssets::Pump() {
+    Collect();
+    Dispatch();
+}
+
+void SdlAssets::WaitIdle() {
+    for (;;) {
+        Dispatch();
+        {
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+        }
+        Collect();
+        Dispatch();
+        std::lock_guard lock(mutex_);
+        if (queue_.empty() && busy_ == 0) return;
+    }
+}
+
+void SdlAssets::Hold(const std::string& _key, size_t _bytes) {
+    ++held_[_key];
+    resident_ += _bytes;
+}
+
+void SdlAssets::Release(const std::string& _key, size_t _bytes) {
+    auto it = held_.find(_key);
+    if (it != held_.end() && --it->second == 0) held_.erase(it);
+    resident_ -= std::min(resident_, _bytes);
 }
 
 } // namespace engine::sdl

@@ -1,54 +1,148 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/ui/PicturePrefetch.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
+// A decoded picture on its way to a texture: ARGB8888, owned by whoever holds it.
+struct DecodedPicture {
+    std::string key;
+    std::string path; // the asset path it was asked for by
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    size_t bytes = 0;
+};
+void FreeDecoded(DecodedPicture& _picture);
+
+struct PictureSettings {
+    // Bytes that decoded pictures and their textures may take together.
+    size_t budgetBytes = size_t(128) << 20;
+    // Decoding threads; 0 decodes on the calling thread only (every request waits).
+    int workers = 2;
+};
+
 // Decoded pictures and fonts, shared by every renderer of the program (the window's and the one
-// that draws screenshots). Renderers keep their own textures made from these.
+// that draws screenshots). Renderers keep their own textures made from these and report their bytes
+// here, so that one budget covers every picture of the program.
+//
+// Pictures are decoded and rasterised by worker threads: the window's renderer asks for what it
+// draws and what the loaded scenes can show, and takes finished pictures a few a frame; screenshots
+// decode at once. Everything but the workers' decoding runs on the main thread.
 class SdlAssets {
   public:
     // _fontPath empty: ask fontconfig for IPA Gothic (any Japanese sans face will do).
-    SdlAssets(std::string _contentRoot, std::string _fontPath);
+    SdlAssets(std::string _contentRoot, std::string _fontPath, PictureSettings _pictures = {});
     ~SdlAssets();
     SdlAssets(const SdlAssets&) = delete;
     SdlAssets& operator=(const SdlAssets&) = delete;
 
     const std::string& ContentRoot() const { return contentRoot_; }
 
-    // The picture at an asset path (.png or .svg; extension optional). SVGs are rasterised at the size
-    // asked for (rounded up, so a picture that grows a little is not redrawn every frame). None for a
-    // missing or unreadable picture, logged once per path. The surface stays owned by the cache.
-    SDL_Surface* Picture(const std::string& _assetPath, int _width, int _height);
-    // Cache key of the surface Picture() returns for that request.
-    std::string PictureKey(const std::string& _assetPath, int _width, int _height) const;
+    // Cache key of a picture request: the asset path, and for an SVG the size it is rasterised at
+    // (the asked size rounded up, so a picture that grows a little is not redrawn every frame).
+    std::string PictureKey(const std::string& _assetPath, int _width, int _height);
+    // The file of an asset path (.png or .svg; extension optional); empty for a missing picture,
+    // logged once per path.
+    const std::string& PictureFile(const std::string& _assetPath);
+    // Whether a request failed for good (missing or unreadable, logged once).
+    bool Failed(const std::string& _key) const { return failed_.count(_key) != 0; }
+
+    // Decodes now on the calling thread; no surface for a missing or unreadable picture.
+    DecodedPicture DecodeNow(const std::string& _assetPath, int _width, int _height);
+
+    // Asks the workers for a picture that is drawn now (before anything only prefetched).
+    void Request(const std::string& _assetPath, int _width, int _height);
+    // The pictures the loaded scenes can show: the prefetch queue is replaced by those not yet
+    // decoded, and these are the pictures kept longest when the budget is short.
+    void SetScenePictures(const std::vector<ui::PictureNeed>& _needs);
+    bool IsScenePicture(const std::string& _key) const { return scene_.count(_key) != 0; }
+    // Finished pictures, asked-for ones first, at most _max; the caller owns them and reports the
+    // textures it makes of them (Hold).
+    std::vector<DecodedPicture> TakeReady(size_t _max);
+    // Once a frame, after the renderers have made room: hands the workers the prefetches that fit.
+    void Pump();
+    // Requested or prefetched and not yet taken.
+    bool Pending(const std::string& _key) const { return pending_.count(_key) != 0; }
+    bool AnyPending() const { return !pending_.empty(); }
+    // Blocks until nothing is queued or decoding (tests, the benchmarks).
+    void WaitIdle();
+
+    // The budget. Renderers report the picture textures they make and give back.
+    size_t BudgetBytes() const { return settings_.budgetBytes; }
+    void Hold(const std::string& _key, size_t _bytes);
+    void Release(const std::string& _key, size_t _bytes);
+    size_t ResidentBytes() const { return resident_; }
+    // Bytes decoded or decoding and not yet taken by a renderer.
+    size_t StagedBytes() const { return staged_; }
+    // What the next prefetch needs made free before it may start; 0 when it fits or there is none.
+    size_t PrefetchShortfall() const;
 
     // The font at a pixel size; none (logged once) when no font could be opened.
     TTF_Font* Font(int _pixelSize);
     float Advance(int _pixelSize, char32_t _cp);
-    const std::string& FontFile() const { return fontFile_; }
+    const std::string& FontFile();
 
   private:
-    struct Picture_ {
-        SDL_Surface* surface = nullptr;
+    struct Job {
+        std::string key, path, file;
         bool svg = false;
+        int width = 0, height = 0; // the rasterised size of an SVG
+        bool urgent = false;
+        size_t estimate = 0;
     };
+    Job MakeJob(const std::string& _assetPath, int _width, int _height, bool _urgent);
+    static DecodedPicture Decode(const Job& _job, std::string& _error);
+    void Dispatch();
+    void WorkerLoop();
+    void Collect();
     std::string ResolveFont(const std::string& _setting);
-    bool IsSvg(const std::string& _file) const;
 
     std::string contentRoot_;
+    std::string fontSetting_;
     std::string fontFile_;
+    bool fontResolved_ = false;
     bool fontFailed_ = false;
-    std::map<std::string, SDL_Surface*> pictures_;
+    PictureSettings settings_;
     std::map<std::string, std::string> files_; // asset path -> file ("" when missing)
+    std::unordered_set<std::string> failed_;
+    std::unordered_set<std::string> scene_;
+    std::vector<Job> prefetch_;                 // not yet handed to the workers, in order of need
+    std::unordered_set<std::string> pending_;   // queued, decoding or finished and not yet taken
+    std::vector<DecodedPicture> ready_;         // finished, collected from the workers
+    size_t urgentReady_ = 0;                    // the asked-for ones at the front of ready_
+    std::unordered_map<std::string, int> held_; // key -> renderers holding its texture
+    size_t resident_ = 0, staged_ = 0;
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<uint64_t, float> advances_;
+
+    // Shared with the workers.
+    struct Finished {
+        Job job;
+        DecodedPicture picture;
+        std::string error;
+    };
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::vector<Job> queue_; // urgent ones at the back, taken from there
+    std::vector<Finished> done_;
+    int busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
 };
 
 // The file fontconfig offers for a pattern such as "IPAGothic:lang=ja"; empty when none.

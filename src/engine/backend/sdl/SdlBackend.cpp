@@ -61,7 +61,7 @@ int KeyOf(SDL_Keycode _key) {
 } // namespace
 
 SdlBackend::SdlBackend(SdlOptions _options) {
-    assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath);
+    assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath, _options.pictures);
     screenshots_ = std::make_unique<SdlScreenshots>(*assets_);
     if (!OpenWindow(_options)) return;
     platform::Screen::Set(screen_);
@@ -132,12 +132,16 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
     // The picture keeps the measured screen's pixels; SDL scales it to the window, letterboxed, and
     // maps the mouse back into those pixels.
     SDL_RenderSetLogicalSize(renderer_, screen_.width, screen_.height);
-    windowRenderer_ = std::make_unique<DrawListRenderer>(renderer_, *assets_);
+    // The first frame is shown the moment the window exists: black, as every scene begins.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    windowRenderer_ = std::make_unique<DrawListRenderer>(renderer_, *assets_, PictureMode::Stream);
     // SDL starts with text input on; the IME should wake only for a focused input field.
     SDL_StopTextInput();
     Log::Info("window " + std::to_string(winW) + "x" + std::to_string(winH) + ", screen " +
               std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + ", renderer " +
-              RendererName());
+              RendererName() + ", first frame shown");
     if (_options.fullscreen) SetFullscreen(true);
     return true;
 }
@@ -185,6 +189,7 @@ void SdlBackend::SetFullscreen(bool _on) {
         return;
     }
     if (SDL_SetWindowFullscreen(window_, _on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = _on;
+    redraw_ = true;
 }
 
 void SdlBackend::SetPaused(bool _paused, std::vector<InputEvent>& _out) {
@@ -274,7 +279,12 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
+            redraw_ = true;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true; // the window system lost the picture or scales it anew
+            return;
         default:
             return;
         }
@@ -305,8 +315,21 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
 
 void SdlBackend::Present(const DrawList& _frame) {
     if (!windowRenderer_) return;
+    bool fresh = windowRenderer_->Prepare();
+    // An unchanged picture stays on screen: a still screen costs no drawing.
+    if (!fresh && !redraw_ && _frame == shown_) {
+        ++skipped_;
+        return;
+    }
     windowRenderer_->Draw(_frame);
     SDL_RenderPresent(renderer_);
+    shown_ = _frame;
+    redraw_ = false;
+    ++presented_;
+}
+
+void SdlBackend::PreparePictures(const std::vector<ui::PictureNeed>& _needs) {
+    if (windowRenderer_) assets_->SetScenePictures(_needs);
 }
 
 bool SdlBackend::Screenshot(const DrawList& _frame, const std::string& _path) {

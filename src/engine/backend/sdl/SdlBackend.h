@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/backend/sdl/SdlAssets.h"
 #include "engine/core/Backend.h"
 #include "engine/platform/Screen.h"
 
@@ -26,6 +27,7 @@ struct SdlOptions {
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
     bool softwareRenderer = false; // skip the accelerated renderer
+    PictureSettings pictures;      // the pictures' byte budget and decoding threads (window only)
     std::string title = "escape";
 };
 
@@ -59,6 +61,11 @@ class SdlBackend : public Backend {
     std::string RendererName() const;
     SdlAssets& Assets() { return *assets_; }
     SDL_Window* Window() const { return window_; }
+    // The pictures the loaded scenes can show, to be prepared before they are drawn (window only).
+    void PreparePictures(const std::vector<ui::PictureNeed>& _needs);
+    // Frames drawn and presented, and frames whose unchanged picture was left on screen.
+    int PresentedFrames() const { return presented_; }
+    int SkippedFrames() const { return skipped_; }
 
   private:
     bool OpenWindow(const SdlOptions& _options);
@@ -71,6 +78,9 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<DrawListRenderer> windowRenderer_;
     std::unique_ptr<SdlScreenshots> screenshots_; // at the measured screen's size, whatever the window's
+    DrawList shown_;                             // what the window shows
+    bool redraw_ = true;                         // the window lost its picture (exposed, resized)
+    int presented_ = 0, skipped_ = 0;
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool ownFullscreen_ = false; // done by moving and sizing the window (no window manager to ask)

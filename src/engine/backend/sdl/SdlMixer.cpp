@@ -16,6 +16,16 @@ bool deviceOpen = false;
 int ToMixVolume(float _v) {
     return int(std::lround(std::clamp(_v, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
+
+// Shutting the audio subsystem down after a device that would not open can take a tenth of a
+// second (the drivers' own teardown): that is not paid at start, but once at the program's end.
+struct LeftOpen {
+    bool audio = false;
+    ~LeftOpen() {
+        if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+LeftOpen leftOpen;
 } // namespace
 
 std::unique_ptr<SdlMixer> SdlMixer::Open() {
@@ -27,7 +37,8 @@ std::unique_ptr<SdlMixer> SdlMixer::Open() {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Error(std::string("no sound: ") + Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (leftOpen.audio) SDL_QuitSubSystem(SDL_INIT_AUDIO); // one left open already: keep only that one
+        leftOpen.audio = true;
         return nullptr;
     }
     deviceOpen = true;

@@ -8,8 +8,18 @@ namespace engine::sdl {
 
 SdlScreenshots::SdlScreenshots(SdlAssets& _assets) : assets_(_assets) {}
 
+namespace {
+// Screenshots wait for their pictures: no decoding threads of their own.
+PictureSettings ScreenshotPictures() {
+    PictureSettings s;
+    s.workers = 0;
+    return s;
+}
+} // namespace
+
 SdlScreenshots::SdlScreenshots(const std::string& _contentRoot, const std::string& _fontPath)
-    : ownAssets_(std::make_unique<SdlAssets>(_contentRoot, _fontPath)), assets_(*ownAssets_) {}
+    : ownAssets_(std::make_unique<SdlAssets>(_contentRoot, _fontPath, ScreenshotPictures())),
+      assets_(*ownAssets_) {}
 
 SdlScreenshots::~SdlScreenshots() = default;
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/backend/sdl/SdlMixer.h"
+#include "engine/core/Log.h"
 #include "support/SoundFiles.h"
 
 using namespace engine;
@@ -39,4 +42,25 @@ TEST(SdlMixer, PlaysOverlappingVoicesBeyondItsChannels) {
     clip.reset(); // clips go before the device, as the program's world does
     mixer.reset();
     fs::remove_all(root);
+}
+
+// A device that will not open: the audio subsystem is not shut down there and then (slow with some
+// drivers, and on the way to the first frame) but left for the program's end.
+TEST(SdlMixer, ADeviceThatWillNotOpenCostsNoTeardownAtStart) {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent/folder/sound.raw", 1);
+    Log::SetConsole(false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto mixer = sdl::SdlMixer::Open();
+        if (mixer) GTEST_SKIP() << "the disk driver opened after all";
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << attempt;
+    }
+    Log::SetConsole(true);
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }

@@ -175,11 +175,13 @@ TEST(SdlAssets, MissingFontSettingFallsBackWithALogLine) {
     std::vector<std::string> logs;
     int sink = Log::AddSink([&](LogLevel, std::string_view _t) { logs.emplace_back(_t); });
     sdl::SdlAssets assets(Fixtures, "/nonexistent/font.ttf");
+    // The font is looked for when first needed, not when the window opens.
+    EXPECT_TRUE(logs.empty());
+    EXPECT_FALSE(assets.FontFile().empty());
     Log::RemoveSink(sink);
     Log::SetConsole(true);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("/nonexistent/font.ttf"), std::string::npos);
-    EXPECT_FALSE(assets.FontFile().empty());
 }
 
 TEST_F(SdlRenderTest, ATextBreaksTheSameOnAScaledScreen) {

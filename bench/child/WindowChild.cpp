@@ -1,0 +1,105 @@
+// Window programs the window benchmarks run as child processes (each needs a display):
+//   bench_window_child bare
+//       the floor of a first frame: SDL's video, a window and the software renderer, one frame
+//       presented, then "first frame" on stderr and a wait to be stopped;
+//   bench_window_child pictures DIR ROOMS BUDGET_MIB
+//       a window shown thirty (ROOMS) rooms of four full-screen pictures in turn, each room
+//       prefetched as a scene is; prints "baseline_kib N peak_kib N".
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+long StatusKiB(const char* _field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(_field, 0) == 0) return std::atol(line.c_str() + std::strlen(_field));
+    return -1;
+}
+
+int Bare() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return 1;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return 1;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    std::fprintf(stderr, "first frame\n");
+    for (int i = 0; i < 500; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) i = 500;
+        SDL_Delay(10);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+int Pictures(const std::string& _dir, int _rooms, int _budgetMiB) {
+    engine::Log::SetConsole(false);
+    engine::sdl::SdlOptions o;
+    o.contentRoot = _dir;
+    o.windowWidth = 1920;
+    o.windowHeight = 1080;
+    o.softwareRenderer = true;
+    o.pictures.budgetBytes = size_t(_budgetMiB) << 20;
+    engine::sdl::SdlBackend backend(o);
+    if (!backend.Ok()) return 1;
+    engine::ui::DrawList frame;
+    frame.screenWidth = 1920;
+    frame.screenHeight = 1080;
+    std::vector<engine::InputEvent> events;
+    backend.PollEvents(events);
+    backend.Present(frame);
+    long baseline = StatusKiB("VmRSS:");
+    auto name = [](int _i) { return "Pictures/p" + std::to_string(_i) + ".svg"; };
+    for (int room = 0; room < _rooms; ++room) {
+        std::vector<engine::ui::PictureNeed> scene;
+        for (int wall = 0; wall < 4; ++wall)
+            scene.push_back({name(room * 4 + wall), 1920, 1080, wall == 0});
+        backend.PreparePictures(scene);
+        for (int wall = 0; wall < 4; ++wall) {
+            engine::ui::DrawCommand c;
+            c.kind = engine::ui::DrawCommand::Kind::Texture;
+            c.rect = {0, 0, 1920, 1080};
+            c.texture = name(room * 4 + wall);
+            frame.commands = {c};
+            // A wall is looked at for a while: 20 frames at 60 a second.
+            for (int f = 0; f < 20; ++f) {
+                backend.PollEvents(events);
+                backend.Present(frame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        }
+    }
+    std::printf("baseline_kib %ld peak_kib %ld\n", baseline, StatusKiB("VmHWM:"));
+    return 0;
+}
+
+} // namespace
+
+int main(int _argc, char** _argv) {
+    std::string mode = _argc > 1 ? _argv[1] : "";
+    if (mode == "bare") return Bare();
+    if (mode == "pictures" && _argc == 5) return Pictures(_argv[2], std::atoi(_argv[3]), std::atoi(_argv[4]));
+    std::fprintf(stderr, "usage: bench_window_child bare | pictures DIR ROOMS BUDGET_MIB\n");
+    return 64;
+}

@@ -1,0 +1,272 @@
+// Pictures decoded by the workers and drawn the frame they come; the pictures' byte budget.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/DrawListRenderer.h"
+#include "engine/backend/sdl/SdlAssets.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using engine::ui::DrawCommand;
+using engine::ui::DrawList;
+using engine::ui::PictureNeed;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = 128, H = 64;
+constexpr size_t PictureBytes = size_t(W) * H * 4;
+
+// A content folder of solid pictures, one colour each, and a software renderer drawing into memory
+// with the window's way of getting pictures.
+class PictureStreamTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        sink = Log::AddSink([this](LogLevel, std::string_view _t) { logs.emplace_back(_t); });
+        root = fs::temp_directory_path() / ("escape-pictures-" + std::to_string(::getpid()));
+        fs::create_directories(root / "P");
+        const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#00ffff"};
+        for (int i = 0; i < 5; ++i)
+            std::ofstream(root / "P" / ("c" + std::to_string(i) + ".svg"))
+                << "<svg xmlns='http://www.w3.org/2000/svg' width='" << W << "' height='" << H
+                << "'><rect width='" << W << "' height='" << H << "' fill='" << colours[i] << "'/></svg>";
+        frame.screenWidth = W;
+        frame.screenHeight = H;
+        frame.clearColor = Color::White();
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (surface) SDL_FreeSurface(surface);
+        assets.reset();
+        fs::remove_all(root);
+        Log::RemoveSink(sink);
+        Log::SetConsole(true);
+    }
+    void Open(size_t _budget, int _workers = 2) {
+        sdl::PictureSettings settings;
+        settings.budgetBytes = _budget;
+        settings.workers = _workers;
+        assets = std::make_unique<sdl::SdlAssets>(root.string(), "", settings);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        renderer = std::make_unique<sdl::DrawListRenderer>(sdlRenderer, *assets, sdl::PictureMode::Stream);
+    }
+    void Show(int _picture) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Texture;
+        c.rect = {0, 0, float(W), float(H)};
+        c.texture = Path(_picture);
+        frame.commands = {c};
+    }
+    static std::string Path(int _picture) { return "P/c" + std::to_string(_picture) + ".svg"; }
+    // One frame as the window draws it.
+    bool Frame() {
+        bool fresh = renderer->Prepare();
+        renderer->Draw(frame);
+        SDL_RenderFlush(sdlRenderer);
+        return fresh;
+    }
+    Color Centre() const {
+        auto* p = static_cast<const Uint32*>(surface->pixels) + (H / 2) * (surface->pitch / 4) + W / 2;
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(*p, surface->format, &r, &g, &b, &a);
+        return {r / 255.f, g / 255.f, b / 255.f, 1};
+    }
+    std::string Key(int _picture) { return assets->PictureKey(Path(_picture), W, H); }
+    // The pictures the renderer has textures of.
+    std::set<std::string> Held() {
+        std::set<std::string> out;
+        for (int i = 0; i < 5; ++i)
+            if (renderer->HasPicture(Key(i))) out.insert(Key(i));
+        return out;
+    }
+
+    fs::path root;
+    std::unique_ptr<sdl::SdlAssets> assets;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<sdl::DrawListRenderer> renderer;
+    DrawList frame;
+    std::vector<std::string> logs;
+    int sink = 0;
+};
+
+bool Near(Color _a, Color _b) {
+    return std::abs(_a.r - _b.r) < 0.05f && std::abs(_a.g - _b.g) < 0.05f && std::abs(_a.b - _b.b) < 0.05f;
+}
+
+TEST_F(PictureStreamTest, APictureNotReadyIsDrawnTheFrameItComesWithoutStallingTheOneBefore) {
+    Open(size_t(64) << 20);
+    Show(0);
+    EXPECT_FALSE(Frame());
+    // Not there yet: nothing in its place (no missing-picture box), the screen's own colour.
+    EXPECT_TRUE(Near(Centre(), Color::White()));
+    EXPECT_EQ(renderer->GetStats().picturesMissed, 1);
+    assets->WaitIdle();
+    EXPECT_TRUE(Frame()) << "the frame that brings the picture says the screen changed";
+    EXPECT_TRUE(Near(Centre(), Color(1, 0, 0, 1)));
+    EXPECT_FALSE(Frame()) << "an unchanged frame afterwards has nothing new";
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+TEST_F(PictureStreamTest, ThePicturesOfTheSceneArePreparedBeforeTheyAreDrawn) {
+    Open(size_t(64) << 20);
+    assets->SetScenePictures({{Path(1), W, H, true}, {Path(2), W, H, false}});
+    assets->WaitIdle();
+    renderer->Prepare();
+    for (int picture : {1, 2}) {
+        Show(picture);
+        Frame();
+        EXPECT_TRUE(Near(Centre(), picture == 1 ? Color(0, 1, 0, 1) : Color(0, 0, 1, 1))) << picture;
+    }
+    EXPECT_EQ(renderer->GetStats().picturesMissed, 0);
+    EXPECT_EQ(renderer->GetStats().texturesMade, 2);
+}
+
+TEST_F(PictureStreamTest, AMissingPictureIsStillShownAsMissing) {
+    Open(size_t(64) << 20);
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Texture;
+    c.rect = {0, 0, float(W), float(H)};
+    c.texture = "P/none.svg";
+    frame.commands = {c};
+    Frame();
+    Color centre = Centre();
+    EXPECT_GT(centre.r, 0.5f);
+    EXPECT_LT(centre.g, 0.5f); // the magenta box
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+TEST_F(PictureStreamTest, TheBudgetGivesBackTheLeastRecentlyDrawnButNeverTheShownOrTheScenesFirst) {
+    // Room for two pictures and a half.
+    Open(PictureBytes * 5 / 2);
+    // Picture 0 belongs to the scene; 1 and 2 are drawn after it, 2 last.
+    assets->SetScenePictures({{Path(0), W, H, true}});
+    for (int picture : {0, 1, 2}) {
+        Show(picture);
+        Frame();
+        assets->WaitIdle();
+        Frame();
+        EXPECT_LE(assets->ResidentBytes() + assets->StagedBytes(), assets->BudgetBytes()) << picture;
+    }
+    EXPECT_TRUE(Near(Centre(), Color(0, 0, 1, 1)));
+    // 1 went (not the scene's, least recently drawn); 0 (the scene's) and 2 (shown) stayed.
+    EXPECT_EQ(renderer->GetStats().texturesEvicted, 1);
+    EXPECT_EQ(Held(), (std::set<std::string>{Key(0), Key(2)}));
+
+    // A picture bigger than the whole budget still shows while it is shown.
+    assets->SetScenePictures({});
+    frame.commands[0].texture = Path(3);
+    frame.commands[0].rect = {0, 0, float(W), float(H)};
+    Frame();
+    assets->WaitIdle();
+    Frame();
+    EXPECT_TRUE(Near(Centre(), Color(1, 1, 0, 1)));
+}
+
+TEST_F(PictureStreamTest, PrefetchStopsAtTheBudgetInsteadOfChurning) {
+    Open(PictureBytes * 2);
+    std::vector<PictureNeed> scene;
+    for (int i = 0; i < 5; ++i)
+        scene.push_back({Path(i), W, H, i == 0});
+    assets->SetScenePictures(scene);
+    for (int f = 0; f < 10; ++f) {
+        assets->WaitIdle();
+        renderer->Prepare();
+    }
+    EXPECT_EQ(renderer->GetStats().texturesMade, 2) << "the first two of the scene, in its order";
+    EXPECT_EQ(renderer->GetStats().texturesEvicted, 0);
+    EXPECT_EQ(Held(), (std::set<std::string>{Key(0), Key(1)}));
+}
+
+TEST_F(PictureStreamTest, AnSvgOfAnotherSizeStandsInWhileTheRightOneIsRasterised) {
+    Open(size_t(64) << 20);
+    Show(4);
+    Frame();
+    assets->WaitIdle();
+    Frame();
+    ASSERT_TRUE(Near(Centre(), Color(0, 1, 1, 1)));
+    // Drawn four times as large now: a new rasterisation, and meanwhile the small one scaled.
+    frame.commands[0].rect = {0, 0, float(W * 4), float(H * 4)};
+    Frame();
+    EXPECT_TRUE(Near(Centre(), Color(0, 1, 1, 1)));
+    EXPECT_EQ(renderer->GetStats().picturesMissed, 2);
+}
+
+// The window: an unchanged frame is not drawn or presented again.
+class PresentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        Log::SetConsole(false);
+        sdl::SdlOptions o;
+        o.windowWidth = 320;
+        o.windowHeight = 180;
+        o.softwareRenderer = true;
+        o.contentRoot = ESCAPE_TEST_FIXTURES;
+        backend = std::make_unique<sdl::SdlBackend>(o);
+        if (!backend->Ok()) GTEST_SKIP() << "no dummy video driver";
+        frame.screenWidth = 320;
+        frame.screenHeight = 180;
+    }
+    void TearDown() override {
+        backend.reset();
+        Log::SetConsole(true);
+    }
+    std::unique_ptr<sdl::SdlBackend> backend;
+    DrawList frame;
+};
+
+TEST_F(PresentTest, OnlyAChangedFrameOrAnArrivedPictureIsPresented) {
+    DrawCommand fill;
+    fill.rect = {0, 0, 100, 100};
+    fill.color = Color(1, 0, 0, 1);
+    frame.commands = {fill};
+    backend->Present(frame);
+    backend->Present(frame);
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 1);
+    EXPECT_EQ(backend->SkippedFrames(), 2);
+
+    frame.commands[0].color.a = 0.5f; // a fade step
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 2);
+
+    DrawCommand picture;
+    picture.kind = DrawCommand::Kind::Texture;
+    picture.rect = {0, 0, 320, 180};
+    picture.texture = "Images/green.svg";
+    frame.commands.push_back(picture);
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 3);
+    backend->Assets().WaitIdle();
+    // The same list, but the picture it went without has come.
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 4);
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 4);
+
+    // The window system lost the picture: drawn again.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    std::vector<InputEvent> events;
+    backend->PollEvents(events);
+    backend->Present(frame);
+    EXPECT_EQ(backend->PresentedFrames(), 5);
+}
+
+} // namespace

@@ -157,7 +157,7 @@ void Window_RoomWalk(benchmark::State& _state) {
         };
         engine::World::SetCurrent(world.get());
         world->LoadScene("Initialize");
-        engine::ui::DrawList frame;
+        engine::DrawList frame;
         std::vector<engine::InputEvent> events;
         size_t next = 0;
         double last = backend->Now();

@@ -63,7 +63,7 @@ int Pictures(const std::string& _dir, int _rooms, int _budgetMiB) {
     o.pictures.budgetBytes = size_t(_budgetMiB) << 20;
     engine::sdl::SdlBackend backend(o);
     if (!backend.Ok()) return 1;
-    engine::ui::DrawList frame;
+    engine::DrawList frame;
     frame.screenWidth = 1920;
     frame.screenHeight = 1080;
     std::vector<engine::InputEvent> events;
@@ -77,8 +77,8 @@ int Pictures(const std::string& _dir, int _rooms, int _budgetMiB) {
             scene.push_back({name(room * 4 + wall), 1920, 1080, wall == 0});
         backend.PreparePictures(scene);
         for (int wall = 0; wall < 4; ++wall) {
-            engine::ui::DrawCommand c;
-            c.kind = engine::ui::DrawCommand::Kind::Texture;
+            engine::DrawCommand c;
+            c.kind = engine::DrawCommand::Kind::Texture;
             c.rect = {0, 0, 1920, 1080};
             c.texture = name(room * 4 + wall);
             frame.commands = {c};

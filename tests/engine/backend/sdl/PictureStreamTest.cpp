@@ -17,8 +17,8 @@
 #include "engine/core/Log.h"
 
 using namespace engine;
-using engine::ui::DrawCommand;
-using engine::ui::DrawList;
+using engine::DrawCommand;
+using engine::DrawList;
 using engine::ui::PictureNeed;
 namespace fs = std::filesystem;
 

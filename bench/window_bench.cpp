@@ -138,7 +138,7 @@ void Window_RoomWalk(benchmark::State& _state) {
     engine::Log::SetConsole(false);
     fs::path data = FreshDir("escape-walk-bench");
     std::vector<double> frames;
-    int skipped = 0, missed = 0;
+    int skipped = 0;
     for (auto _ : _state) {
         engine::platform::SetDataDirectory(data.string());
         auto world = game::MakeWorld(ESCAPE_DEFAULT_CONTENT);
@@ -168,17 +168,12 @@ void Window_RoomWalk(benchmark::State& _state) {
             if (next < std::size(Walk) && world->GetTime().time >= Walk[next].at)
                 engine::ui::QueueTap(*world, world->FindPath(Walk[next++].path));
             world->StepFrame(start - last, &frame);
-            double stepMs = (backend->Now() - start) * 1000;
             last = start;
             backend->Present(frame);
             frames.push_back((backend->Now() - start) * 1000);
-            if (std::getenv("WALK_TRACE") && frames.back() > 10)
-                std::fprintf(stderr, "slow frame at %.2f s: %.1f ms (step %.1f)\n", world->GetTime().time,
-                             frames.back(), stepMs);
             backend->WaitFrame(start, 60);
         }
         skipped = backend->SkippedFrames();
-        missed = 0;
         world.reset();
         engine::World::SetCurrent(nullptr);
         backend.reset();
@@ -196,7 +191,6 @@ void Window_RoomWalk(benchmark::State& _state) {
     _state.counters["over_16_7ms"] =
         double(std::count_if(rest.begin(), rest.end(), [](double f) { return f > 16.7; }));
     _state.counters["unchanged_skipped"] = skipped;
-    (void)missed;
     engine::Log::SetConsole(true);
 }
 BENCHMARK(Window_RoomWalk)->Iterations(1)->Unit(benchmark::kMillisecond);

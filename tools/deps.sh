@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      libfontconfig-dev fonts-ipafont-gothic
+      libfontconfig-dev fonts-ipafont-gothic libvorbis-dev
       libsqlite3-dev libssl-dev openssl libyaml-cpp-dev nlohmann-json3-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tzdata xdotool
       clang-format)

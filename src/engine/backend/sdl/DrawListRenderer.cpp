@@ -18,16 +18,36 @@ Uint8 Byte(float _v) {
 // Entries not drawn for this many frames are given back.
 constexpr uint64_t KeepFrames = 120;
 
-// Streaming: at most this many picture textures made in a frame, and no more once this much of the
-// frame has gone into making them.
-constexpr int MaxUploads = 4;
-constexpr double UploadSeconds = 0.004;
+// Streaming: picture bytes copied into textures in one frame. A full-screen picture (8 MiB) goes up
+// over three frames, so no frame pays for a whole one.
+constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
+
+// The last command that hides everything before it: a fill of the whole screen, opaque, outside any
+// clip (the black of a scene change). What lies under it is not drawn.
+size_t FirstVisible(const DrawList& _frame) {
+    if (_frame.shakeOffset.x != 0 || _frame.shakeOffset.y != 0) return 0;
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 0; i < _frame.commands.size(); ++i) {
+        const auto& c = _frame.commands[i];
+        if (c.kind == DrawCommand::Kind::PushClip) ++depth;
+        if (c.kind == DrawCommand::Kind::PopClip) --depth;
+        if (c.kind == DrawCommand::Kind::Fill && depth == 0 && c.color.a >= 1 && c.rect.x <= 0 &&
+            c.rect.y <= 0 && c.rect.xMax() >= _frame.screenWidth && c.rect.yMax() >= _frame.screenHeight)
+            from = i;
+    }
+    return from;
+}
 } // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode)
     : renderer_(_renderer), assets_(_assets), mode_(_mode) {}
 
 DrawListRenderer::~DrawListRenderer() {
+    for (auto& u : uploads_) {
+        SDL_DestroyTexture(u.texture);
+        FreeDecoded(u.picture);
+    }
     for (auto& [key, entry] : textures_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         assets_.Release(key, entry.bytes);
@@ -44,14 +64,34 @@ DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
 bool DrawListRenderer::Prepare() {
     if (mode_ != PictureMode::Stream) return false;
     bool fresh = false;
-    Uint64 start = SDL_GetPerformanceCounter();
-    double perSecond = double(SDL_GetPerformanceFrequency());
-    for (int made = 0; made < MaxUploads; ++made) {
-        if (made > 0 && double(SDL_GetPerformanceCounter() - start) / perSecond > UploadSeconds) break;
-        auto ready = assets_.TakeReady(1);
-        if (ready.empty()) break;
-        fresh |= missed_.erase(ready.front().key) > 0;
-        AddPicture(ready.front());
+    size_t budget = UploadBytesPerFrame;
+    while (budget > 0) {
+        if (uploads_.empty()) {
+            auto ready = assets_.TakeReady(1);
+            if (ready.empty()) break;
+            Upload u{ready.front(), nullptr, 0};
+            SDL_Surface* s = u.picture.surface;
+            u.texture = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+            if (!u.texture) {
+                // The renderer wants it its own way: made whole, as screenshots do.
+                fresh |= missed_.erase(u.picture.key) > 0;
+                AddPicture(u.picture);
+                continue;
+            }
+            uploads_.push_back(std::move(u));
+        }
+        Upload& u = uploads_.front();
+        SDL_Surface* s = u.picture.surface;
+        int rows = std::clamp(int(budget / size_t(s->pitch)), 1, s->h - u.rows);
+        SDL_Rect band{0, u.rows, s->w, rows};
+        SDL_UpdateTexture(u.texture, &band,
+                          static_cast<Uint8*>(s->pixels) + size_t(u.rows) * size_t(s->pitch), s->pitch);
+        u.rows += rows;
+        budget -= std::min(budget, size_t(rows) * size_t(s->pitch));
+        if (u.rows < s->h) continue;
+        fresh |= missed_.erase(u.picture.key) > 0;
+        AddPicture(u.picture, u.texture);
+        uploads_.erase(uploads_.begin());
     }
     EvictPictures();
     assets_.Pump();
@@ -76,7 +116,8 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         SDL_RenderFillRectF(renderer_, &all);
     }
 
-    for (const auto& cmd : _frame.commands) {
+    for (size_t i = FirstVisible(_frame); i < _frame.commands.size(); ++i) {
+        const auto& cmd = _frame.commands[i];
         switch (cmd.kind) {
         case ui::DrawCommand::Kind::Fill:
             Fill(cmd.rect, cmd.color);
@@ -119,13 +160,14 @@ void DrawListRenderer::Placeholder(const Rect& _rect) {
     Fill({_rect.xMax() - t, _rect.y, t, _rect.height}, Color::Black());
 }
 
-DrawListRenderer::Cached* DrawListRenderer::AddPicture(DecodedPicture& _picture) {
+DrawListRenderer::Cached* DrawListRenderer::AddPicture(DecodedPicture& _picture, SDL_Texture* _uploaded) {
     auto it = textures_.find(_picture.key);
+    if (it != textures_.end() && _uploaded) SDL_DestroyTexture(_uploaded);
     if (it == textures_.end()) {
         Cached entry;
         entry.path = _picture.path;
         if (_picture.surface) {
-            entry.texture = SDL_CreateTextureFromSurface(renderer_, _picture.surface);
+            entry.texture = _uploaded ? _uploaded : SDL_CreateTextureFromSurface(renderer_, _picture.surface);
             entry.width = _picture.surface->w;
             entry.height = _picture.surface->h;
             entry.opaque = _picture.opaque;
@@ -159,7 +201,9 @@ DrawListRenderer::Cached* DrawListRenderer::Picture(const std::string& _path, in
     if (mode_ == PictureMode::Wait || assets_.Failed(key) || assets_.PictureFile(_path).empty())
         return nullptr;
     // On its way: drawn the frame it comes. Meanwhile the same picture at another size will do.
-    assets_.Request(_path, _width, _height);
+    bool uploading = std::any_of(uploads_.begin(), uploads_.end(),
+                                 [&](const Upload& _u) { return _u.picture.key == key; });
+    if (!uploading) assets_.Request(_path, _width, _height);
     missed_.insert(key);
     ++stats_.picturesMissed;
     Cached* stand_in = nullptr;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/backend/sdl/SdlAssets.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/TextLayout.h"
 
@@ -15,7 +16,6 @@ struct SDL_Surface;
 namespace engine::sdl {
 
 class SdlAssets;
-struct DecodedPicture;
 
 // How a renderer gets a picture it has no texture for.
 enum class PictureMode {
@@ -60,6 +60,11 @@ class DrawListRenderer {
         size_t bytes = 0;
         std::string path; // a picture's asset path
     };
+    struct Upload {
+        DecodedPicture picture;
+        SDL_Texture* texture = nullptr;
+        int rows = 0; // rows copied so far
+    };
     struct Layout {
         ui::TextLayoutResult result;
         uint64_t lastUsed = 0;
@@ -72,7 +77,8 @@ class DrawListRenderer {
     void PopClip();
     void ApplyClip();
     Cached* Picture(const std::string& _path, int _width, int _height);
-    Cached* AddPicture(DecodedPicture& _picture);
+    // A decoded picture as a texture (the one uploaded already, or one made now); frees the picture.
+    Cached* AddPicture(DecodedPicture& _picture, SDL_Texture* _uploaded = nullptr);
     void EvictPictures();
     Cached* TextRun(const std::string& _line, int _size, const Color& _color);
     const Layout& LayoutOf(const ui::DrawCommand& _cmd, int _size);
@@ -87,6 +93,7 @@ class DrawListRenderer {
     SdlAssets& assets_;
     PictureMode mode_;
     std::unordered_set<std::string> missed_; // keys the last drawn frame went without
+    std::vector<Upload> uploads_;            // pictures going up band by band, the first one first
     bool warnedBudget_ = false;
     float screenHeight_ = 0;
     Vec2 shake_;

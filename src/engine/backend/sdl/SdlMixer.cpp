@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/ClipInfo.h"
+#include "engine/audio/PcmStream.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -13,6 +15,15 @@ namespace engine::sdl {
 namespace {
 // Chunks freed after the device is closed would touch a dead mixer; at exit they are simply left.
 bool deviceOpen = false;
+
+// What a clip holds in this mixer: its samples, or the file it is streamed from.
+struct SdlClip {
+    Mix_Chunk* chunk = nullptr;
+    std::string streamFile;
+    ~SdlClip() {
+        if (chunk && deviceOpen) Mix_FreeChunk(chunk);
+    }
+};
 int ToMixVolume(float _v) {
     return int(std::lround(std::clamp(_v, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
@@ -46,11 +57,14 @@ std::unique_ptr<SdlMixer> SdlMixer::Open() {
     Uint16 format = 0;
     Mix_QuerySpec(&mixer->frequency_, &format, &mixer->channelsOut_);
     mixer->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+    mixer->format_ = format;
     mixer->owners_.assign(size_t(Mix_AllocateChannels(32)), 0);
+    Mix_HookMusic(&SdlMixer::MixStreams, mixer.get());
     return mixer;
 }
 
 SdlMixer::~SdlMixer() {
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     deviceOpen = false;
@@ -58,23 +72,104 @@ SdlMixer::~SdlMixer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// A streamed voice: its file, the conversion to the device's format, and what the main thread set.
+struct SdlMixer::Stream {
+    std::unique_ptr<audio::PcmStream> source;
+    SDL_AudioStream* convert = nullptr;
+    bool loop = false;
+    float volume = 1;
+    bool drained = false; // the source is at its end and everything converted has been played
+    bool flushed = false;
+    std::vector<int16_t> pcm;
+    std::vector<Uint8> out;
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+    }
+};
+
+bool SdlMixer::IsStreamed(const audio::AudioClip& _clip) {
+    auto* clip = static_cast<const SdlClip*>(_clip.data.get());
+    return clip && !clip->streamFile.empty();
+}
+
 bool SdlMixer::Decode(audio::AudioClip& _clip, const std::string& _file) {
-    Mix_Chunk* chunk = Mix_LoadWAV(_file.c_str());
-    if (!chunk) {
+    auto clip = std::make_shared<SdlClip>();
+    auto length = audio::ReadClipLength(_file);
+    // Long sounds stay in their file; one that cannot be opened as a stream is decoded whole.
+    if (length && *length >= streamFrom && audio::PcmStream::Open(_file)) {
+        clip->streamFile = _file;
+        _clip.length = float(*length);
+        _clip.data = clip;
+        return true;
+    }
+    clip->chunk = Mix_LoadWAV(_file.c_str());
+    if (!clip->chunk) {
         Log::Warning(std::string("sound not decoded: ") + Mix_GetError());
         return false;
     }
     double bytesPerSecond = double(frequency_) * channelsOut_ * bytesPerSample_;
-    _clip.length = bytesPerSecond > 0 ? float(chunk->alen / bytesPerSecond) : 0.f;
-    _clip.data = std::shared_ptr<void>(chunk, [](void* _c) {
-        if (deviceOpen) Mix_FreeChunk(static_cast<Mix_Chunk*>(_c));
-    });
+    _clip.length = bytesPerSecond > 0 ? float(clip->chunk->alen / bytesPerSecond) : 0.f;
+    _clip.data = clip;
     return true;
 }
 
+void SdlMixer::MixStreams(void* _self, unsigned char* _out, int _bytes) {
+    auto* self = static_cast<SdlMixer*>(_self);
+    std::lock_guard lock(self->streamLock_);
+    if (self->streamsPaused_) return;
+    for (auto& [voice, s] : self->streams_) {
+        if (s->drained) continue;
+        // Converted sound for this callback: read and convert more until there is enough.
+        while (SDL_AudioStreamAvailable(s->convert) < _bytes && !s->flushed) {
+            constexpr size_t Frames = 2048;
+            s->pcm.resize(Frames * size_t(s->source->Channels()));
+            size_t got = s->source->Read(s->pcm.data(), Frames);
+            if (got == 0) {
+                if (s->loop && s->source->Rewind()) {
+                    // An empty file would loop here for ever; it simply ends.
+                    if (s->source->Read(s->pcm.data(), 1) == 0) {
+                        SDL_AudioStreamFlush(s->convert);
+                        s->flushed = true;
+                        break;
+                    }
+                    s->source->Rewind();
+                    continue;
+                }
+                SDL_AudioStreamFlush(s->convert);
+                s->flushed = true;
+                break;
+            }
+            SDL_AudioStreamPut(s->convert, s->pcm.data(), int(got * size_t(s->source->Channels()) * 2));
+        }
+        s->out.resize(size_t(_bytes));
+        int got = SDL_AudioStreamGet(s->convert, s->out.data(), _bytes);
+        if (got > 0)
+            SDL_MixAudioFormat(_out, s->out.data(), self->format_, Uint32(got),
+                               int(std::lround(std::clamp(s->volume, 0.f, 1.f) * SDL_MIX_MAXVOLUME)));
+        if (s->flushed && SDL_AudioStreamAvailable(s->convert) == 0) s->drained = true;
+    }
+}
+
 bool SdlMixer::Start(audio::Voice _voice, const audio::AudioClip& _clip, float _volume, bool _loop) {
-    auto* chunk = static_cast<Mix_Chunk*>(_clip.data.get());
-    if (!chunk) return false;
+    auto* clip = static_cast<const SdlClip*>(_clip.data.get());
+    if (!clip) return false;
+    if (!clip->streamFile.empty()) {
+        auto s = std::make_shared<Stream>();
+        s->source = audio::PcmStream::Open(clip->streamFile);
+        if (s->source)
+            s->convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s->source->Channels()), s->source->Rate(),
+                                            format_, Uint8(channelsOut_), frequency_);
+        if (!s->convert) {
+            Log::Warning("sound not played: [" + clip->streamFile + "]");
+            return false;
+        }
+        s->loop = _loop;
+        s->volume = _volume;
+        std::lock_guard lock(streamLock_);
+        streams_[_voice] = std::move(s);
+        return true;
+    }
+    Mix_Chunk* chunk = clip->chunk;
     int channel = Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: give the mixer more rather than drop the sound.
@@ -102,6 +197,15 @@ int SdlMixer::ChannelOf(audio::Voice _voice) const {
 }
 
 void SdlMixer::Halt(audio::Voice _voice) {
+    {
+        std::shared_ptr<Stream> gone; // freed outside the lock
+        std::lock_guard lock(streamLock_);
+        auto it = streams_.find(_voice);
+        if (it != streams_.end()) {
+            gone = std::move(it->second);
+            streams_.erase(it);
+        }
+    }
     int channel = ChannelOf(_voice);
     if (channel >= 0) {
         Mix_HaltChannel(channel);
@@ -111,11 +215,20 @@ void SdlMixer::Halt(audio::Voice _voice) {
 }
 
 void SdlMixer::ApplyVolume(audio::Voice _voice, float _volume) {
+    {
+        std::lock_guard lock(streamLock_);
+        auto it = streams_.find(_voice);
+        if (it != streams_.end()) it->second->volume = _volume;
+    }
     int channel = ChannelOf(_voice);
     if (channel >= 0) Mix_Volume(channel, ToMixVolume(_volume));
 }
 
 void SdlMixer::ApplyPause(bool _paused) {
+    {
+        std::lock_guard lock(streamLock_);
+        streamsPaused_ = _paused;
+    }
     if (_paused)
         Mix_Pause(-1);
     else
@@ -123,6 +236,11 @@ void SdlMixer::ApplyPause(bool _paused) {
 }
 
 bool SdlMixer::OutputEnded(audio::Voice _voice) const {
+    {
+        std::lock_guard lock(streamLock_);
+        auto it = streams_.find(_voice);
+        if (it != streams_.end()) return it->second->drained;
+    }
     int channel = ChannelOf(_voice);
     return channel < 0 || !Mix_Playing(channel);
 }

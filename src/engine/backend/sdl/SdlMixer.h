@@ -1,19 +1,26 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
 
 namespace engine::sdl {
 
-// Sound in the window build, through SDL_mixer. Every clip, music too, is decoded into memory and
-// plays on its own channel, so effects overlap freely and the two music slots fade independently.
+// Sound in the window build, through SDL_mixer. Short clips are decoded into memory and play on a
+// channel each, so effects overlap freely. Long ones (music) are streamed: read from their file a
+// little at a time on the audio thread, each voice on its own, so the two music slots fade
+// independently and starting a track costs no decoding.
 class SdlMixer : public audio::Mixer {
   public:
     // None (with a log line) when no audio device could be opened; the game then stays silent.
     static std::unique_ptr<SdlMixer> Open();
     ~SdlMixer() override;
+
+    // Clips at least this long (seconds, from the file's header) are streamed.
+    static inline double streamFrom = 5.0;
+    static bool IsStreamed(const audio::AudioClip& _clip);
 
   protected:
     bool Decode(audio::AudioClip& _clip, const std::string& _file) override;
@@ -26,10 +33,17 @@ class SdlMixer : public audio::Mixer {
     bool ClockEndsVoices() const override { return false; }
 
   private:
+    struct Stream;
     SdlMixer() = default;
     int ChannelOf(audio::Voice _voice) const;
+    static void MixStreams(void* _self, unsigned char* _out, int _bytes);
 
     std::map<audio::Voice, int> channels_;
+    // Streamed voices; the audio thread mixes them under the lock.
+    mutable std::mutex streamLock_;
+    std::map<audio::Voice, std::shared_ptr<Stream>> streams_;
+    bool streamsPaused_ = false;
+    uint16_t format_ = 0;
     std::vector<audio::Voice> owners_; // channel -> the voice that last started on it
     int frequency_ = 0, channelsOut_ = 0, bytesPerSample_ = 2;
 };

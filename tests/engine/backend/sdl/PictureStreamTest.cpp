@@ -270,3 +270,45 @@ TEST_F(PresentTest, OnlyAChangedFrameOrAnArrivedPictureIsPresented) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PictureStreamTest, ALargePictureGoesUpOverSeveralFramesAndShowsWhenWhole) {
+    Open(size_t(64) << 20);
+    // 1024 x 1024: 4 MiB, more than one frame's share of copying.
+    std::ofstream(root / "P" / "big.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='1024'><rect width='1024' "
+           "height='1024' fill='#00ff00'/></svg>";
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Texture;
+    c.rect = {0, 0, 1024, 1024};
+    c.texture = "P/big.svg";
+    frame.commands = {c};
+    Frame();
+    assets->WaitIdle();
+    EXPECT_FALSE(Frame()) << "partly up: not shown yet";
+    EXPECT_TRUE(Near(Centre(), Color::White()));
+    EXPECT_TRUE(Frame()) << "the rest went up: shown";
+    EXPECT_TRUE(Near(Centre(), Color(0, 1, 0, 1)));
+}
+
+TEST_F(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
+    Open(size_t(64) << 20);
+    Show(0);
+    DrawCommand black;
+    black.rect = {-10, -10, float(W) + 20, float(H) + 20};
+    black.color = Color::Black();
+    frame.commands.push_back(black);
+    Frame();
+    assets->WaitIdle();
+    Frame();
+    EXPECT_TRUE(Near(Centre(), Color::Black()));
+    EXPECT_EQ(renderer->GetStats().picturesMissed, 0);
+    EXPECT_EQ(renderer->GetStats().texturesMade, 0);
+    // Half faded: what is under it shows through, and is asked for.
+    frame.commands.back().color.a = 0.5f;
+    Frame();
+    EXPECT_EQ(renderer->GetStats().picturesMissed, 1);
+}
+
+} // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -57,10 +59,76 @@ TEST(SdlMixer, ADeviceThatWillNotOpenCostsNoTeardownAtStart) {
         if (mixer) GTEST_SKIP() << "the disk driver opened after all";
         EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << attempt;
     }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO); // the next test opens a driver of its own
     Log::SetConsole(true);
     unsetenv("SDL_DISKAUDIOFILE");
     if (saved.empty())
         unsetenv("SDL_AUDIODRIVER");
     else
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+namespace {
+// Advances the mixer with real time, as the frame loop does, until the voice ends or _seconds pass;
+// the seconds it took.
+double PlayOut(sdl::SdlMixer& _mixer, audio::Voice _voice, double _seconds) {
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (_mixer.IsPlaying(_voice) && elapsed() < _seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        _mixer.Advance(0.01);
+    }
+    return elapsed();
+}
+} // namespace
+
+TEST(SdlMixer, LongSoundsAreStreamedAndPlayToTheirEndLoopAndHoldWhilePaused) {
+    fs::path root = fs::temp_directory_path() / ("sdl-stream-" + std::to_string(::getpid()));
+    testsupport::WriteWav(root / "Sounds/BGM/Long.wav", 0.3);
+    testsupport::WriteWav(root / "Sounds/SE/Short.wav", 0.1);
+    double saved = sdl::SdlMixer::streamFrom;
+    sdl::SdlMixer::streamFrom = 0.25;
+    auto mixer = sdl::SdlMixer::Open();
+    if (!mixer) GTEST_SKIP() << "no audio driver";
+    mixer->SetContentRoot(root.string());
+    auto longClip = mixer->Load("Sounds/BGM/Long");
+    auto shortClip = mixer->Load("Sounds/SE/Short");
+    ASSERT_TRUE(longClip && shortClip);
+    EXPECT_TRUE(sdl::SdlMixer::IsStreamed(*longClip));
+    EXPECT_FALSE(sdl::SdlMixer::IsStreamed(*shortClip));
+    EXPECT_NEAR(longClip->length, 0.3, 0.01);
+
+    // Played out by the device, then ended.
+    auto once = mixer->Play(longClip, 0.5f, false);
+    ASSERT_TRUE(mixer->IsPlaying(once));
+    double took = PlayOut(*mixer, once, 5);
+    EXPECT_FALSE(mixer->IsPlaying(once));
+    EXPECT_GT(took, 0.15);
+
+    // Looped: still going well past its length; two streams at once, each with its own volume.
+    auto looped = mixer->Play(longClip, 1.f, true);
+    auto other = mixer->Play(longClip, 0.2f, true);
+    PlayOut(*mixer, looped, 0.8);
+    EXPECT_TRUE(mixer->IsPlaying(looped));
+    EXPECT_TRUE(mixer->IsPlaying(other));
+    mixer->Stop(looped);
+    mixer->Stop(other);
+    EXPECT_EQ(mixer->PlayingCount(), 0u);
+
+    // Paused, a stream holds where it is.
+    auto held = mixer->Play(longClip, 1.f, false);
+    mixer->SetPaused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(mixer->IsPlaying(held));
+    mixer->SetPaused(false);
+    PlayOut(*mixer, held, 5);
+    EXPECT_FALSE(mixer->IsPlaying(held));
+
+    longClip.reset();
+    shortClip.reset();
+    mixer.reset();
+    sdl::SdlMixer::streamFrom = saved;
+    fs::remove_all(root);
 }

@@ -103,7 +103,10 @@ TEST(Program, OptionsAreCheckedAndExplained) {
                             "--dpi nan",
                             "--safe-area nan,0,1,1",
                             "--scene ../Title",
-                            "--ads sometimes"}) {
+                            "--ads sometimes",
+                            "--picture-budget 0",
+                            "--picture-budget 1.5",
+                            "--picture-budget lots"}) {
         auto r = Game(std::string("--headless ") + bad);
         EXPECT_EQ(r.code, 64) << bad << "\n" << r.out;
         EXPECT_EQ(Count(r.out, "escape-game: "), 1u) << bad << "\n" << r.out;

@@ -5,17 +5,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/ui/PictureNeed.h"
 
 namespace engine::ui {
-
-// A picture a scene can show, at the size in screen pixels it would be drawn (SVGs are rasterised
-// at that size); shown: on screen now, so wanted before the rest.
-struct PictureNeed {
-    std::string path;
-    int width = 0, height = 0;
-    bool shown = false;
-    bool operator==(const PictureNeed&) const = default;
-};
 
 // Tells the front end which pictures the loaded scenes can show, so that it prepares them before they
 // are drawn: every picture under a newly loaded scene (inactive views and close-ups included), and

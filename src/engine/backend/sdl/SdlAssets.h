@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/ui/PicturePrefetch.h"
+#include "engine/ui/PictureNeed.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;

@@ -78,8 +78,8 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<DrawListRenderer> windowRenderer_;
     std::unique_ptr<SdlScreenshots> screenshots_; // at the measured screen's size, whatever the window's
-    DrawList shown_;                             // what the window shows
-    bool redraw_ = true;                         // the window lost its picture (exposed, resized)
+    DrawList shown_;                              // what the window shows
+    bool redraw_ = true;                          // the window lost its picture (exposed, resized)
     int presented_ = 0, skipped_ = 0;
     bool videoInit_ = false;
     bool fullscreen_ = false;

@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "data/PlayerData.h"
 #include "engine/core/Owned.h"
+#include "engine/ui/PicturePrefetch.h"
 #include "escape/EscActionView.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
@@ -89,6 +90,8 @@ bool SceneEscape::LoadEscape(const std::string& _escapeID) {
         r->sizeDelta = {0, 0};
     }
     room->SetActive(true);
+    // Every view's and close-up's pictures are prepared while the room fades in.
+    engine::ui::PrefetchPictures(world, room);
     escSystem.Reset(system);
     if (system->forceBannerOff) {
         cacheBanner = AdBannerManager::IsShow();

@@ -14,6 +14,12 @@ run_suite() {
 }
 echo "== debug build"
 run_suite "$root/build/debug" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_WERROR=ON
+echo "== the debug suite again, shuffled in one process (tests must not lean on each other's leftovers)"
+# The save crash campaign runs in child processes of its own and takes half a minute: ctest covers it.
+seed=${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
+echo "shuffle seed $seed (SHUFFLE_SEED=$seed repeats this order)"
+(cd "$root/build/debug" && SDL_AUDIODRIVER=dummy ./escape_tests --gtest_shuffle --gtest_random_seed="$seed" \
+  --gtest_brief=1 --gtest_filter='-SaveCacheCrash.*')
 echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON -DESCAPE_WERROR=ON -DESCAPE_BENCH=OFF

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Mixer.h"
+#include "engine/platform/Device.h"
+#include "frame/GameTime.h"
 #include "frame/GameTypes.h"
 #include "frame/SystemRoot.h"
 
 namespace test {
+
+namespace {
+int g_liveWorlds = 0; // a test may hold a second world beside its fixture's
+}
 
 TestWorld::TestWorld(const std::string& _contentRoot, engine::platform::ScreenInfo _screen) {
     engine::Log::SetConsole(false);
@@ -14,9 +21,10 @@ TestWorld::TestWorld(const std::string& _contentRoot, engine::platform::ScreenIn
     });
     if (_screen.safeArea.width == 1920 && _screen.width != 1920)
         _screen.safeArea = {0, 0, float(_screen.width), float(_screen.height)};
-    engine::platform::Screen::Set(_screen);
-    // Class-level state of the boot lives for a program run; each test is a fresh run.
+    // Each test is a fresh run: the process-wide state a run sets starts over.
+    if (g_liveWorlds++ == 0) ResetProcessState();
     game::SystemRoot::initializing = true;
+    engine::platform::Screen::Set(_screen);
     world_ = game::MakeWorld(_contentRoot);
     engine::World::SetCurrent(world_.get());
 }
@@ -24,7 +32,19 @@ TestWorld::TestWorld(const std::string& _contentRoot, engine::platform::ScreenIn
 TestWorld::~TestWorld() {
     world_.reset();
     engine::World::SetCurrent(nullptr);
+    if (--g_liveWorlds == 0) ResetProcessState();
     engine::Log::RemoveSink(sink_);
+}
+
+void TestWorld::ResetProcessState() {
+    engine::platform::Device::Reset();
+    engine::platform::Screen::Set({});
+    auto& mixer = engine::audio::Mixer::Current();
+    mixer.StopAll();
+    mixer.SetPaused(false);
+    game::GameTime::clockOverride = nullptr;
+    // Class-level state of the boot lives for a program run.
+    game::SystemRoot::initializing = true;
 }
 
 std::vector<engine::SceneObject*> TestWorld::Load(const std::string& _yaml) {

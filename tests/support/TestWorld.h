@@ -69,6 +69,9 @@ class TestWorld {
     // Content errors reported so far.
     const std::vector<engine::ContentError>& Errors() { return content().Errors(); }
 
+    // Platform and class-level state that lives for the process (shake, screen, mixer, clock).
+    static void ResetProcessState();
+
   private:
     std::unique_ptr<engine::World> world_;
     std::vector<std::string> lines_;

@@ -9,9 +9,14 @@ void Event::Fire(const void* _arg) const {
     auto authored = calls;
     auto listeners = listeners_;
     for (auto& c : authored)
-        if (c.bound && c.target) c.bound(_arg);
+        if (c.bound && c.target)
+            Heard([&] { c.bound(_arg); },
+                  [&] {
+                      std::string on = c.target ? c.target->Label() : std::string("a destroyed component");
+                      return " [" + c.method + "] of [" + on + "]";
+                  });
     for (auto& l : listeners)
-        l();
+        Heard(l, Unnamed);
     if (_arg) FireTyped(_arg);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -40,6 +42,18 @@ class Event {
 
   protected:
     void Fire(const void* _arg) const;
+    // One listener that throws must not keep the others from hearing, nor end the frame.
+    // `_who` names an authored listener, only when it is needed.
+    template <class F, class W> static void Heard(F&& _call, W&& _who) {
+        try {
+            _call();
+        } catch (const std::exception& e) {
+            Log::Error("listener" + _who() + " threw: " + e.what());
+        } catch (...) {
+            Log::Error("listener" + _who() + " threw: unknown exception");
+        }
+    }
+    static std::string Unnamed() { return {}; }
     virtual void FireTyped(const void*) const {}
     virtual void ClearTyped() {}
     virtual size_t TypedCount() const { return 0; }
@@ -60,7 +74,7 @@ template <class Arg> class EventOf : public Event {
     void FireTyped(const void* _arg) const override {
         auto copy = typed_;
         for (auto& l : copy)
-            l(*static_cast<const Arg*>(_arg));
+            Heard([&] { l(*static_cast<const Arg*>(_arg)); }, Unnamed);
     }
     void ClearTyped() override { typed_.clear(); }
     size_t TypedCount() const override { return typed_.size(); }

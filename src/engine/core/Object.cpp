@@ -13,6 +13,11 @@ World& Component::GetWorld() const {
     return object_->GetWorld();
 }
 
+std::string Component::Label() const {
+    std::string type = typeName_.empty() ? std::string("component") : typeName_;
+    return object_ ? type + " on " + object_->Path() : type;
+}
+
 bool Component::IsLive() const {
     return !IsDestroyed() && enabled_ && created_ && object_ && object_->ActiveInHierarchy();
 }
@@ -54,7 +59,7 @@ Scene* SceneObject::GetScene() const {
 }
 
 void SceneObject::SetActive(bool _active) {
-    if (IsDestroyed() || activeSelf_ == _active) return;
+    if (IsDestroying() || activeSelf_ == _active) return;
     activeSelf_ = _active;
     bool parentLive = parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr;
     if (_active && parentLive && !activeInHierarchy_)
@@ -66,6 +71,15 @@ void SceneObject::SetActive(bool _active) {
 void SceneObject::SetParent(SceneObject* _parent) {
     // A detached object (built by a loader) is attached even when it has no parent to leave.
     if (IsDestroyed() || _parent == this || (_parent == parent_ && (parent_ || scene_))) return;
+    if (IsDestroying()) {
+        Log::Error("SetParent: [" + name_ + "] can't be moved: it is being destroyed");
+        return;
+    }
+    if (_parent && _parent->IsDestroying()) {
+        Log::Error("SetParent: [" + name_ + "] can't be moved below [" + _parent->name_ +
+                   "], which is destroyed");
+        return;
+    }
     if (_parent && _parent->IsDescendantOf(this)) {
         Log::Error("SetParent: [" + name_ + "] can't be moved below its own child [" + _parent->name_ + "]");
         return;
@@ -138,6 +152,11 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> _component, std:
     Component* c = _component.get();
     c->object_ = this;
     if (!_typeName.empty()) c->typeName_ = std::move(_typeName);
+    if (IsDestroying()) {
+        // Nothing more runs on a dying object: the component is born dead and freed with it.
+        world_->Discard(std::move(_component));
+        return c;
+    }
     components_.push_back(std::move(_component));
     world_->OnComponentAdded(c);
     return c;

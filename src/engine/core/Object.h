@@ -26,7 +26,9 @@ class Component {
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}
-    virtual void OnUpdate() {}
+    // Components without an update of their own drop out of the per-frame walk after one call,
+    // so an override must not call this base.
+    virtual void OnUpdate() { updateHook_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*_paused*/) {}
@@ -35,6 +37,8 @@ class Component {
     virtual void Fields(FieldVisitor& /*_v*/) {}
     // Registered type name (set when the component is made through the registry or AddComponent).
     const std::string& TypeName() const { return typeName_; }
+    // "Type on Path/To/Object", for log lines.
+    std::string Label() const;
 
     SceneObject* Object() const { return object_; }
     World& GetWorld() const;
@@ -43,6 +47,8 @@ class Component {
     // Created, enabled and its object live in the hierarchy.
     bool IsLive() const;
     bool IsDestroyed() const { return !token_->alive; }
+    // Destroyed, or its destroy hooks are running.
+    bool IsDestroying() const { return destroying_ || IsDestroyed(); }
     const std::shared_ptr<AliveToken>& Token() const { return token_; }
 
     template <class T> T* GetComponent() const;
@@ -66,6 +72,12 @@ class Component {
     bool created_ = false;
     bool enabledCalled_ = false; // OnEnable ran and no OnDisable since
     bool started_ = false;
+    bool destroying_ = false;
+    bool updateHook_ = true; // cleared by the base OnUpdate
+    static constexpr size_t kNoSlot = size_t(-1);
+    size_t startSlot_ = kNoSlot;  // in the world's list of components waiting for their first frame
+    size_t updateSlot_ = kNoSlot; // in the world's list of components updated each frame
+    std::vector<std::shared_ptr<RoutineState>> routines_; // the running ones started on it
     std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
 };
 
@@ -78,6 +90,8 @@ class SceneObject {
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool _active);
     bool IsDestroyed() const { return !token_->alive; }
+    // Destroyed, or its destroy hooks (or an ancestor's) are running.
+    bool IsDestroying() const { return destroying_ || IsDestroyed(); }
     const std::shared_ptr<AliveToken>& Token() const { return token_; }
     World& GetWorld() const { return *world_; }
     Scene* GetScene() const;
@@ -126,7 +140,9 @@ class SceneObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
-    Scene* scene_ = nullptr; // top-level objects only; children take their root's
+    bool destroying_ = false;   // its subtree is being destroyed
+    bool deactivating_ = false; // its disable hooks are running
+    Scene* scene_ = nullptr;    // top-level objects only; children take their root's
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

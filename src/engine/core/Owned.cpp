@@ -5,8 +5,7 @@
 namespace engine::detail {
 
 std::string OwnerLabel(const Component* _owner) {
-    std::string type = _owner->TypeName().empty() ? std::string("component") : _owner->TypeName();
-    return _owner->Object() ? type + " on " + _owner->Object()->Path() : type;
+    return _owner->Label();
 }
 
 std::string OwnerLabel(const SceneObject* _owner) {

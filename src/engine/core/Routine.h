@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Ref.h"
+
 namespace engine {
 
 class Component;
@@ -17,6 +19,7 @@ struct RoutineState {
     std::coroutine_handle<> handle;
     World* world = nullptr;
     Component* owner = nullptr;
+    std::shared_ptr<AliveToken> ownerAlive; // the owner's token: a routine never resumes on a dead owner
     std::string name;
     WaitKind wait = WaitKind::None;
     uint64_t waitFrame = 0;         // frame in which the wait began

@@ -18,13 +18,18 @@ constexpr double kTimeEpsilon = 1e-6;
 // ---- routine plumbing that needs the world
 
 void Routine::promise_type::unhandled_exception() {
+    std::string what = "an exception";
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error(std::string("routine [") + state->name + "] stopped by an exception: " + e.what());
+        what = std::string("an exception: ") + e.what();
     } catch (...) {
-        Log::Error("routine [" + state->name + "] stopped by an exception");
     }
+    // The owner is alive: a routine only runs while it is.
+    std::string on = state->owner && state->ownerAlive && state->ownerAlive->alive
+                         ? " on [" + state->owner->Label() + "]"
+                         : std::string();
+    Log::Error("routine [" + state->name + "]" + on + " stopped by " + what);
     state->done = true;
 }
 
@@ -36,6 +41,70 @@ double CurrentTime(World* _world) {
     return _world ? _world->GetTime().time : 0;
 }
 } // namespace wait
+
+namespace {
+
+// A copy of a list that a walk goes over, kept on a stack shared by nested walks. The hooks the walk
+// calls may change the list; what they remove stays readable until the end of the frame.
+template <class T> class Snapshot {
+  public:
+    template <class List> Snapshot(std::vector<T*>& _stack, const List& _list) : stack_(_stack) {
+        begin_ = _stack.size();
+        for (auto& e : _list)
+            _stack.push_back(&*e);
+        end_ = _stack.size();
+    }
+    ~Snapshot() { stack_.resize(begin_); }
+    Snapshot(const Snapshot&) = delete;
+    size_t size() const { return end_ - begin_; }
+    T* operator[](size_t _i) const { return stack_[begin_ + _i]; }
+
+  private:
+    std::vector<T*>& stack_;
+    size_t begin_, end_;
+};
+
+std::string Describe(const std::exception_ptr& _e) {
+    try {
+        std::rethrow_exception(_e);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Clears a flag however the walk that set it ends.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& _f) : flag(_f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+void MarkDestroying(SceneObject* _o, bool SceneObject::*_flag) {
+    _o->*_flag = true;
+    for (auto* c : _o->Children())
+        MarkDestroying(c, _flag);
+}
+
+} // namespace
+
+template <class F> void World::Guard(Component* _c, const char* _hook, F&& _call) {
+    try {
+        _call();
+    } catch (...) {
+        Log::Error(std::string(_hook) + " of [" + _c->Label() +
+                   "] threw: " + Describe(std::current_exception()));
+    }
+}
+
+template <class F> void World::GuardPhase(const char* _phase, F&& _call) {
+    try {
+        _call();
+    } catch (...) {
+        Log::Error(std::string("frame step [") + _phase + "] threw: " + Describe(std::current_exception()));
+    }
+}
 
 // ---- world
 
@@ -49,18 +118,24 @@ World::World(std::shared_ptr<Content> _content) : content_(std::move(_content)) 
 
 World::~World() {
     // Tear down as a destroy would, so guards inside routines give back what they hold.
-    for (auto* root : RootObjects())
-        Destroy(root);
-    for (auto& r : routines_)
-        KillRoutine(r);
+    for (auto& s : scenes_)
+        UnloadScene(*s);
+    UnloadScene(*persistent_);
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        auto s = routines_[i]; // a guard may start another
+        KillRoutine(s);
+    }
     routines_.clear();
     FreeGraveyard();
     // Detached objects a loader left behind (a tree that failed half-way).
     std::vector<SceneObject*> rest;
     for (auto& [p, o] : objects_)
-        rest.push_back(o.get());
+        if (!o->parent_) rest.push_back(o.get());
     for (auto* o : rest)
-        if (!o->IsDestroyed()) DestroyNow(o);
+        if (!o->IsDestroying()) {
+            MarkDestroying(o, &SceneObject::destroying_);
+            DestroyNow(o);
+        }
     FreeGraveyard();
     objects_.clear();
     if (g_current == this) g_current = nullptr;
@@ -79,6 +154,14 @@ void World::SetCurrent(World* _world) {
 // ---- objects
 
 SceneObject* World::CreateObject(std::string _name, SceneObject* _parent, bool _active) {
+    if (_parent && _parent->IsDestroying()) {
+        // Its parent is going: the object goes with it, and handles to it read none.
+        Log::Warning("object [" + _name + "] not created: its parent [" + _parent->Name() + "] is destroyed");
+        SceneObject* o = NewDetached(std::move(_name));
+        o->destroying_ = true;
+        DestroyNow(o);
+        return o;
+    }
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(_name)));
     SceneObject* o = obj.get();
     objects_.emplace(o, std::move(obj));
@@ -101,8 +184,16 @@ SceneObject* World::NewDetached(std::string _name) {
     return o;
 }
 
+void World::Discard(std::unique_ptr<Component> _component) {
+    _component->destroying_ = true;
+    _component->token_->alive = false;
+    componentGraveyard_.push_back(std::move(_component));
+}
+
 void World::Destroy(SceneObject* _object) {
-    if (!_object || _object->IsDestroyed()) return;
+    // Inside a destroy that is already running (an ancestor's), the object goes in its turn.
+    if (!_object || _object->IsDestroying()) return;
+    MarkDestroying(_object, &SceneObject::destroying_);
     DestroyNow(_object);
     if (_object->parent_) {
         auto& sib = _object->parent_->children_;
@@ -114,21 +205,18 @@ void World::Destroy(SceneObject* _object) {
 }
 
 void World::DestroyNow(SceneObject* _o) {
-    // Children first, then the object's own components.
-    auto children = _o->children_;
-    for (auto* c : children)
-        DestroyNow(c);
-    bool live = _o->activeInHierarchy_;
+    // Children first, then the object's own components. The whole tree is already marked, so
+    // nothing can start on it, move out of it or be added to it meanwhile.
+    {
+        Snapshot<SceneObject> children(objectStack_, _o->children_);
+        for (size_t i = 0; i < children.size(); ++i)
+            if (!children[i]->IsDestroyed() && children[i]->parent_ == _o) DestroyNow(children[i]);
+    }
     _o->activeInHierarchy_ = false;
-    for (auto& c : _o->components_) {
-        if (c->IsDestroyed()) continue;
-        StopRoutines(c.get(), nullptr);
-        if (live && c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
-        if (c->created_) c->OnDestroy();
-        c->token_->alive = false;
+    {
+        Snapshot<Component> comps(componentStack_, _o->components_);
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (!comps[i]->IsDestroying()) DestroyComponentHooks(comps[i]);
     }
     _o->token_->alive = false;
     auto it = objects_.find(_o);
@@ -138,15 +226,21 @@ void World::DestroyNow(SceneObject* _o) {
     }
 }
 
-void World::Destroy(Component* _c) {
-    if (!_c || _c->IsDestroyed()) return;
-    StopRoutines(_c, nullptr);
+void World::DestroyComponentHooks(Component* _c) {
+    _c->destroying_ = true;
+    StopOwned(_c, nullptr);
+    LeftLive(_c);
     if (_c->enabledCalled_) {
         _c->enabledCalled_ = false;
-        _c->OnDisable();
+        Guard(_c, "OnDisable", [_c] { _c->OnDisable(); });
     }
-    if (_c->created_) _c->OnDestroy();
+    if (_c->created_) Guard(_c, "OnDestroy", [_c] { _c->OnDestroy(); });
     _c->token_->alive = false;
+}
+
+void World::Destroy(Component* _c) {
+    if (!_c || _c->IsDestroying()) return;
+    DestroyComponentHooks(_c);
     auto& comps = _c->object_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == _c; });
     if (it != comps.end()) {
@@ -156,19 +250,40 @@ void World::Destroy(Component* _c) {
 }
 
 SceneObject* World::Instantiate(const SceneObject& _source, SceneObject* _parent) {
-    SceneObject* copy = content_->CloneTree(_source, *this);
+    if (_parent && _parent->IsDestroying()) {
+        Log::Error("Instantiate: [" + _source.Name() + "] not copied: its parent is destroyed");
+        return nullptr;
+    }
+    SceneObject* copy = nullptr;
+    try {
+        copy = content_->CloneTree(_source, *this);
+    } catch (...) {
+        Log::Error("Instantiate: [" + _source.Name() +
+                   "] could not be copied: " + Describe(std::current_exception()));
+        return nullptr;
+    }
     if (copy) copy->SetParent(_parent); // attaching a built tree makes it live
     return copy;
 }
 
 SceneObject* World::InstantiateTemplate(const std::string& _path, SceneObject* _parent) {
-    SceneObject* root = content_->BuildTemplate(_path, *this);
+    if (_parent && _parent->IsDestroying()) {
+        Log::Error("template [" + _path + "] not built: its parent is destroyed");
+        return nullptr;
+    }
+    SceneObject* root = nullptr;
+    try {
+        root = content_->BuildTemplate(_path, *this);
+    } catch (...) {
+        Log::Error("template [" + _path + "] could not be built: " + Describe(std::current_exception()));
+        return nullptr;
+    }
     if (root) root->SetParent(_parent);
     return root;
 }
 
 void World::MarkPersistent(SceneObject* _object) {
-    if (!_object) return;
+    if (!_object || _object->IsDestroying()) return;
     while (_object->parent_)
         _object = _object->parent_;
     if (_object->scene_ == persistent_.get()) return;
@@ -236,6 +351,20 @@ void World::DetachRoot(SceneObject* _object) {
     _object->scene_ = nullptr;
 }
 
+void World::UnloadScene(Scene& _scene) {
+    // Hooks that run meanwhile may make new objects in this scene: they go too.
+    while (!_scene.roots.empty()) {
+        auto doomed = std::move(_scene.roots);
+        _scene.roots.clear();
+        for (auto* r : doomed)
+            if (!r->IsDestroying()) MarkDestroying(r, &SceneObject::destroying_);
+        for (auto* r : doomed)
+            if (!r->IsDestroyed()) DestroyNow(r);
+        for (auto* r : doomed)
+            r->scene_ = nullptr;
+    }
+}
+
 // ---- lifecycle
 
 void World::OnObjectActivated(SceneObject* _object) {
@@ -245,75 +374,121 @@ void World::OnObjectDeactivated(SceneObject* _object) {
     RunDeactivation(_object);
 }
 
-void World::RunActivation(SceneObject* _o) {
-    if (_o->IsDestroyed() || !_o->activeSelf_) return;
-    _o->activeInHierarchy_ = true;
-    // Hooks may add components, deactivate the object or destroy it: re-check after each.
-    for (size_t i = 0; i < _o->components_.size(); ++i) {
-        Component* c = _o->components_[i].get();
-        if (c->IsDestroyed()) continue;
-        if (!c->created_) {
-            c->created_ = true;
-            c->OnCreate();
-            if (_o->IsDestroyed() || !_o->activeInHierarchy_) return;
+void World::BecameLive(Component* _c) {
+    if (!_c->started_) {
+        if (_c->startSlot_ == Component::kNoSlot) {
+            _c->startSlot_ = startList_.size();
+            startList_.push_back(_c);
         }
-        if (c->enabled_ && !c->enabledCalled_ && !c->IsDestroyed()) {
-            c->enabledCalled_ = true;
-            c->OnEnable();
-            if (_o->IsDestroyed() || !_o->activeInHierarchy_) return;
+    } else if (_c->updateHook_ && _c->updateSlot_ == Component::kNoSlot) {
+        _c->updateSlot_ = updateList_.size();
+        updateList_.push_back(_c);
+    }
+}
+
+void World::LeftLive(Component* _c) {
+    if (_c->startSlot_ != Component::kNoSlot) {
+        startList_[_c->startSlot_] = nullptr;
+        _c->startSlot_ = Component::kNoSlot;
+    }
+    if (_c->updateSlot_ != Component::kNoSlot) {
+        updateList_[_c->updateSlot_] = nullptr;
+        _c->updateSlot_ = Component::kNoSlot;
+        ++updateHoles_;
+    }
+}
+
+void World::RunActivation(SceneObject* _o) {
+    if (_o->IsDestroying() || !_o->activeSelf_ || _o->activeInHierarchy_) return;
+    _o->activeInHierarchy_ = true;
+    // Hooks may add or destroy components, deactivate the object or destroy it: re-check after each.
+    auto left = [_o] { return _o->IsDestroying() || !_o->activeInHierarchy_; };
+    {
+        Snapshot<Component> comps(componentStack_, _o->components_);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->IsDestroying()) continue;
+            if (!c->created_) {
+                c->created_ = true;
+                Guard(c, "OnCreate", [c] { c->OnCreate(); });
+                if (left()) return;
+            }
+            if (c->enabled_ && !c->enabledCalled_ && !c->IsDestroying()) {
+                c->enabledCalled_ = true;
+                Guard(c, "OnEnable", [c] { c->OnEnable(); });
+                if (left()) return;
+            }
+            if (c->enabledCalled_ && c->IsLive()) BecameLive(c);
         }
     }
-    auto children = _o->children_;
-    for (auto* child : children) {
-        if (child->IsDestroyed() || child->parent_ != _o || !_o->activeInHierarchy_) continue;
+    Snapshot<SceneObject> children(objectStack_, _o->children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (left()) return;
+        SceneObject* child = children[i];
+        if (child->IsDestroying() || child->parent_ != _o) continue;
         if (child->activeSelf_ && !child->activeInHierarchy_) RunActivation(child);
     }
 }
 
 void World::RunDeactivation(SceneObject* _o) {
-    if (!_o->activeInHierarchy_) return;
+    if (!_o->activeInHierarchy_ || _o->IsDestroying()) return;
     _o->activeInHierarchy_ = false;
-    for (size_t i = 0; i < _o->components_.size(); ++i) {
-        Component* c = _o->components_[i].get();
-        if (c->IsDestroyed()) continue;
-        StopRoutines(c, nullptr);
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
+    FlagScope deactivating(_o->deactivating_);
+    // A hook that makes the object live again has run the activation that follows: stop here.
+    {
+        Snapshot<Component> comps(componentStack_, _o->components_);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->IsDestroying()) continue;
+            StopOwned(c, nullptr);
+            LeftLive(c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                Guard(c, "OnDisable", [c] { c->OnDisable(); });
+                if (_o->activeInHierarchy_ || _o->IsDestroying()) return;
+            }
         }
     }
-    auto children = _o->children_;
-    for (auto* child : children)
-        if (!child->IsDestroyed() && child->parent_ == _o) RunDeactivation(child);
+    Snapshot<SceneObject> children(objectStack_, _o->children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (_o->activeInHierarchy_ || _o->IsDestroying()) return;
+        SceneObject* child = children[i];
+        if (!child->IsDestroying() && child->parent_ == _o) RunDeactivation(child);
+    }
 }
 
 void World::OnComponentAdded(Component* _c) {
     if (_c->typeName_.empty()) _c->typeName_ = content_->Registry().NameOf(*_c);
     SceneObject* o = _c->object_;
-    if (!o->activeInHierarchy_) return;
+    if (!o->activeInHierarchy_ || o->IsDestroying()) return;
     _c->created_ = true;
-    _c->OnCreate();
-    if (!_c->IsDestroyed() && o->activeInHierarchy_ && _c->enabled_ && !_c->enabledCalled_) {
+    Guard(_c, "OnCreate", [_c] { _c->OnCreate(); });
+    if (!_c->IsDestroying() && o->activeInHierarchy_ && _c->enabled_ && !_c->enabledCalled_) {
         _c->enabledCalled_ = true;
-        _c->OnEnable();
+        Guard(_c, "OnEnable", [_c] { _c->OnEnable(); });
     }
+    if (_c->enabledCalled_ && _c->IsLive()) BecameLive(_c);
 }
 
 void World::OnComponentEnabledChanged(Component* _c) {
     SceneObject* o = _c->object_;
-    if (!o->activeInHierarchy_) return;
+    if (_c->IsDestroying() || !o->activeInHierarchy_ || o->IsDestroying()) return;
     if (_c->enabled_) {
         if (!_c->created_) {
             _c->created_ = true;
-            _c->OnCreate();
+            Guard(_c, "OnCreate", [_c] { _c->OnCreate(); });
         }
-        if (!_c->enabledCalled_ && _c->enabled_ && o->activeInHierarchy_) {
+        if (!_c->IsDestroying() && !_c->enabledCalled_ && _c->enabled_ && o->activeInHierarchy_) {
             _c->enabledCalled_ = true;
-            _c->OnEnable();
+            Guard(_c, "OnEnable", [_c] { _c->OnEnable(); });
         }
-    } else if (_c->enabledCalled_) {
-        _c->enabledCalled_ = false;
-        _c->OnDisable();
+        if (_c->enabledCalled_ && _c->IsLive()) BecameLive(_c);
+    } else {
+        LeftLive(_c);
+        if (_c->enabledCalled_) {
+            _c->enabledCalled_ = false;
+            Guard(_c, "OnDisable", [_c] { _c->OnDisable(); });
+        }
     }
 }
 
@@ -325,16 +500,21 @@ void World::LoadScene(std::string _name, LoadMode _mode) {
 
 bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
     std::vector<SceneObject*> roots;
-    if (!content_->BuildScene(_name, *this, roots)) {
+    bool built = false;
+    try {
+        built = content_->BuildScene(_name, *this, roots);
+    } catch (...) {
+        Log::Error("scene [" + _name + "] could not be loaded: " + Describe(std::current_exception()));
+        // What was built before the failure is detached; the world's teardown frees it.
+        return false;
+    }
+    if (!built) {
         Log::Error("scene [" + _name + "] could not be loaded");
         return false;
     }
     if (_mode == LoadMode::Single) {
-        for (auto& s : scenes_) {
-            auto doomed = s->roots;
-            for (auto* r : doomed)
-                Destroy(r);
-        }
+        for (auto& s : scenes_)
+            UnloadScene(*s);
         scenes_.clear();
     }
     auto scene = std::make_unique<Scene>();
@@ -346,7 +526,7 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
     for (auto* r : roots)
         AttachRoot(r, s);
     for (auto* r : roots)
-        if (!r->IsDestroyed() && r->activeSelf_ && r->scene_) RunActivation(r);
+        if (!r->IsDestroying() && r->activeSelf_ && r->scene_) RunActivation(r);
     return true;
 }
 
@@ -374,7 +554,7 @@ void World::SetPaused(bool _paused) {
     for (auto* r : RootObjects())
         CollectLive(r, live);
     for (auto* c : live)
-        if (c->IsLive()) c->OnApplicationPause(_paused);
+        if (c->IsLive()) Guard(c, "OnApplicationPause", [c, _paused] { c->OnApplicationPause(_paused); });
 }
 
 // ---- frame loop
@@ -413,45 +593,98 @@ void World::StepFrame(double _realDelta, DrawList* _frame) {
     }
 
     ProcessSceneLoads();
+    // What goes live from here on (a tap that makes an object) starts on the next frame.
+    const size_t startCut = startList_.size();
 
     if (!pendingInput_.empty()) {
         auto events = std::move(pendingInput_);
         pendingInput_.clear();
-        for (auto& s : systems_)
-            s->OnInput(events);
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            auto system = systems_[i];
+            GuardPhase("input", [&] { system->OnInput(events); });
+        }
     }
 
-    liveScratch_.clear();
-    for (auto* r : RootObjects())
-        CollectLive(r, liveScratch_);
-    for (auto* c : liveScratch_) {
-        if (c->started_ || !c->IsLive()) continue;
-        c->started_ = true;
-        c->OnFirstFrame();
-    }
-    liveScratch_.clear();
-    for (auto* r : RootObjects())
-        CollectLive(r, liveScratch_);
-    for (auto* c : liveScratch_)
-        if (c->started_ && c->IsLive()) c->OnUpdate();
-
+    RunFirstFrames(startCut);
+    RunUpdates();
     RunRoutinePhase(false);
 
-    for (auto& s : systems_)
-        s->OnLayout();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        auto system = systems_[i];
+        GuardPhase("layout", [&] { system->OnLayout(); });
+    }
     if (_frame) Render(*_frame);
     RunRoutinePhase(true);
-    for (auto& s : systems_)
-        s->OnFrameEnd();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        auto system = systems_[i];
+        GuardPhase("frame end", [&] { system->OnFrameEnd(); });
+    }
     CompactRoutines();
+    CompactUpdates();
     FreeGraveyard();
     g_current = previous ? previous : this;
 }
 
+void World::RunFirstFrames(size_t _cut) {
+    std::vector<Component*> batch;
+    batch.swap(firstBatch_); // reuses the buffer; a nested frame would get a fresh one
+    _cut = std::min(_cut, startList_.size());
+    batch.assign(startList_.begin(), startList_.begin() + std::ptrdiff_t(_cut));
+    startList_.erase(startList_.begin(), startList_.begin() + std::ptrdiff_t(_cut));
+    for (size_t i = 0; i < startList_.size(); ++i)
+        if (startList_[i]) startList_[i]->startSlot_ = i;
+    for (auto* c : batch)
+        if (c) c->startSlot_ = Component::kNoSlot;
+    // A component left out here (destroyed, disabled) is readable until the frame ends.
+    for (auto* c : batch) {
+        if (!c || !c->IsLive()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            Guard(c, "OnFirstFrame", [c] { c->OnFirstFrame(); });
+        }
+        if (c->IsLive()) BecameLive(c);
+    }
+    batch.clear();
+    firstBatch_.swap(batch);
+}
+
+void World::RunUpdates() {
+    // Components that go live during the updates update from the next frame on.
+    const size_t count = updateList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = updateList_[i];
+        if (!c) continue;
+        if (!c->IsLive()) {
+            LeftLive(c);
+            continue;
+        }
+        Guard(c, "OnUpdate", [c] { c->OnUpdate(); });
+        if (!c->updateHook_ && c->updateSlot_ != Component::kNoSlot) {
+            updateList_[c->updateSlot_] = nullptr;
+            c->updateSlot_ = Component::kNoSlot;
+            ++updateHoles_;
+        }
+    }
+}
+
+void World::CompactUpdates() {
+    if (updateHoles_ == 0) return;
+    size_t n = 0;
+    for (auto* c : updateList_)
+        if (c) {
+            c->updateSlot_ = n;
+            updateList_[n++] = c;
+        }
+    updateList_.resize(n);
+    updateHoles_ = 0;
+}
+
 void World::Render(DrawList& _frame) {
     _frame.Clear();
-    for (auto& s : systems_)
-        s->OnRender(_frame);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        auto system = systems_[i];
+        GuardPhase("render", [&] { system->OnRender(_frame); });
+    }
 }
 
 void World::StepFrames(int _frames) {
@@ -471,6 +704,15 @@ void World::FreeGraveyard() {
 
 // ---- routines
 
+namespace {
+// The owner still stands: not destroyed, and its object live and not going.
+bool OwnerStands(const RoutineState& _s) {
+    if (!_s.ownerAlive || !_s.ownerAlive->alive) return false;
+    const SceneObject* o = _s.owner->Object();
+    return o && o->ActiveInHierarchy() && !o->IsDestroying();
+}
+} // namespace
+
 RoutineHandle World::StartRoutine(Component* _owner, Routine _routine, std::string _name) {
     auto h = _routine.Release();
     if (!h) return {};
@@ -479,18 +721,36 @@ RoutineHandle World::StartRoutine(Component* _owner, Routine _routine, std::stri
     state->world = this;
     state->owner = _owner;
     state->name = std::move(_name);
-    if (!_owner || !_owner->Object() || !_owner->Object()->ActiveInHierarchy() || _owner->IsDestroyed()) {
-        Log::Warning("routine [" + state->name + "] not started: its object is not active");
+    const char* refused = nullptr;
+    if (!_owner || _owner->IsDestroying()) {
+        refused = "its component is destroyed";
+    } else {
+        for (const SceneObject* o = _owner->Object(); o && !refused; o = o->Parent())
+            if (o->IsDestroying())
+                refused = "its object is destroyed";
+            else if (o->deactivating_)
+                refused = "its object is being deactivated";
+        if (!refused && (!_owner->Object() || !_owner->Object()->ActiveInHierarchy()))
+            refused = "its object is not active";
+    }
+    if (refused) {
+        Log::Warning("routine [" + state->name + "] not started: " + refused);
         KillRoutine(state);
         return RoutineHandle(state);
     }
+    state->ownerAlive = _owner->token_;
     routines_.push_back(state);
+    _owner->routines_.push_back(state);
     ResumeRoutine(state);
     return RoutineHandle(state);
 }
 
 void World::ResumeRoutine(const std::shared_ptr<RoutineState>& _s) {
     if (_s->done || !_s->handle) return;
+    if (!OwnerStands(*_s)) {
+        KillRoutine(_s);
+        return;
+    }
     _s->wait = WaitKind::None;
     _s->releases = nullptr;
     _s->running = true;
@@ -500,21 +760,37 @@ void World::ResumeRoutine(const std::shared_ptr<RoutineState>& _s) {
 }
 
 void World::KillRoutine(const std::shared_ptr<RoutineState>& _s) {
+    if (_s->done && !_s->handle && !_s->ownerAlive) return;
+    ++finishedRoutines_;
     _s->done = true;
     _s->releases = nullptr;
+    if (_s->ownerAlive && _s->ownerAlive->alive) {
+        auto& own = _s->owner->routines_;
+        auto it = std::find(own.begin(), own.end(), _s);
+        if (it != own.end()) own.erase(it);
+    }
+    _s->ownerAlive = nullptr;
     if (auto h = _s->handle) {
         _s->handle = nullptr;
         h.destroy(); // unwinds the frame: guards inside the routine run here
     }
 }
 
-void World::StopRoutines(Component* _owner, const std::string* _name) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
-        if (s->done || s->owner != _owner) continue;
-        if (_name && s->name != *_name) continue;
-        StopRoutine(RoutineHandle(s));
+void World::StopOwned(Component* _owner, const std::string* _name) {
+    if (_owner->routines_.empty()) return;
+    std::vector<std::shared_ptr<RoutineState>> doomed;
+    if (_name) {
+        for (auto& s : _owner->routines_)
+            if (s->name == *_name) doomed.push_back(s);
+    } else {
+        doomed = _owner->routines_;
     }
+    for (auto& s : doomed)
+        StopRoutine(RoutineHandle(s));
+}
+
+void World::StopRoutines(Component* _owner, const std::string* _name) {
+    if (_owner) StopOwned(_owner, _name);
 }
 
 void World::StopRoutine(const RoutineHandle& _handle) {
@@ -524,13 +800,39 @@ void World::StopRoutine(const RoutineHandle& _handle) {
     if (!s->running) KillRoutine(s);
 }
 
+bool World::Releases(const std::shared_ptr<RoutineState>& _s) {
+    if (!_s->releases) return false;
+    // The condition may stop its own routine: the frame it reads stays until it returns.
+    _s->running = true;
+    bool go = false;
+    try {
+        go = _s->releases();
+    } catch (...) {
+        Log::Error("routine [" + _s->name + "] on [" + _s->owner->Label() +
+                   "] stopped: its wait condition threw: " + Describe(std::current_exception()));
+        _s->stopRequested = true;
+    }
+    _s->running = false;
+    if (_s->stopRequested) {
+        KillRoutine(_s);
+        return false;
+    }
+    return go;
+}
+
 void World::RunRoutinePhase(bool _endOfFrame) {
     const uint64_t frame = time_.frameCount;
     const double now = time_.time;
-    size_t count = routines_.size();
+    // Routines started meanwhile wait for the next phase; nothing is removed before the frame ends.
+    const size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
-        auto& s = routines_[i];
+        RoutineState* s = routines_[i].get();
         if (s->done || s->running) continue;
+        if (!OwnerStands(*s)) {
+            auto keep = routines_[i];
+            KillRoutine(keep);
+            continue;
+        }
         bool go = false;
         if (_endOfFrame) {
             go = s->wait == WaitKind::EndOfFrame;
@@ -542,23 +844,27 @@ void World::RunRoutinePhase(bool _endOfFrame) {
             case WaitKind::Seconds:
                 go = now + kTimeEpsilon >= s->resumeAt;
                 break;
-            case WaitKind::Condition:
-                go = s->releases && s->releases();
+            case WaitKind::Condition: {
+                auto keep = routines_[i];
+                go = Releases(keep);
                 break;
+            }
             default:
                 break;
             }
         }
-        if (go) {
-            auto keep = s; // the vector may grow while it runs
+        if (go && !s->done) {
+            auto keep = routines_[i];
             ResumeRoutine(keep);
         }
     }
 }
 
 void World::CompactRoutines() {
+    if (finishedRoutines_ == 0) return;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
                     routines_.end());
+    finishedRoutines_ = 0;
 }
 
 size_t World::LiveRoutineCount() const {

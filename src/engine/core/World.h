@@ -112,6 +112,8 @@ class World {
     void DetachRoot(SceneObject* _object);
     // An object outside every scene and inactive, for loaders that wire a tree before it goes live.
     SceneObject* NewDetached(std::string _name);
+    // Keeps a component that never joined its object until the end of the frame.
+    void Discard(std::unique_ptr<Component> _component);
 
     // Loads a scene file now (scene loads use this at frame start). False when it cannot be read.
     bool LoadSceneNow(const std::string& _name, LoadMode _mode);
@@ -122,10 +124,22 @@ class World {
     void RunActivation(SceneObject* _object);
     void RunDeactivation(SceneObject* _object);
     void DestroyNow(SceneObject* _object);
+    void DestroyComponentHooks(Component* _c);
+    void UnloadScene(Scene& _scene);
+    // A hook call is an exception boundary: a throw is an error line naming the object and the hook.
+    template <class F> void Guard(Component* _c, const char* _hook, F&& _call);
+    template <class F> void GuardPhase(const char* _phase, F&& _call);
+    void BecameLive(Component* _c);
+    void LeftLive(Component* _c);
+    void StopOwned(Component* _owner, const std::string* _name);
     void ResumeRoutine(const std::shared_ptr<RoutineState>& _state);
     void KillRoutine(const std::shared_ptr<RoutineState>& _state);
     void RunRoutinePhase(bool _endOfFrame);
+    bool Releases(const std::shared_ptr<RoutineState>& _s);
     void CompactRoutines();
+    void CompactUpdates();
+    void RunFirstFrames(size_t _cut);
+    void RunUpdates();
     void CollectLive(SceneObject* _object, std::vector<Component*>& _out);
     void ProcessSceneLoads();
     void FreeGraveyard();
@@ -146,8 +160,19 @@ class World {
     std::vector<PendingLoad> pendingLoads_;
     std::vector<InputEvent> pendingInput_;
     std::vector<std::shared_ptr<WorldSystem>> systems_;
+    // Every routine in start order; finished ones are dropped at the end of the frame.
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<Component*> liveScratch_;
+    size_t finishedRoutines_ = 0;
+    // Live components waiting for their first frame, and the started ones that update, in the order
+    // they went live. Leaving leaves a hole (none), closed at the end of the frame.
+    std::vector<Component*> startList_;
+    std::vector<Component*> updateList_;
+    size_t updateHoles_ = 0;
+    std::vector<Component*> firstBatch_;
+    // Snapshots of the component and child lists a walk is going over, stacked for nested walks:
+    // the hooks it calls may add, remove and reorder freely.
+    std::vector<Component*> componentStack_;
+    std::vector<SceneObject*> objectStack_;
     Time time_;
     uint64_t ticks_ = 0;  // fixed steps since the last frame-rate change
     double tickBase_ = 0; // game time at the last frame-rate change

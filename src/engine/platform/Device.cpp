@@ -189,4 +189,8 @@ void Device::ResetQuit() {
     State().quit = false;
 }
 
+void Device::Reset() {
+    State() = DeviceState{};
+}
+
 } // namespace engine::platform

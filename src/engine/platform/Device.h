@@ -42,6 +42,8 @@ class Device {
     static void RequestQuit();
     static bool QuitRequested();
     static void ResetQuit();
+    // Back to the state of a fresh run: no shake, reachable, the default opener, no quit asked.
+    static void Reset();
 };
 
 } // namespace engine::platform

@@ -145,7 +145,8 @@ TEST_F(Routines, AnExceptionEndsOnlyItsRoutine) {
     auto h = host->StartRoutine(body(), "Bad");
     tw.Step(2);
     EXPECT_FALSE(h.IsRunning());
-    EXPECT_TRUE(tw.HasLine("routine [Bad] stopped by an exception: boom"));
+    EXPECT_TRUE(tw.HasLine("routine [Bad] on ["));
+    EXPECT_TRUE(tw.HasLine(" on Host] stopped by an exception: boom"));
 }
 
 } // namespace

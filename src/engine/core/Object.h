@@ -142,6 +142,7 @@ class SceneObject {
     bool persistent_ = false;
     bool destroying_ = false;   // its subtree is being destroyed
     bool deactivating_ = false; // its disable hooks are running
+    size_t slot_ = 0;           // in the world's list of objects
     Scene* scene_ = nullptr;    // top-level objects only; children take their root's
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

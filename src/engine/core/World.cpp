@@ -129,7 +129,7 @@ World::~World() {
     FreeGraveyard();
     // Detached objects a loader left behind (a tree that failed half-way).
     std::vector<SceneObject*> rest;
-    for (auto& [p, o] : objects_)
+    for (auto& o : objects_)
         if (!o->parent_) rest.push_back(o.get());
     for (auto* o : rest)
         if (!o->IsDestroying()) {
@@ -162,9 +162,7 @@ SceneObject* World::CreateObject(std::string _name, SceneObject* _parent, bool _
         DestroyNow(o);
         return o;
     }
-    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(_name)));
-    SceneObject* o = obj.get();
-    objects_.emplace(o, std::move(obj));
+    SceneObject* o = NewDetached(std::move(_name));
     o->activeSelf_ = _active;
     if (_parent) {
         o->parent_ = _parent;
@@ -180,7 +178,8 @@ SceneObject* World::CreateObject(std::string _name, SceneObject* _parent, bool _
 SceneObject* World::NewDetached(std::string _name) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(_name)));
     SceneObject* o = obj.get();
-    objects_.emplace(o, std::move(obj));
+    o->slot_ = objects_.size();
+    objects_.push_back(std::move(obj));
     return o;
 }
 
@@ -219,10 +218,14 @@ void World::DestroyNow(SceneObject* _o) {
             if (!comps[i]->IsDestroying()) DestroyComponentHooks(comps[i]);
     }
     _o->token_->alive = false;
-    auto it = objects_.find(_o);
-    if (it != objects_.end()) {
-        graveyard_.push_back(std::move(it->second));
-        objects_.erase(it);
+    if (_o->slot_ < objects_.size() && objects_[_o->slot_].get() == _o) {
+        // The last object takes its place.
+        graveyard_.push_back(std::move(objects_[_o->slot_]));
+        if (_o->slot_ + 1 != objects_.size()) {
+            objects_[_o->slot_] = std::move(objects_.back());
+            objects_[_o->slot_]->slot_ = _o->slot_;
+        }
+        objects_.pop_back();
     }
 }
 

@@ -145,8 +145,7 @@ class World {
     void FreeGraveyard();
 
     std::shared_ptr<Content> content_;
-    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>>
-        objects_; // owner of every live object
+    std::vector<std::unique_ptr<SceneObject>> objects_; // owner of every live object, at its slot_
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<std::unique_ptr<Scene>> scenes_;

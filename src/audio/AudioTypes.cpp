@@ -2,11 +2,27 @@
 
 #include "audio/AudioManager.h"
 #include "engine/core/Content.h"
+#include "engine/core/World.h"
 
 namespace game {
 
 void RegisterAudioTypes(engine::Content& _content) {
     _content.Registry().Register<AudioManager>("AudioManager");
+    // Effect fields name a template source "SE_" + name below /System/Sounds/SE of the first scene.
+    _content.DefineNames("sound", [](engine::Content& _c, engine::World& _world) {
+        std::set<std::string> names = {"None"};
+        std::vector<engine::SceneObject*> roots;
+        _c.BuildScene("Initialize", _world, roots);
+        for (auto* r : roots) {
+            if (r->Name() != "System") continue;
+            if (auto* se = r->FindPath("Sounds/SE"))
+                for (auto* s : se->Children())
+                    if (s->Name().rfind("SE_", 0) == 0) names.insert(s->Name().substr(3));
+        }
+        for (auto* r : roots)
+            _world.Destroy(r);
+        return names;
+    });
 }
 
 } // namespace game

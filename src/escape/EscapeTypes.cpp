@@ -3,6 +3,7 @@
 #include "engine/core/Content.h"
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
+#include "escape/EscContentRules.h"
 #include "escape/EscImage.h"
 #include "escape/EscPanelAdjuster.h"
 #include "escape/EscSaveCache.h"
@@ -79,6 +80,7 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscSaveCache>("EscSaveCache");
     // A room's components are saved by path: two siblings of one name would share a key.
     _content.RequireUniqueNamesBelow("EscSystem");
+    RegisterEscapeContentRules(_content);
 }
 
 } // namespace game

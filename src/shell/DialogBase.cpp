@@ -14,7 +14,7 @@ void DialogBase::Fields(engine::FieldVisitor& _v) {
     _v("panel", panel);
     _v("bezel", bezel);
     _v("closeButton", closeButton);
-    _v("closeSE", closeSE);
+    _v("closeSE", closeSE, engine::FieldHint::Names("sound"));
     _v("adResize", adResize);
 }
 

@@ -51,8 +51,8 @@ class DialogOption : public DialogBase {
         DialogBase::Fields(_v);
         _v("sliderBGM", sliderBGM);
         _v("toggleBGM", toggleBGM);
-        _v("sliderSE", sliderSE);
-        _v("toggleSE", toggleSE);
+        _v("sliderSE", sliderSE, engine::FieldHint::Names("sound"));
+        _v("toggleSE", toggleSE, engine::FieldHint::Names("sound"));
         _v("toggleVibrate", toggleVibrate);
     }
 

@@ -19,7 +19,7 @@ void DialogMessageOK::Fields(engine::FieldVisitor& _v) {
     _v("message", message);
     _v("buttonText", buttonText);
     _v("objTitle", objTitle);
-    _v("okSE", okSE);
+    _v("okSE", okSE, engine::FieldHint::Names("sound"));
     _v("buttonOK", buttonOK);
     _v("enableBezelOK", enableBezelOK);
     _v("buttonBezel", buttonBezel);
@@ -80,8 +80,8 @@ void DialogMessageYesNo::Fields(engine::FieldVisitor& _v) {
     _v("title", title);
     _v("message", message);
     _v("objTitle", objTitle);
-    _v("yesSE", yesSE);
-    _v("noSE", noSE);
+    _v("yesSE", yesSE, engine::FieldHint::Names("sound"));
+    _v("noSE", noSE, engine::FieldHint::Names("sound"));
     _v("buttonYes", buttonYes);
     _v("buttonNo", buttonNo);
     _v("enableBezelButton", enableBezelButton);

@@ -47,7 +47,7 @@ class UIButtonSE : public engine::Component {
     void PlaySEEvent();
     void Fields(engine::FieldVisitor& _v) override {
         _v("button", button);
-        _v("seName", seName);
+        _v("seName", seName, engine::FieldHint::Names("sound"));
         _v("seVolume", seVolume);
     }
 };

@@ -92,7 +92,7 @@ const char* kRoom = R"(
             - type: EscActionTalk
               postAction: "#post"
               talks:
-                - {mode: 42}
+                - {mode: Wait, time: 0}
                 - {mode: Still}
                 - {mode: Talk}
                 - {mode: Talk, chara: "#ren", face: Shame5, messages: ["残り"]}

@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -14,6 +17,7 @@ namespace engine {
 
 class World;
 class SceneObject;
+class Content;
 
 struct ContentError {
     std::string file;
@@ -21,7 +25,55 @@ struct ContentError {
     std::string field;
     std::string message;
     std::string Text() const;
+    bool operator==(const ContentError&) const = default;
 };
+
+// Where an object or a component was written, and where each of its fields was last set (an override
+// sets it in the including file).
+struct ContentOrigin {
+    std::string file;
+    int line = 0;
+    std::map<std::string, std::pair<std::string, int>> fields;
+};
+
+// What a content rule sees of one checked file: its built trees (detached, never made live) and a way
+// to report a fault at the line where the author wrote it.
+class ContentCheck {
+  public:
+    ContentCheck(Content& _content, std::string _file, const std::vector<SceneObject*>& _roots,
+                 const std::unordered_map<const void*, ContentOrigin>& _origins)
+        : content_(_content), file_(std::move(_file)), roots_(_roots), origins_(_origins) {}
+
+    Content& GetContent() { return content_; }
+    // The checked file, relative to the content folder.
+    const std::string& File() const { return file_; }
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // Every component of type T below the roots, inactive objects included, in hierarchy order.
+    template <class T> void ForEach(const std::function<void(T&)>& _f) const {
+        std::function<void(SceneObject*)> walk = [&](SceneObject* _o) {
+            for (auto& c : _o->Components())
+                if (auto* t = dynamic_cast<T*>(c.get())) _f(*t);
+            for (auto* ch : _o->Children())
+                walk(ch);
+        };
+        for (auto* r : roots_)
+            walk(r);
+    }
+    // Reports at the line of the field when it was written, else at the component's line.
+    void Report(const Component& _component, const std::string& _field, const std::string& _message);
+    void Report(const SceneObject& _object, const std::string& _field, const std::string& _message);
+    const ContentOrigin* OriginOf(const void* _objectOrComponent) const;
+
+  private:
+    Content& content_;
+    std::string file_;
+    const std::vector<SceneObject*>& roots_;
+    const std::unordered_map<const void*, ContentOrigin>& origins_;
+};
+
+using ContentRule = std::function<void(ContentCheck&)>;
+// The names of one kind that the content defines (the sounds), gathered once per check.
+using ContentNames = std::function<std::set<std::string>(Content&, World&)>;
 
 // Authored data below the content folder: scenes, templates and assets, in YAML.
 class Content {
@@ -53,8 +105,20 @@ class Content {
     bool ReadDataFile(const std::string& _file, const std::function<void(FieldVisitor&)>& _fields,
                       std::vector<ContentError>& _errors);
 
-    // Builds every YAML file below a path (file or folder) without running anything; the errors found.
+    // Builds every YAML file below a path (file or folder) without running anything, and runs the
+    // rules on each; the errors found. A relative path is taken from the current folder when it
+    // exists there, else below the content folder.
     std::vector<ContentError> Check(const std::string& _path);
+
+    // Game rules the checker runs on every file it builds (a room without a start view, ...).
+    void AddRule(const std::string& _name, ContentRule _rule) { rules_.push_back({_name, std::move(_rule)}); }
+    // A rule run for every component of type T in a checked file.
+    template <class T> void AddRule(const std::string& _name, std::function<void(T&, ContentCheck&)> _rule) {
+        AddRule(_name,
+                [_rule](ContentCheck& _check) { _check.ForEach<T>([&](T& _c) { _rule(_c, _check); }); });
+    }
+    // Where the checker finds the names that text fields hinted with FieldHint::Names(_kind) may hold.
+    void DefineNames(const std::string& _kind, ContentNames _names) { names_[_kind] = std::move(_names); }
 
     // Types whose object's subtree must not hold two siblings of one name (they would share a save key).
     void RequireUniqueNamesBelow(const std::string& _typeName) { uniqueNameTypes_.push_back(_typeName); }
@@ -65,16 +129,31 @@ class Content {
 
   private:
     struct Build;
+    using Built = std::function<void(Build&, const std::vector<SceneObject*>&)>;
     bool BuildFile(const std::string& _relative, World& _world, std::vector<SceneObject*>& _roots,
                    bool _scene);
     bool BuildNode(const YAML::Node& _doc, const std::string& _label, World& _world,
-                   std::vector<SceneObject*>& _roots, bool _sceneHint);
-    void CheckUniqueNames(SceneObject* _root, const std::string& _label);
+                   std::vector<SceneObject*>& _roots, bool _sceneHint, const Built& _built = {});
+    // Reads and parses a YAML file or text: UTF-8, the reader's limits, keys given twice.
+    bool ReadText(const std::string& _file, const std::string& _label, int _line, const std::string& _from,
+                  std::string& _text);
+    bool Parse(const std::string& _text, const std::string& _label, YAML::Node& _out);
+    void CheckUniqueNames(Build& _b, SceneObject* _root, const std::string& _label);
+    void CheckFile(const std::string& _file, const std::string& _label, World& _scratch,
+                   std::map<std::string, std::set<std::string>>& _names, std::set<std::string>& _included,
+                   std::vector<std::pair<std::string, ContentError>>& _ruleErrors);
 
     std::string root_;
     TypeRegistry registry_;
     std::vector<ContentError> errors_;
     std::vector<std::string> uniqueNameTypes_;
+    std::vector<std::pair<std::string, ContentRule>> rules_;
+    std::map<std::string, ContentNames> names_;
 };
+
+// The closest of the candidates to a mistyped word, or empty when none is close.
+std::string ClosestName(const std::string& _word, const std::vector<std::string>& _candidates);
+// " (did you mean [X]?)" for the closest candidate, or empty.
+std::string DidYouMean(const std::string& _word, const std::vector<std::string>& _candidates);
 
 } // namespace engine

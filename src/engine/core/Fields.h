@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -29,6 +30,45 @@ template <class E> struct EnumNames {
         static constexpr size_t count = sizeof(list) / sizeof(list[0]);                                      \
     }
 
+// What the checker and the reference need to know of a field beyond its C++ type: a range of numbers
+// (for a list, of each element), that a text is an asset path or the name of something the content
+// defines (a sound), and a note for authors.
+struct FieldHint {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool asset = false;
+    // The kind of content name a text holds ("sound"); the checker asks the game which names exist.
+    const char* names = nullptr;
+    const char* note = nullptr;
+
+    static FieldHint Range(double _min, double _max) {
+        FieldHint h;
+        h.min = _min;
+        h.max = _max;
+        return h;
+    }
+    static FieldHint AtLeast(double _min) { return Range(_min, std::numeric_limits<double>::infinity()); }
+    static FieldHint Asset() {
+        FieldHint h;
+        h.asset = true;
+        return h;
+    }
+    static FieldHint Names(const char* _kind) {
+        FieldHint h;
+        h.names = _kind;
+        return h;
+    }
+    FieldHint Note(const char* _note) const {
+        FieldHint h = *this;
+        h.note = _note;
+        return h;
+    }
+    bool HasRange() const {
+        return min > -std::numeric_limits<double>::infinity() ||
+               max < std::numeric_limits<double>::infinity();
+    }
+};
+
 // How a visitor reads or sets one reference field without knowing its type.
 struct RefSlot {
     // Sets the field from an object or a component; false when it holds no fitting target.
@@ -54,13 +94,19 @@ class FieldVisitor {
     virtual ~FieldVisitor() = default;
 
     virtual void VisitBool(const char* _name, bool& _v) = 0;
-    virtual void VisitInt(const char* _name, int64_t& _v, int64_t _min, int64_t _max) = 0;
-    virtual void VisitFloat(const char* _name, double& _v) = 0;
-    virtual void VisitString(const char* _name, std::string& _v) = 0;
-    // A path below the content folder (a picture, a sound); loaders check that it exists.
-    virtual void VisitAsset(const char* _name, std::string& _path) { VisitString(_name, _path); }
+    // _min and _max are the C++ type's limits narrowed by the hint's range.
+    virtual void VisitInt(const char* _name, int64_t& _v, int64_t _min, int64_t _max,
+                          const FieldHint& _hint) = 0;
+    // Always finite; within the hint's range.
+    virtual void VisitFloat(const char* _name, double& _v, const FieldHint& _hint) = 0;
+    // An asset path below the content folder or a content name, when the hint says so.
+    virtual void VisitString(const char* _name, std::string& _v, const FieldHint& _hint) = 0;
     virtual void VisitFloats(const char* _name, float* _v, int _count) = 0;
     virtual void VisitEnum(const char* _name, int64_t& _v, const char* const* _names, size_t _count) = 0;
+    // Two fields already visited whose values must not be in reverse order (minValue <= maxValue).
+    virtual void VisitOrder(const char* _low, double _lowValue, const char* _high, double _highValue) {
+        (void)_low, (void)_lowValue, (void)_high, (void)_highValue;
+    }
     virtual void VisitRef(const char* _name, const RefSlot& _slot) = 0;
     virtual void VisitEvent(const char* _name, Event& _event) = 0;
     // Records and lists: Enter returns false when the field is absent (nothing to visit).
@@ -80,31 +126,44 @@ class FieldVisitor {
         return Form::Absent;
     }
 
-    template <class T> void operator()(const char* _name, T& _v) { Visit(_name, _v); }
-    void Asset(const char* _name, std::string& _path) { VisitAsset(_name, _path); }
+    template <class T> void operator()(const char* _name, T& _v, const FieldHint& _hint = {}) {
+        Visit(_name, _v, _hint);
+    }
+    // A path below the content folder (a picture, a sound); the loader checks that it exists.
+    void Asset(const char* _name, std::string& _path) { VisitString(_name, _path, FieldHint::Asset()); }
+    void Asset(const char* _name, std::vector<std::string>& _paths) {
+        Visit(_name, _paths, FieldHint::Asset());
+    }
+    template <class A, class B>
+    void Order(const char* _low, const A& _lowValue, const char* _high, const B& _highValue) {
+        VisitOrder(_low, double(_lowValue), _high, double(_highValue));
+    }
 
   private:
-    void Visit(const char* _n, bool& _v) { VisitBool(_n, _v); }
-    void Visit(const char* _n, std::string& _v) { VisitString(_n, _v); }
-    void Visit(const char* _n, Vec2& _v) { VisitFloats(_n, &_v.x, 2); }
-    void Visit(const char* _n, Vec3& _v) { VisitFloats(_n, &_v.x, 3); }
-    void Visit(const char* _n, Color& _v) { VisitFloats(_n, &_v.r, 4); }
-    void Visit(const char* _n, Rect& _v) { VisitFloats(_n, &_v.x, 4); }
-    void Visit(const char* _n, Event& _v) { VisitEvent(_n, _v); }
+    void Visit(const char* _n, bool& _v, const FieldHint&) { VisitBool(_n, _v); }
+    void Visit(const char* _n, std::string& _v, const FieldHint& _h) { VisitString(_n, _v, _h); }
+    void Visit(const char* _n, Vec2& _v, const FieldHint&) { VisitFloats(_n, &_v.x, 2); }
+    void Visit(const char* _n, Vec3& _v, const FieldHint&) { VisitFloats(_n, &_v.x, 3); }
+    void Visit(const char* _n, Color& _v, const FieldHint&) { VisitFloats(_n, &_v.r, 4); }
+    void Visit(const char* _n, Rect& _v, const FieldHint&) { VisitFloats(_n, &_v.x, 4); }
+    void Visit(const char* _n, Event& _v, const FieldHint&) { VisitEvent(_n, _v); }
 
-    template <class T> void Visit(const char* _n, T& _v) {
+    template <class T> void Visit(const char* _n, T& _v, const FieldHint& _h) {
         if constexpr (std::is_enum_v<T>) {
             int64_t i = int64_t(_v);
             VisitEnum(_n, i, EnumNames<T>::names, EnumNames<T>::count);
             _v = T(i);
         } else if constexpr (std::is_integral_v<T>) {
             int64_t i = int64_t(_v);
-            VisitInt(_n, i, int64_t(std::numeric_limits<T>::min()),
-                     std::is_same_v<T, uint64_t> ? INT64_MAX : int64_t(std::numeric_limits<T>::max()));
+            int64_t lo = int64_t(std::numeric_limits<T>::min());
+            int64_t hi = std::is_same_v<T, uint64_t> ? INT64_MAX : int64_t(std::numeric_limits<T>::max());
+            if (_h.min > double(lo)) lo = int64_t(std::ceil(_h.min));
+            if (_h.max < double(hi)) hi = int64_t(std::floor(_h.max));
+            VisitInt(_n, i, lo, hi, _h);
             _v = T(i);
         } else if constexpr (std::is_floating_point_v<T>) {
             double d = _v;
-            VisitFloat(_n, d);
+            VisitFloat(_n, d, _h);
             _v = T(d);
         } else if constexpr (std::is_base_of_v<Event, T>) {
             VisitEvent(_n, _v);
@@ -118,10 +177,10 @@ class FieldVisitor {
                 EnterElement(i);
                 if constexpr (std::is_same_v<typename T::value_type, bool>) {
                     bool b = _v[i];
-                    Visit(nullptr, b);
+                    Visit(nullptr, b, _h);
                     _v[i] = b;
                 } else {
-                    Visit(nullptr, _v[i]);
+                    Visit(nullptr, _v[i], _h);
                 }
                 LeaveElement();
             }

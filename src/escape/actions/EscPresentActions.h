@@ -134,7 +134,7 @@ class EscActionPlaySE : public EscAction {
     float volume = 1;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("seName", seName);
+        _v("seName", seName, engine::FieldHint::Names("sound"));
         _v("volume", volume);
     }
 };

@@ -30,7 +30,7 @@ class EscGimmick : public EscObject {
     void Fields(engine::FieldVisitor& _v) override {
         _v("flag", flag);
         _v("onSolved", onSolved);
-        _v("solvedSE", solvedSE);
+        _v("solvedSE", solvedSE, engine::FieldHint::Names("sound"));
         _v("itemClose", itemClose);
         _v("conditionView", conditionView);
     }

@@ -89,8 +89,8 @@ class EscGimmickToggleItem : public EscGimmick {
         void Fields(engine::FieldVisitor& _v) {
             _v("answer", answer);
             _v("item", item);
-            _v("getSE", getSE);
-            _v("setSE", setSE);
+            _v("getSE", getSE, engine::FieldHint::Names("sound"));
+            _v("setSE", setSE, engine::FieldHint::Names("sound"));
             _v("sameImages", sameImages);
         }
     };
@@ -115,8 +115,8 @@ class EscGimmickToggleItem : public EscGimmick {
         EscGimmick::Fields(_v);
         _v("defaultItem", defaultItem);
         _v("emptyImage", emptyImage);
-        _v("getSolvedSE", getSolvedSE);
-        _v("setSolvedSE", setSolvedSE);
+        _v("getSolvedSE", getSolvedSE, engine::FieldHint::Names("sound"));
+        _v("setSolvedSE", setSolvedSE, engine::FieldHint::Names("sound"));
         _v("enableItems", enableItems);
     }
 

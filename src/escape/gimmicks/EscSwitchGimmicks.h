@@ -46,7 +46,7 @@ class EscGimmickSwitch : public EscGimmick {
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
         _v("onReset", onReset);
-        _v("switchSE", switchSE);
+        _v("switchSE", switchSE, engine::FieldHint::Names("sound"));
         _v("switchType", switchType);
         _v("switches", switches);
     }
@@ -82,7 +82,7 @@ class EscGimmickSignal : public EscGimmick {
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
         _v("answer", answer);
-        _v("signalSE", signalSE);
+        _v("signalSE", signalSE, engine::FieldHint::Names("sound"));
         _v("signals", signals);
     }
 

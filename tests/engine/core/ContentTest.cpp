@@ -66,6 +66,31 @@ class ContentTest : public ::testing::Test {
     test::TestWorld tw;
 };
 
+// A content folder of its own, written file by file, removed at the end.
+class TempContent {
+  public:
+    TempContent() {
+        static int n = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("escape-content-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        std::filesystem::create_directories(dir_);
+    }
+    ~TempContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void Write(const std::string& _relative, const std::string& _text) const {
+        auto f = dir_ / _relative;
+        std::filesystem::create_directories(f.parent_path());
+        std::ofstream(f, std::ios::binary) << _text;
+    }
+    std::string Root() const { return dir_.string(); }
+    std::filesystem::path Path(const std::string& _relative) const { return dir_ / _relative; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
 TEST_F(ContentTest, FieldsOfEveryKindLoadWithReferencesByIdAndPath) {
     auto* root = tw.LoadOne(R"(
 - name: Root
@@ -205,6 +230,146 @@ TEST_F(ContentTest, CopiesRetargetInsideReferencesAndKeepOutsideOnes) {
     cw->onTap.Invoke();
     EXPECT_EQ(cinner->taps, 1);
     EXPECT_EQ(src->FindChild("Inner")->GetComponent<Widget>()->taps, 0);
+}
+
+TEST_F(ContentTest, TemplatePathsAreRelativeToTheirRootAndOldRootLedPathsStillResolve) {
+    TempContent dir;
+    dir.Write("Templates/Shell.yaml", R"(object:
+  name: Shell
+  components: [{type: Widget, id: shell, target: "UI/Back", peer: "Shell/UI/Menu", peers: ["UI/Back", "/Shell/UI/Menu"]}]
+  children:
+    - name: UI
+      rect: stretch
+      children:
+        - {name: Back, rect: {size: [120, 80], center: [-400, 0]}, components: [{type: Widget, id: back}]}
+        - {name: Menu, rect: {stretch: true, offsetMin: [10, 20], offsetMax: [-10, -20]}, components: [{type: Widget}]}
+)");
+    // Renamed where it is included: paths inside it still find their targets; the override's
+    // references read inside the template first, then in the including file.
+    dir.Write("Scenes/Room.yaml", R"(objects:
+  - template: Templates/Shell.yaml
+    name: MyRoom
+    overrides:
+      "": {Widget: {peer: "#back", target: "Views/Wall"}}
+      UI/Back: {Widget: {peer: "#wall"}}
+    children:
+      - name: Views
+        children: [{name: Wall, components: [{type: Widget, id: wall}]}]
+)");
+    test::TestWorld local(dir.Root());
+    local.content().Registry().Register<Widget>("Widget");
+    local.LoadScene("Room");
+    for (auto& e : local.Errors())
+        ADD_FAILURE() << e.Text();
+    auto* room = local.Find("MyRoom");
+    ASSERT_NE(room, nullptr);
+    auto* w = room->GetComponent<Widget>();
+    auto* back = room->FindPath("UI/Back");
+    auto* menu = room->FindPath("UI/Menu");
+    EXPECT_EQ(w->target.get(), room->FindPath("Views/Wall"));
+    EXPECT_EQ(w->peer.get(), back->GetComponent<Widget>());
+    ASSERT_EQ(w->peers.size(), 2u);
+    EXPECT_EQ(w->peers[0].get(), back->GetComponent<Widget>());
+    EXPECT_EQ(w->peers[1].get(), menu->GetComponent<Widget>());
+    EXPECT_EQ(back->GetComponent<Widget>()->peer.get(), room->FindPath("Views/Wall")->GetComponent<Widget>());
+
+    auto* ui = room->FindChild("UI")->Rect();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->anchorMin.x, 0);
+    EXPECT_EQ(ui->anchorMax.y, 1);
+    EXPECT_EQ(ui->sizeDelta.x, 0);
+    auto* b = back->Rect();
+    EXPECT_EQ(b->anchorMin.x, 0.5f);
+    EXPECT_EQ(b->anchorMax.y, 0.5f);
+    EXPECT_EQ(b->sizeDelta.x, 120);
+    EXPECT_EQ(b->anchoredPosition.x, -400);
+    auto* m = menu->Rect();
+    EXPECT_EQ(m->anchorMax.x, 1);
+    EXPECT_EQ(m->offsetMin().y, 20);
+    EXPECT_EQ(m->offsetMax().x, -10);
+}
+
+TEST_F(ContentTest, GameRulesReportAtTheLineOfTheFieldAndTemplatesAreJudgedWhereIncluded) {
+    TempContent dir;
+    dir.Write("Templates/Part.yaml", "object:\n  name: Part\n  components:\n    - type: Widget\n");
+    dir.Write("Scenes/Uses.yaml", R"(objects:
+  - template: Templates/Part.yaml
+    overrides: {"": {Widget: {number: 3}}}
+  - name: Other
+    components:
+      - type: Widget
+        text: x
+        number: 5
+)");
+    test::TestWorld local(dir.Root());
+    auto& c = local.content();
+    c.Registry().Register<Widget>("Widget");
+    c.AddRule<Widget>("odd numbers", [](Widget& _w, engine::ContentCheck& _check) {
+        if (_w.number % 2) _check.Report(_w, "number", "odd");
+    });
+    c.AddRule("throws", [](engine::ContentCheck& _check) {
+        if (_check.File() == "Templates/Part.yaml") throw std::runtime_error("boom");
+    });
+    auto errors = c.Check(dir.Root());
+    ASSERT_EQ(errors.size(), 2u);
+    // The template alone has number 0; where it is included the override makes it odd.
+    EXPECT_EQ(errors[0].Text(), "Scenes/Uses.yaml:3: Part.Widget.number: odd");
+    EXPECT_EQ(errors[1].Text(), "Scenes/Uses.yaml:8: Other.Widget.number: odd");
+    // Checked alone, a template is judged by itself.
+    errors = c.Check("Templates/Part.yaml");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("rule [throws] failed: boom"), std::string::npos);
+}
+
+TEST_F(ContentTest, AnyShapeOfYamlGivesAnErrorAtItsLineNeverAnException) {
+    TempContent dir;
+    dir.Write("Templates/Dialog.yaml", "object:\n  name: Dialog\n  children: [{name: DialogOK}]\n");
+    test::TestWorld local(dir.Root());
+    local.content().Registry().Register<Widget>("Widget");
+    struct Case {
+        const char* yaml;
+        int line;
+        const char* text;
+    } cases[] = {
+        {"- template: Templates/Dialog.yaml\n  overrides: {\"DialogOK\": 5}\n", 2,
+         "expected a map of changes"},
+        {"- template: Templates/Dialog.yaml\n  overrides:\n    \"\": [1, 2]\n", 3,
+         "expected a map of changes"},
+        {"- template: Templates/Dialog.yaml\n  overrides: [1]\n", 2, "expected a map from paths"},
+        {"- template: Templates/Dialog.yaml\n  overrides: {DialogOK: {Widget: 3}}\n", 2, "no component"},
+        {"- template: [a]\n", 1, "expected a template's path"},
+        {"- template: {a: 1}\n", 1, "expected a template's path"},
+        {"- name: [a, b]\n", 1, "expected a text"},
+        {"- name: A\n  components: [{type: [Widget]}]\n", 2, "a component needs a type"},
+        {"- name: A\n  components: [5]\n", 2, "a component needs a type"},
+        {"- name: A\n  components: {type: Widget}\n", 2, "expected a list"},
+        {"- name: A\n  components: [{type: Widget, fields: 7}]\n", 2, "expected a map of fields"},
+        {"- name: A\n  components: [{type: Widget, parts: 7}]\n", 2, "expected a list"},
+        {"- name: A\n  components: [{type: Widget, parts: [5]}]\n", 2, "expected a map of fields"},
+        {"- name: A\n  components: [{type: Widget, tint: {r: [1]}}]\n", 2, "wrong value"},
+        {"- name: A\n  components: [{type: Widget, onTap: [{target: [1], method: {}}]}]\n", 2,
+         "expected {target"},
+        {"- name: A\n  components: [{type: Widget, id: [x]}]\n", 2, "expected a name"},
+        {"- name: A\n  children: {name: B}\n", 2, "expected a list"},
+        {"- name: A\n  rect: 5\n", 2, "expected \"stretch\" or a map"},
+        {"- name: A\n  rect: {anchorMin: {x: {}}}\n", 2, "wrong value"},
+        {"- name: A\n  position: {x: 1}\n", 2, "two or three finite numbers"},
+        {"- 5\n", 1, "expected an object"},
+        {"objects: 5\n", 1, "expected \"objects\""},
+        {"{[1, 2]: 3}\n", 1, "expected \"objects\""},
+        {"- name: A\n  [1]: 2\n", 2, "unknown field of an object"},
+    };
+    for (auto& c : cases) {
+        local.content().ClearErrors();
+        std::vector<SceneObject*> roots;
+        EXPECT_NO_THROW(local.content().BuildText(c.yaml, "inline", local.world(), roots)) << c.yaml;
+        ASSERT_FALSE(local.Errors().empty()) << c.yaml;
+        auto& e = local.Errors().front();
+        EXPECT_EQ(e.line, c.line) << c.yaml << e.Text();
+        EXPECT_NE(e.Text().find(c.text), std::string::npos) << c.yaml << e.Text();
+        for (auto* r : roots)
+            local->Destroy(r);
+    }
 }
 
 TEST_F(ContentTest, AssetPathsStayInsideTheContentFolder) {

@@ -1,0 +1,49 @@
+// What the checker asks of a room beyond well-formed fields: the things the room code takes for
+// granted and would otherwise fail on silently in play.
+#include "escape/EscContentRules.h"
+
+#include "engine/core/Content.h"
+#include "engine/ui/Graphics.h"
+#include "escape/EscArticle.h"
+#include "escape/EscItem.h"
+#include "escape/EscSystem.h"
+
+namespace game {
+
+namespace {
+
+// A tap reaches an object only through a graphic of its own that takes touches.
+bool HasTouchArea(const engine::SceneObject& _o) {
+    for (auto& c : _o.Components())
+        if (auto* g = dynamic_cast<const engine::ui::Graphic*>(c.get()); g && g->raycastTarget) return true;
+    return false;
+}
+
+} // namespace
+
+void RegisterEscapeContentRules(engine::Content& _content) {
+    _content.AddRule<EscSystem>("room start view", [](EscSystem& _room, engine::ContentCheck& _check) {
+        if (!_room.onStartView)
+            _check.Report(_room, "onStartView",
+                          "a room needs the view it shows first (onStartView: \"#view\")");
+    });
+    _content.AddRule<EscItem>("item close-up", [](EscItem& _item, engine::ContentCheck& _check) {
+        auto* pic = _item.itemPic.get();
+        if (!pic)
+            _check.Report(_item, "itemPic",
+                          "an item needs its close-up picture (a RawImage below the item dialog's picsRoot)");
+        else if (pic->texture.empty())
+            _check.Report(_item, "itemPic",
+                          "the item's close-up picture [" + pic->Object()->Name() + "] has no texture");
+    });
+    auto touch = [](engine::Component& _c, engine::ContentCheck& _check) {
+        if (!HasTouchArea(*_c.Object()))
+            _check.Report(_c, "",
+                          "nothing here takes a tap: give the object a touch area (a NullImage, or a picture "
+                          "with raycastTarget)");
+    };
+    _content.AddRule<EscArticle>("article touch area", touch);
+    _content.AddRule<EscToggle>("toggle touch area", touch);
+}
+
+} // namespace game

@@ -33,9 +33,9 @@ TEST(Program, CheckListsEveryContentErrorAndFails) {
     auto r = Game(std::string("--content ") + ESCAPE_TEST_FIXTURES "/broken --check");
     EXPECT_EQ(r.code, 1) << r.out;
     for (const char* s : {"Scenes/Broken.yaml:5: UnknownType.type: unknown component type [EscNothing]",
-                          "Scenes/Broken.yaml:9: UnknownField.EscSystem.escapeId: unknown field",
-                          "Scenes/Broken.yaml:13: WrongValue.EscSystem.autoStart: wrong value",
-                          "Scenes/Broken.yaml:17: Dangling.EscArticle.action: dangling reference [#nowhere]",
+                          "Scenes/Broken.yaml:10: UnknownField.EscSystem.escapeId: unknown field",
+                          "Scenes/Broken.yaml:15: WrongValue.EscSystem.autoStart: wrong value",
+                          "Scenes/Broken.yaml:20: Dangling.EscArticle.action: dangling reference [#nowhere]",
                           "4 content error(s)"})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
     auto ok = Game("--check");

@@ -173,8 +173,10 @@ TEST(Program, ScriptsAreCheckedBeforeTheyRun) {
     } cases[] = {
         {write("far.yaml", "- {at: 1e300, log: x}\n"),
          "items[0].at: 1e+300 is not a time from 0 to 1000000 s"},
-        {write("inf.yaml", "- {at: .inf, log: x}\n"), "items[0].at: inf is not a time"},
-        {write("nan.yaml", "- {at: .nan, log: x}\n"), "items[0].at: nan is not a time"},
+        {write("inf.yaml", "- {at: .inf, log: x}\n"),
+         "items[0].at: wrong value [.inf], expected a finite number"},
+        {write("nan.yaml", "- {at: .nan, log: x}\n"),
+         "items[0].at: wrong value [.nan], expected a finite number"},
         {write("early.yaml", "- {at: -2, log: x}\n"), "items[0].at: -2 is not a time"},
         {write("two.yaml", "- {at: 1, log: x}\n---\n- {at: 2, log: y}\n"),
          "two.yaml:3: a second YAML document; only the first is read"},

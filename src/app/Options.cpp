@@ -66,6 +66,7 @@ std::string HelpText() {
            "  --dpi N                that screen's density\n"
            "  --log FILE             also write the log to FILE\n"
            "  --check [PATH]         validate content files (a file or folder) and exit\n"
+           "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
            "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
            "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
            "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
@@ -139,6 +140,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             _o.dpi = float(*d);
         } else if (a == "--log") {
             if (!need(i, a, _o.logFile)) return false;
+        } else if (a == "--reference") {
+            if (!need(i, a, _o.referenceFile)) return false;
         } else if (a == "--check") {
             _o.check = true;
             if (i + 1 < _argc && std::string(_argv[i + 1]).rfind("--", 0) != 0) _o.checkPath = _argv[++i];

@@ -29,6 +29,8 @@ struct Options {
     std::string logFile;
     bool check = false;
     std::string checkPath;
+    // Writes the component reference for authors there and exits.
+    std::string referenceFile;
     std::string scriptFile;
     std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {

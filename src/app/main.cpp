@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/backend/sdl/SdlScreenshots.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reference.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/DataDirectory.h"
@@ -40,6 +42,20 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     else
         std::printf("%zu content error(s)\n", errors.size());
     return errors.empty() ? 0 : 1;
+}
+
+int WriteReference(const app::Options& _o, const std::string& _root) {
+    engine::Content content(_root);
+    game::RegisterGameTypes(content);
+    std::ofstream out(_o.referenceFile, std::ios::binary);
+    out << engine::ComponentReference(content.Registry());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "escape-game: can't write the reference to %s\n", _o.referenceFile.c_str());
+        return 73;
+    }
+    std::printf("reference written: %s\n", _o.referenceFile.c_str());
+    return 0;
 }
 
 // The device profile of the options, if one was given: its size, safe area and density.
@@ -154,6 +170,7 @@ int main(int _argc, char** _argv) {
     }
     std::string root = FindContent(o.contentDir);
     if (o.check) return RunCheck(o, root);
+    if (!o.referenceFile.empty()) return WriteReference(o, root);
     if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
         std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
         return 66;

@@ -10,10 +10,13 @@ namespace game {
 
 void RegisterDataTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SaveData>("SaveData");
-    r.Register<GameData>("GameData");
-    r.Register<PlayerData>("PlayerData");
-    r.Register<OptionData>("OptionData");
+    r.Register<SaveData>("SaveData",
+                         "The encrypted preference store of the whole run (hashed keys, enciphered values).");
+    r.Register<GameData>("GameData", "The chapter catalogue, in the order the home screen lists it.");
+    r.Register<PlayerData>(
+        "PlayerData", "The player's progress: the cleared chapters and the chapter ended last this run.");
+    r.Register<OptionData>("OptionData",
+                           "The options in memory, applied to the audio manager and kept in \"SaveOption\".");
 }
 
 } // namespace game

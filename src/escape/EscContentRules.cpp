@@ -7,6 +7,7 @@
 #include "escape/EscArticle.h"
 #include "escape/EscItem.h"
 #include "escape/EscSystem.h"
+#include "escape/gimmicks/EscSwitchGimmicks.h"
 
 namespace game {
 
@@ -42,6 +43,20 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                           "nothing here takes a tap: give the object a touch area (a NullImage, or a picture "
                           "with raycastTarget)");
     };
+    _content.AddRule<EscGimmickSwitch>(
+        "switch positions", [](EscGimmickSwitch& _g, engine::ContentCheck& _check) {
+            for (size_t i = 0; i < _g.switches.size(); ++i) {
+                auto& s = _g.switches[i];
+                int positions = int(s.images.size());
+                for (auto [what, value] : {std::pair{"answer", s.answer}, std::pair{"initial", s.initial}})
+                    if (value < 0 || value >= positions)
+                        _check.Report(_g, "switches",
+                                      "switches[" + std::to_string(i) + "]." + what + " " +
+                                          std::to_string(value) + " can never be shown: the dial has " +
+                                          std::to_string(positions) + " pictures (positions 0 to " +
+                                          std::to_string(positions - 1) + ")");
+            }
+        });
     _content.AddRule<EscArticle>("article touch area", touch);
     _content.AddRule<EscToggle>("toggle touch area", touch);
 }

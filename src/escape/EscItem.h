@@ -26,7 +26,7 @@ class EscItem : public EscObject {
     void OnCreate() override;
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("count", count);
+        _v("count", count, engine::FieldHint::AtLeast(0));
         _v("itemPic", itemPic);
         _v("text", text);
         _v("selected", selected);

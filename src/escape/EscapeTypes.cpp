@@ -21,63 +21,106 @@ namespace game {
 
 void RegisterEscapeTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<EscSystem>("EscSystem");
+    r.Register<EscSystem>("EscSystem", "The room controller, on the room's root object: views, navigation "
+                                       "buttons, items and the room's dialogs.");
     r.Method<EscSystem>("OnClick_backButton", &EscSystem::OnClick_backButton);
     r.Method<EscSystem>("OnClick_leftButton", &EscSystem::OnClick_leftButton);
     r.Method<EscSystem>("OnClick_rightButton", &EscSystem::OnClick_rightButton);
     r.Method<EscSystem>("OnClick_openLog", &EscSystem::OnClick_openLog);
-    r.Register<EscAction>("EscAction");
-    r.Register<EscActionView>("EscActionView");
+    r.Register<EscAction>("EscAction", "Base of every action: does one thing when executed.");
+    r.Register<EscActionView>(
+        "EscActionView",
+        "One view of the room (a wall, a close-up) with the views its left, right and back buttons lead to.");
     r.Method<EscActionView>("Execute", &EscActionView::Execute);
     r.Method<EscActionView>("MoveExecute", &EscActionView::MoveExecute);
-    r.Register<EscArticle>("EscArticle");
+    r.Register<EscArticle>(
+        "EscArticle",
+        "A tappable thing that runs an action (Action), or one of two by a gimmick's solved flag (Branch).");
     r.Method<EscArticle>("OnClick", &EscArticle::OnClick);
-    r.Register<EscToggle>("EscToggle");
+    r.Register<EscToggle>(
+        "EscToggle",
+        "One of a ring of tappable states: tapping the one that holds \"on\" passes it to the next.");
     r.Method<EscToggle>("OnClick", &EscToggle::OnClick);
-    r.Register<EscImage>("EscImage");
-    r.Register<EscActionSequence>("EscActionSequence");
-    r.Register<EscActionBranch>("EscActionBranch");
-    r.Register<EscActionOnce>("EscActionOnce");
-    r.Register<EscActionExecute>("EscActionExecute");
-    r.Register<EscActionTimer>("EscActionTimer");
-    r.Register<EscActionDisp>("EscActionDisp");
-    r.Register<EscActionResetToggle>("EscActionResetToggle");
-    r.Register<EscActionSave>("EscActionSave");
-    r.Register<EscActionEndEscape>("EscActionEndEscape");
-    r.Register<EscActionPlayerData>("EscActionPlayerData");
-    r.Register<EscActionFade>("EscActionFade");
-    r.Register<EscActionColor>("EscActionColor");
-    r.Register<EscActionScale>("EscActionScale");
-    r.Register<EscActionScroll>("EscActionScroll");
-    r.Register<EscActionShake>("EscActionShake");
-    r.Register<EscActionPlayBGM>("EscActionPlayBGM");
-    r.Register<EscActionPlaySE>("EscActionPlaySE");
-    r.Register<EscActionVibrate>("EscActionVibrate");
+    r.Register<EscImage>("EscImage", "The room's own raw image.");
+    r.Register<EscActionSequence>("EscActionSequence",
+                                  "Runs the next of its actions on each execution; once used up, nothing.");
+    r.Register<EscActionBranch>("EscActionBranch",
+                                "Runs one of two actions by whether its gimmicks are all solved.");
+    r.Register<EscActionOnce>(
+        "EscActionOnce",
+        "Runs an action only the first time, or one action the first time and another after.");
+    r.Register<EscActionExecute>("EscActionExecute", "Runs a list of actions.");
+    r.Register<EscActionTimer>("EscActionTimer", "Runs an action, waits delayTime seconds, runs another.");
+    r.Register<EscActionDisp>(
+        "EscActionDisp",
+        "Shows or hides scene objects by its own flag or by whether its gimmicks are solved.");
+    r.Register<EscActionResetToggle>("EscActionResetToggle", "Sets toggles off and on.");
+    r.Register<EscActionSave>(
+        "EscActionSave", "Saves the escape in progress at once, or marks it to restart from the beginning.");
+    r.Register<EscActionEndEscape>("EscActionEndEscape", "Ends the chapter as cleared.");
+    r.Register<EscActionPlayerData>(
+        "EscActionPlayerData",
+        "Writes a story flag, a text or a number to the preference store, for chapters' play conditions.");
+    r.Register<EscActionFade>("EscActionFade",
+                              "A full-screen fade to or from a colour, then a follow-up action.");
+    r.Register<EscActionColor>("EscActionColor", "Recolours images over a time.");
+    r.Register<EscActionScale>("EscActionScale", "Scales objects to a local scale over a time.");
+    r.Register<EscActionScroll>("EscActionScroll",
+                                "Scrolls a tall panel through its parent, top to bottom (the other modes "
+                                "hold the panel still at its parent's centre).");
+    r.Register<EscActionShake>("EscActionShake", "Shakes objects for a time, then puts them back exactly.");
+    r.Register<EscActionPlayBGM>(
+        "EscActionPlayBGM", "Starts or stops the music of a slot, and remembers it for a continued escape.");
+    r.Register<EscActionPlaySE>("EscActionPlaySE", "Plays a sound effect.");
+    r.Register<EscActionVibrate>(
+        "EscActionVibrate",
+        "Vibrates once, when the device can, the room allows it and the player's option is on.");
     r.Method<EscAction>("Execute", &EscAction::Execute);
-    r.Register<EscGimmick>("EscGimmick");
-    r.Register<EscGimmickGetItem>("EscGimmickGetItem");
+    r.Register<EscGimmick>(
+        "EscGimmick",
+        "Base of every puzzle element: its solved flag, what runs when it is solved and the solved effect.");
+    r.Register<EscGimmickGetItem>("EscGimmickGetItem",
+                                  "A spot where an item lies: a tap gives it once and opens its close-up.");
     r.Method<EscGimmickGetItem>("OnClick", &EscGimmickGetItem::OnClick);
-    r.Register<EscGimmickUseItem>("EscGimmickUseItem");
+    r.Register<EscGimmickUseItem>("EscGimmickUseItem", "A lock that takes the selected item when it is one "
+                                                       "it wants; solved once every wanted item is given.");
     r.Method<EscGimmickUseItem>("OnClick", &EscGimmickUseItem::OnClick);
-    r.Register<EscGimmickToggleItem>("EscGimmickToggleItem");
+    r.Register<EscGimmickToggleItem>(
+        "EscGimmickToggleItem",
+        "A slot that holds one of several items, placed from the bar and taken back by taps.");
     r.Method<EscGimmickToggleItem>("OnClick", &EscGimmickToggleItem::OnClick);
-    r.Register<EscGimmickSwitch>("EscGimmickSwitch");
-    r.Register<EscGimmickSignal>("EscGimmickSignal");
-    r.Register<EscItem>("EscItem");
+    r.Register<EscGimmickSwitch>(
+        "EscGimmickSwitch",
+        "A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.");
+    r.Register<EscGimmickSignal>(
+        "EscGimmickSignal", "Buttons pressed in a sequence; solved when the presses begin with the answer.");
+    r.Register<EscItem>(
+        "EscItem", "One slot of the inventory bar: shown while the player holds at least one of the thing.");
     r.Method<EscItem>("OnClick", &EscItem::OnClick);
-    r.Register<EscItemDialog>("EscItemDialog");
+    r.Register<EscItemDialog>("EscItemDialog",
+                              "The close-up of one item, with whatever the authors placed inside it.");
     r.Method<EscItemDialog>("Close", &EscItemDialog::Close);
-    r.Register<EscActionItemDialog>("EscActionItemDialog");
-    r.Register<EscMessDialog>("EscMessDialog");
+    r.Register<EscActionItemDialog>("EscActionItemDialog",
+                                    "Opens the item close-up on a given item, or closes it.");
+    r.Register<EscMessDialog>(
+        "EscMessDialog", "The room's narration dialog: shows a message action's texts one after another.");
     r.Method<EscMessDialog>("OnClick", &EscMessDialog::OnClick);
-    r.Register<EscActionMess>("EscActionMess");
-    r.Register<EscQuizDialog>("EscQuizDialog");
-    r.Register<EscTalkLog>("EscTalkLog");
-    r.Register<EscTalkLogDialog>("EscTalkLogDialog");
-    r.Register<SceneEscape>("SceneEscape");
-    r.Register<EscPanelAdjuster>("EscPanelAdjuster");
+    r.Register<EscActionMess>(
+        "EscActionMess",
+        "A few lines of narration shown in the room's message dialog, then a follow-up action.");
+    r.Register<EscQuizDialog>("EscQuizDialog",
+                              "The room's quiz dialog (not built yet: a place holder with no fields).");
+    r.Register<EscTalkLog>("EscTalkLog",
+                           "The room's talk log: saved with the room; records talks as they start and end.");
+    r.Register<EscTalkLogDialog>("EscTalkLogDialog",
+                                 "The conversation backlog (not built yet: a place holder with no fields).");
+    r.Register<SceneEscape>("SceneEscape", "The escape scene's host (for now ending a chapter only logs).");
+    r.Register<EscPanelAdjuster>("EscPanelAdjuster", "Shrinks a UI panel to leave room for the banner, or to "
+                                                     "keep its height within its width times an aspect.");
     r.Method<EscPanelAdjuster>("ExecuteAdjust", &EscPanelAdjuster::ExecuteAdjust);
-    r.Register<EscSaveCache>("EscSaveCache");
+    r.Register<EscSaveCache>(
+        "EscSaveCache",
+        "The in-progress save of a room: every saveable component's state, the shown view and the music.");
     // A room's components are saved by path: two siblings of one name would share a key.
     _content.RequireUniqueNamesBelow("EscSystem");
     RegisterEscapeContentRules(_content);

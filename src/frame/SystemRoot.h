@@ -20,7 +20,9 @@ class SystemRoot : public Singleton<SystemRoot> {
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnApplicationPause(bool _paused) override;
-    void Fields(engine::FieldVisitor& _v) override { _v("frameRate", frameRate); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("frameRate", frameRate, engine::FieldHint::Range(1, 240));
+    }
 
   private:
     engine::Routine InitializeSequence();

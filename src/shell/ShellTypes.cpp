@@ -13,7 +13,7 @@ namespace game {
 
 void RegisterShellTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SceneTitle>("SceneTitle");
+    r.Register<SceneTitle>("SceneTitle", "The title scene's main component: fades in and starts the game.");
     r.Method<SceneTitle>("OnClickStart", &SceneTitle::OnClickStart);
     r.Method<SceneTitle>("OnClickPolicy", &SceneTitle::OnClickPolicy);
     r.Method<SceneTitle>("OnClickContact", &SceneTitle::OnClickContact);
@@ -23,38 +23,53 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<SceneTitle>("OnClickFB", &SceneTitle::OnClickFB);
     r.Method<SceneTitle>("OnClickRegister", &SceneTitle::OnClickRegister);
     r.Method<SceneTitle>("OnClickKenri", &SceneTitle::OnClickKenri);
-    r.Register<SceneHome>("SceneHome");
+    r.Register<SceneHome>("SceneHome", "The hub between chapters: the opening and bonus episodes, the "
+                                       "chapter artwork, and the way into a chapter.");
     r.Method<SceneHome>("OnClickSelect", &SceneHome::OnClickSelect);
     r.Method<SceneHome>("OnClickContinue", &SceneHome::OnClickContinue);
     r.Method<SceneHome>("OnClickOption", &SceneHome::OnClickOption);
-    r.Register<DialogSelectChapter>("DialogSelectChapter");
+    r.Register<DialogSelectChapter>("DialogSelectChapter",
+                                    "The chapter select: the chapters as a horizontally paged list, one a "
+                                    "page, opening on the page after the cleared ones.");
     r.Method<DialogSelectChapter>("OnClickPrev", &DialogSelectChapter::OnClickPrev);
     r.Method<DialogSelectChapter>("OnClickNext", &DialogSelectChapter::OnClickNext);
-    r.Register<DialogSelectChapterItem>("DialogSelectChapterItem");
-    r.Register<DialogStartChapter>("DialogStartChapter");
+    r.Register<DialogSelectChapterItem>(
+        "DialogSelectChapterItem",
+        "One chapter entry of the chapter select; its scene object is named after the chapter.");
+    r.Register<DialogStartChapter>("DialogStartChapter",
+                                   "The full-screen question before a chapter is entered: start, resume, or "
+                                   "delete another chapter's save.");
     r.Method<DialogStartChapter>("OnClickYes", &DialogStartChapter::OnClickYes);
     r.Method<DialogStartChapter>("OnClickNo", &DialogStartChapter::OnClickNo);
-    r.Register<SceneRoomPreview>("SceneRoomPreview");
-    r.Register<DialogBase>("DialogBase");
+    r.Register<SceneRoomPreview>(
+        "SceneRoomPreview",
+        "A developer scene that shows a room outside the chapter flow, so authors can walk through it.");
+    r.Register<DialogBase>(
+        "DialogBase",
+        "A modal window of the shell: a panel that pops open and shut over a full-screen backdrop.");
     r.Method<DialogBase>("OnClick_CloseButton", &DialogBase::OnClick_CloseButton);
-    r.Register<DialogMessageOK>("DialogMessageOK");
+    r.Register<DialogMessageOK>(
+        "DialogMessageOK", "A notice with one button; its callback runs once, after the dialog has closed.");
     r.Method<DialogMessageOK>("OnClickOK", &DialogMessageOK::OnClickOK);
     r.Method<DialogMessageOK>("OnClickBezel", &DialogMessageOK::OnClickBezel);
-    r.Register<DialogMessageYesNo>("DialogMessageYesNo");
+    r.Register<DialogMessageYesNo>("DialogMessageYesNo",
+                                   "A question with Yes and No; the callback gets true only for Yes.");
     r.Method<DialogMessageYesNo>("OnClickYes", &DialogMessageYesNo::OnClickYes);
     r.Method<DialogMessageYesNo>("OnClickNo", &DialogMessageYesNo::OnClickNo);
     r.Method<DialogMessageYesNo>("OnClickBezel", &DialogMessageYesNo::OnClickBezel);
-    r.Register<GeneralRoot>("GeneralRoot");
+    r.Register<GeneralRoot>("GeneralRoot", "Holds one of each general dialog for system-wide use.");
     r.Method<DialogBase>("Open", &DialogBase::Open);
     r.Method<DialogBase>("Close", &DialogBase::Close);
-    r.Register<DialogMenu>("DialogMenu");
+    r.Register<DialogMenu>("DialogMenu",
+                           "The in-game menu: home (after a confirmation), the profiles, the contact mail.");
     r.Method<DialogMenu>("OnClick_Home", &DialogMenu::OnClick_Home);
     r.Method<DialogMenu>("OnClick_Profile", &DialogMenu::OnClick_Profile);
     r.Method<DialogMenu>("OnClick_Contact", &DialogMenu::OnClick_Contact);
     r.Method<DialogMenu>("OnClick_Operate", &DialogMenu::OnClick_Operate);
     r.Method<DialogMenu>("OnClick_Option", &DialogMenu::OnClick_Option);
     r.Method<DialogMenu>("OnClick_Copyright", &DialogMenu::OnClick_Copyright);
-    r.Register<DialogOption>("DialogOption");
+    r.Register<DialogOption>("DialogOption",
+                             "The options dialog: music and effect volumes and vibration, saved on close.");
     r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);

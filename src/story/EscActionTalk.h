@@ -22,7 +22,7 @@ class EscActionTalk : public EscAction {
         _v("title", title);
         _v("preAction", preAction);
         _v("postAction", postAction);
-        _v("talkDelay", talkDelay);
+        _v("talkDelay", talkDelay, engine::FieldHint::AtLeast(0));
         _v("talks", talks);
     }
 };

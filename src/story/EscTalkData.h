@@ -71,12 +71,12 @@ struct EscTalkData {
         mode = name == ModeName::TalkEnd ? Mode::TalkEnd : Mode(name);
         _v("chara", chara);
         _v("pos", pos);
-        _v("figureIndex", figureIndex);
+        _v("figureIndex", figureIndex, engine::FieldHint::AtLeast(0));
         _v("face", face);
         _v("messages", messages);
         _v("still", still);
         _v("display", display);
-        _v("time", time);
+        _v("time", time, engine::FieldHint::AtLeast(0));
         _v("color", color);
         _v("fileName", fileName);
     }

@@ -8,9 +8,15 @@ namespace game {
 
 void RegisterStoryTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<EscCharacter>("EscCharacter");
-    r.Register<EscActionTalk>("EscActionTalk");
-    r.Register<EscTalkDialog>("EscTalkDialog");
+    r.Register<EscCharacter>(
+        "EscCharacter",
+        "A character of a room: the name shown over its lines, its standing figures and its face icons.");
+    r.Register<EscActionTalk>("EscActionTalk",
+                              "A conversation: a script of talk entries (messages, stills, fades, waits, "
+                              "music and sounds) played by the room's talk dialog.");
+    r.Register<EscTalkDialog>(
+        "EscTalkDialog",
+        "The room's conversation window: plays a talk entry by entry, in Normal, Auto, Skip or Hide mode.");
     r.Method<EscTalkDialog>("OnClickPanel", &EscTalkDialog::OnClickPanel);
     r.Method<EscTalkDialog>("OnClickBezel", &EscTalkDialog::OnClickBezel);
     r.Method<EscTalkDialog>("OnClickHide", &EscTalkDialog::OnClickHide);

@@ -182,6 +182,7 @@ bool UIGameObjectList::Remove(const std::string& _key) {
 void UIImageValue::Fields(engine::FieldVisitor& _v) {
     _v("minValue", minValue);
     _v("maxValue", maxValue);
+    _v.Order("minValue", minValue, "maxValue", maxValue);
     _v("showPlus", showPlus);
     _v("showPlusMinus", showPlusMinus);
     _v("showComma", showComma);
@@ -191,7 +192,7 @@ void UIImageValue::Fields(engine::FieldVisitor& _v) {
     _v("spacing", spacing);
     _v("images", images);
     _v("commas", commas);
-    _v("spriteNumbers", spriteNumbers);
+    _v.Asset("spriteNumbers", spriteNumbers);
     _v.Asset("spriteMinus", spriteMinus);
     _v.Asset("spritePlus", spritePlus);
     _v.Asset("spritePlusMinus", spritePlusMinus);

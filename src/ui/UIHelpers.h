@@ -24,8 +24,8 @@ class UIBlinker : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("showTime", showTime);
-        _v("hideTime", hideTime);
+        _v("showTime", showTime, engine::FieldHint::AtLeast(0));
+        _v("hideTime", hideTime, engine::FieldHint::AtLeast(0));
         _v("setAlpha", setAlpha);
         _v("targets", targets);
     }
@@ -48,7 +48,7 @@ class UIButtonSE : public engine::Component {
     void Fields(engine::FieldVisitor& _v) override {
         _v("button", button);
         _v("seName", seName, engine::FieldHint::Names("sound"));
-        _v("seVolume", seVolume);
+        _v("seVolume", seVolume, engine::FieldHint::Range(0, 1));
     }
 };
 
@@ -84,7 +84,7 @@ class UIGameObjectList : public engine::Component {
 
     void Fields(engine::FieldVisitor& _v) override {
         _v("gameObjects", gameObjects);
-        _v("m_currentIndex", m_currentIndex);
+        _v("m_currentIndex", m_currentIndex, engine::FieldHint::AtLeast(0));
     }
 
   private:

@@ -9,18 +9,28 @@ namespace game {
 
 void RegisterUiTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<PageScrollRect>("PageScrollRect");
-    r.Register<UIBannerAdjuster>("UIBannerAdjuster");
+    r.Register<PageScrollRect>(
+        "PageScrollRect",
+        "A scroll view that settles on equally sized pages after every drag and moves a page at a time.");
+    r.Register<UIBannerAdjuster>("UIBannerAdjuster", "Keeps a rectangle stretched over its parent's height "
+                                                     "clear of the banner while the banner is shown.");
     r.Method<UIBannerAdjuster>("Adjust", &UIBannerAdjuster::Adjust);
-    r.Register<UIBlinker>("UIBlinker");
-    r.Register<UIButtonSE>("UIButtonSE");
+    r.Register<UIBlinker>(
+        "UIBlinker",
+        "Shows and hides its targets in turn (showTime, hideTime), or fades their transparency.");
+    r.Register<UIButtonSE>("UIButtonSE", "Plays a sound effect on every click of a button.");
     r.Method<UIButtonSE>("PlaySEEvent", &UIButtonSE::PlaySEEvent);
-    r.Register<UIGameObjectList>("UIGameObjectList");
-    r.Register<UIImageValue>("UIImageValue");
-    r.Register<UISizeFitter>("UISizeFitter");
+    r.Register<UIGameObjectList>("UIGameObjectList",
+                                 "A keyed list of alternative objects, of which one is shown.");
+    r.Register<UIImageValue>(
+        "UIImageValue",
+        "A number drawn with digit pictures (spriteNumbers 0 to 9), kept between minValue and maxValue.");
+    r.Register<UISizeFitter>("UISizeFitter", "Gives its targets its own width and/or height.");
     r.Method<UISizeFitter>("ExecuteFit", &UISizeFitter::ExecuteFit);
-    r.Register<UISizeScaler>("UISizeScaler");
-    r.Register<UIToggleActive>("UIToggleActive");
+    r.Register<UISizeScaler>("UISizeScaler",
+                             "Scales its targets so that they take its own width and/or height.");
+    r.Register<UIToggleActive>(
+        "UIToggleActive", "Shows one group of objects while a toggle is on and another while it is off.");
     r.Method<UIToggleActive>("OnValueChanged", &UIToggleActive::OnValueChanged);
 }
 

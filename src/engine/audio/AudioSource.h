@@ -42,8 +42,8 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
     void Fields(FieldVisitor& _v) override {
-        _v("clip", clipPath_);
-        _v("volume", volume_);
+        _v.Asset("clip", clipPath_);
+        _v("volume", volume_, FieldHint::Range(0, 1));
         _v("loop", loop_);
         _v("playOnAwake", playOnAwake_);
     }

@@ -379,7 +379,8 @@ class Reader : public FieldVisitor {
             },
             _count == 4 ? "a list of finite numbers or a #RRGGBB colour" : "a list of finite numbers");
     }
-    void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count) override {
+    void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count,
+                   const FieldHint&) override {
         YAML::Node n;
         if (!Lookup(_n, n)) return;
         std::vector<std::string> names(_names, _names + _count);
@@ -667,7 +668,8 @@ class Writer : public FieldVisitor {
         s.SetStyle(YAML::EmitterStyle::Flow);
         Put(_n, s);
     }
-    void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count) override {
+    void VisitEnum(const char* _n, int64_t& _v, const char* const* _names, size_t _count,
+                   const FieldHint&) override {
         if (_v >= 0 && size_t(_v) < _count)
             Put(_n, YAML::Node(std::string(_names[_v])));
         else
@@ -1520,7 +1522,7 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
             void VisitFloat(const char*, double&, const FieldHint&) override {}
             void VisitString(const char*, std::string&, const FieldHint&) override {}
             void VisitFloats(const char*, float*, int) override {}
-            void VisitEnum(const char*, int64_t&, const char* const*, size_t) override {}
+            void VisitEnum(const char*, int64_t&, const char* const*, size_t, const FieldHint&) override {}
             void VisitRef(const char*, const RefSlot&) override {}
             void VisitEvent(const char*, Event& _e) override {
                 for (auto& c : _e.calls)
@@ -1681,13 +1683,17 @@ std::vector<ContentError> Content::Check(const std::string& _path) {
         return errors_;
     }
     // Labels are relative to the content folder when the file is inside it.
-    fs::path rootAbs = fs::weakly_canonical(fs::absolute(root_, ec), ec);
     auto label = [&](const fs::path& _f) {
         std::error_code e;
-        fs::path abs = fs::weakly_canonical(fs::absolute(_f, e), e);
-        std::string rel = e ? std::string() : abs.lexically_relative(rootAbs).generic_string();
-        if (rel.empty() || rel.rfind("..", 0) == 0) return _f.string();
-        return rel;
+        auto inside = [](const fs::path& _file, const fs::path& _root) {
+            std::string rel = _file.lexically_relative(_root).generic_string();
+            return rel.empty() || rel.rfind("..", 0) == 0 ? std::string() : rel;
+        };
+        // Lexically first (a file that is a broken link has no canonical form), then through links.
+        std::string rel =
+            inside(fs::absolute(_f, e).lexically_normal(), fs::absolute(root_, e).lexically_normal());
+        if (rel.empty()) rel = inside(fs::weakly_canonical(_f, e), fs::weakly_canonical(root_, e));
+        return rel.empty() ? _f.string() : rel;
     };
     std::vector<fs::path> files;
     if (fs::is_directory(status)) {

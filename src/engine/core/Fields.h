@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -76,6 +77,8 @@ struct RefSlot {
     // The target the field holds now (object, component or none).
     std::function<void(SceneObject*&, Component*&)> get;
     const char* typeName = "";
+    // The referenced type (SceneObject for an object), for the reference.
+    const std::type_info* type = nullptr;
 };
 
 template <class T> struct IsRef : std::false_type {};
@@ -102,7 +105,8 @@ class FieldVisitor {
     // An asset path below the content folder or a content name, when the hint says so.
     virtual void VisitString(const char* _name, std::string& _v, const FieldHint& _hint) = 0;
     virtual void VisitFloats(const char* _name, float* _v, int _count) = 0;
-    virtual void VisitEnum(const char* _name, int64_t& _v, const char* const* _names, size_t _count) = 0;
+    virtual void VisitEnum(const char* _name, int64_t& _v, const char* const* _names, size_t _count,
+                           const FieldHint& _hint) = 0;
     // Two fields already visited whose values must not be in reverse order (minValue <= maxValue).
     virtual void VisitOrder(const char* _low, double _lowValue, const char* _high, double _highValue) {
         (void)_low, (void)_lowValue, (void)_high, (void)_highValue;
@@ -151,7 +155,7 @@ class FieldVisitor {
     template <class T> void Visit(const char* _n, T& _v, const FieldHint& _h) {
         if constexpr (std::is_enum_v<T>) {
             int64_t i = int64_t(_v);
-            VisitEnum(_n, i, EnumNames<T>::names, EnumNames<T>::count);
+            VisitEnum(_n, i, EnumNames<T>::names, EnumNames<T>::count, _h);
             _v = T(i);
         } else if constexpr (std::is_integral_v<T>) {
             int64_t i = int64_t(_v);
@@ -205,6 +209,7 @@ namespace engine {
 template <class T> void FieldVisitor::VisitRefOf(const char* _n, Ref<T>& _ref) {
     RefSlot slot;
     slot.typeName = "reference";
+    slot.type = &typeid(T);
     slot.set = [&_ref](SceneObject* _o, Component* _c) -> bool {
         if constexpr (std::is_same_v<T, SceneObject>) {
             if (!_o && _c) _o = _c->Object();

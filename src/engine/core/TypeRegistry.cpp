@@ -15,6 +15,29 @@ std::string TypeRegistry::NameOf(const Component& _component) const {
     return it != names_.end() ? it->second : typeid(_component).name();
 }
 
+std::string TypeRegistry::NameOf(std::type_index _type) const {
+    auto it = names_.find(_type);
+    return it != names_.end() ? it->second : std::string();
+}
+
+const std::string& TypeRegistry::Description(const std::string& _name) const {
+    static const std::string none;
+    auto it = entries_.find(_name);
+    return it != entries_.end() ? it->second.description : none;
+}
+
+std::vector<std::string> TypeRegistry::MethodsOf(const Component* _target) const {
+    std::vector<std::string> out;
+    if (!_target) return out;
+    for (auto& [name, entries] : methods_)
+        for (auto& m : entries)
+            if (m.accepts(_target)) {
+                out.push_back(name);
+                break;
+            }
+    return out;
+}
+
 bool TypeRegistry::HasMethod(const Component* _target, const std::string& _method) const {
     auto it = methods_.find(_method);
     if (!_target || it == methods_.end()) return false;

@@ -13,10 +13,12 @@ namespace engine {
 // Component types by name, and the methods that content may bind taps to.
 class TypeRegistry {
   public:
-    template <class T> void Register(const std::string& _name) {
+    // _description: one line for authors, shown in the component reference.
+    template <class T> void Register(const std::string& _name, std::string _description = {}) {
         Entry e;
         e.make = [] { return std::unique_ptr<Component>(new T()); };
         e.type = std::type_index(typeid(T));
+        e.description = std::move(_description);
         entries_[_name] = std::move(e);
         names_[std::type_index(typeid(T))] = _name;
     }
@@ -44,6 +46,11 @@ class TypeRegistry {
     std::unique_ptr<Component> Create(const std::string& _name) const;
     // The registered name of the component's most derived type; its C++ name when unregistered.
     std::string NameOf(const Component& _component) const;
+    // The registered name of a type; empty when it is not registered.
+    std::string NameOf(std::type_index _type) const;
+    const std::string& Description(const std::string& _name) const;
+    // The names of the methods content may bind on this component, through any registered base.
+    std::vector<std::string> MethodsOf(const Component* _target) const;
     // A call of the named method on the component, through any registered base, fit for an event
     // whose argument is of the given type (a method without an argument fits every event); empty if none.
     std::function<void(const void*)> Bind(Component* _target, const std::string& _method,
@@ -55,6 +62,7 @@ class TypeRegistry {
     struct Entry {
         std::function<std::unique_ptr<Component>()> make;
         std::type_index type = std::type_index(typeid(void));
+        std::string description;
     };
     std::map<std::string, Entry> entries_;
     std::unordered_map<std::type_index, std::string> names_;

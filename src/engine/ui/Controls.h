@@ -53,6 +53,7 @@ class Slider : public Component, public PointerHandler {
     void Fields(FieldVisitor& _v) override {
         _v("minValue", minValue);
         _v("maxValue", maxValue);
+        _v.Order("minValue", minValue, "maxValue", maxValue);
         _v("wholeNumbers", wholeNumbers);
         _v("value", value);
         _v("interactable", interactable);
@@ -95,7 +96,7 @@ class InputField : public Component, public PointerHandler {
     bool OnPointerClick(const PointerEvent&) override;
     void Fields(FieldVisitor& _v) override {
         _v("text", text);
-        _v("characterLimit", characterLimit);
+        _v("characterLimit", characterLimit, FieldHint::AtLeast(0).Note("UTF-16 code units; 0 for none"));
         _v("interactable", interactable);
         _v("textComponent", textComponent);
         _v("placeholder", placeholder);

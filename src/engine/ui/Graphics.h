@@ -22,7 +22,7 @@ class CanvasScaler : public Component {
     float ScaleFactor(float _screenWidth, float _screenHeight) const;
     void Fields(FieldVisitor& _v) override {
         _v("referenceResolution", referenceResolution);
-        _v("matchWidthOrHeight", matchWidthOrHeight);
+        _v("matchWidthOrHeight", matchWidthOrHeight, FieldHint::Range(0, 1));
     }
 };
 
@@ -83,9 +83,9 @@ class Text : public Graphic {
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
         _v("text", text);
-        _v("fontSize", fontSize);
+        _v("fontSize", fontSize, FieldHint::Range(1, 1000));
         _v("alignment", alignment);
-        _v("lineSpacing", lineSpacing);
+        _v("lineSpacing", lineSpacing, FieldHint::Range(0, 10));
         _v("wrap", wrap);
     }
 };

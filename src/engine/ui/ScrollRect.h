@@ -44,7 +44,7 @@ class ScrollRect : public Component, public PointerHandler {
         _v("movementType", movementType);
         _v("elasticity", elasticity);
         _v("inertia", inertia);
-        _v("decelerationRate", decelerationRate);
+        _v("decelerationRate", decelerationRate, FieldHint::Range(0, 1));
         _v("onValueChanged", onValueChanged);
     }
 

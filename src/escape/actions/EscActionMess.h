@@ -19,7 +19,7 @@ class EscActionMess : public EscAction {
     void Fields(engine::FieldVisitor& _v) override {
         _v("preAction", preAction);
         _v("postAction", postAction);
-        _v("messageDelay", messageDelay);
+        _v("messageDelay", messageDelay, engine::FieldHint::AtLeast(0));
         _v("autoPlay", autoPlay);
         _v("messages", messages);
     }

@@ -18,7 +18,7 @@ class EscActionSequence : public EscAction {
     void SetState(const StateValue& _obj) override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("seqActions", seqActions);
-        _v("idxSeq", idxSeq);
+        _v("idxSeq", idxSeq, engine::FieldHint::AtLeast(0));
     }
 };
 
@@ -80,7 +80,7 @@ class EscActionTimer : public EscAction {
         _v("preAction", preAction);
         _v("postAction", postAction);
         _v("onEnable", onEnable);
-        _v("delayTime", delayTime);
+        _v("delayTime", delayTime, engine::FieldHint::AtLeast(0));
         _v("once", once);
         _v("enable", enable);
     }

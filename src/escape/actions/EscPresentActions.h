@@ -19,7 +19,7 @@ class EscActionFade : public EscAction {
         _v("preAction", preAction);
         _v("postAction", postAction);
         _v("fadeOut", fadeOut);
-        _v("time", time);
+        _v("time", time, engine::FieldHint::AtLeast(0));
         _v("color", color);
     }
 
@@ -37,7 +37,7 @@ class EscActionColor : public EscAction {
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("postAction", postAction);
-        _v("duration", duration);
+        _v("duration", duration, engine::FieldHint::AtLeast(0));
         _v("color", color);
         _v("images", images);
     }
@@ -56,7 +56,7 @@ class EscActionScale : public EscAction {
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("postAction", postAction);
-        _v("duration", duration);
+        _v("duration", duration, engine::FieldHint::AtLeast(0));
         _v("scale", scale);
         _v("targets", targets);
     }
@@ -78,8 +78,10 @@ class EscActionScroll : public EscAction {
         _v("preAction", preAction);
         _v("postAction", postAction);
         _v("panel", panel);
-        _v("mode", mode);
-        _v("scrollTime", scrollTime);
+        _v("mode", mode,
+           engine::FieldHint().Note(
+               "only TopToBottom scrolls; the other modes hold the panel still at its parent's centre"));
+        _v("scrollTime", scrollTime, engine::FieldHint::AtLeast(0));
     }
 
   private:
@@ -97,8 +99,8 @@ class EscActionShake : public EscAction {
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("postAction", postAction);
-        _v("duration", duration);
-        _v("intensity", intensity);
+        _v("duration", duration, engine::FieldHint::AtLeast(0));
+        _v("intensity", intensity, engine::FieldHint::AtLeast(0));
         _v("targets", targets);
         _v("sameShake", sameShake);
     }
@@ -121,10 +123,10 @@ class EscActionPlayBGM : public EscAction {
     void Fields(engine::FieldVisitor& _v) override {
         _v("bgmSlot", bgmSlot);
         _v("bgmName", bgmName);
-        _v("volume", volume);
+        _v("volume", volume, engine::FieldHint::Range(0, 1));
         _v("loop", loop);
         _v("force", force);
-        _v("fadeTime", fadeTime);
+        _v("fadeTime", fadeTime, engine::FieldHint::AtLeast(0));
     }
 };
 
@@ -135,7 +137,7 @@ class EscActionPlaySE : public EscAction {
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("seName", seName, engine::FieldHint::Names("sound"));
-        _v("volume", volume);
+        _v("volume", volume, engine::FieldHint::Range(0, 1));
     }
 };
 

@@ -28,7 +28,7 @@ class EscGimmickGetItem : public EscGimmick {
         _v("getItem", getItem);
         _v("delItem", delItem);
         _v("itemImage", itemImage);
-        _v("itemCount", itemCount);
+        _v("itemCount", itemCount, engine::FieldHint::AtLeast(1));
     }
 
   private:

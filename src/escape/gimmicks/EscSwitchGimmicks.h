@@ -22,8 +22,10 @@ class EscGimmickSwitch : public EscGimmick {
         // The current position; not authored.
         int32_t variable = 0;
         void Fields(engine::FieldVisitor& _v) {
-            _v("answer", answer);
-            _v("initial", initial);
+            _v("answer", answer,
+               engine::FieldHint::AtLeast(0).Note("a position: 0 to the count of images - 1"));
+            _v("initial", initial,
+               engine::FieldHint::AtLeast(0).Note("a position: 0 to the count of images - 1"));
             _v("button", button);
             _v("buttonR", buttonR);
             _v("images", images);

@@ -88,6 +88,8 @@ TEST_F(AudioSourceTest, AMissingClipIsSilentWithALogLine) {
   components:
     - {type: AudioSource, clip: Sounds/SE/Nothing}
 )");
+    EXPECT_TRUE(tw.HasLine("missing asset [Sounds/SE/Nothing]")) << "the loader names it";
+    tw.ClearLines();
     auto* source = o->GetComponent<AudioSource>();
     source->Play();
     source->Play();

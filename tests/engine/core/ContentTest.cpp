@@ -33,6 +33,10 @@ class Widget : public engine::Component {
     std::vector<Ref<Widget>> peers;
     std::vector<Part> parts;
     engine::Event onTap;
+    int ranged = 0;
+    double low = 0, high = 1;
+    std::string sound;
+    std::vector<std::string> pictures;
     int taps = 0;
     void Tapped() { ++taps; }
     void Fields(engine::FieldVisitor& _v) override {
@@ -47,6 +51,12 @@ class Widget : public engine::Component {
         _v("peers", peers);
         _v("parts", parts);
         _v("onTap", onTap);
+        _v("ranged", ranged, engine::FieldHint::Range(0, 10));
+        _v("low", low);
+        _v("high", high);
+        _v.Order("low", low, "high", high);
+        _v("sound", sound, engine::FieldHint::Names("sound"));
+        _v.Asset("pictures", pictures);
     }
 };
 
@@ -154,11 +164,59 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
          "A.Widget.parts[0].cuont", "unknown field"},
         {"- name: A\n  components:\n    - type: Image\n      sprite: Images/none.png\n", 4, "A.Image.sprite",
          "missing asset [Images/none.png]"},
+        // Field hints: ranges, enumeration values, finite numbers, ordered pairs.
+        {"- name: A\n  components:\n    - {type: EscArticle, mode: 50}\n", 3, "A.EscArticle.mode",
+         "wrong value [50], expected one of Action, Branch"},
+        {"- name: A\n  components:\n    - type: EscActionTalk\n      talks: [{mode: Talk, face: 77}]\n", 4,
+         "A.EscActionTalk.talks[0].face", "wrong value [77], expected one of Normal1"},
+        {"- name: A\n  components:\n    - type: EscActionTalk\n      talks: [{mode: Talkk}]\n", 4,
+         "A.EscActionTalk.talks[0].mode", "(did you mean [Talk]?)"},
+        {"- name: A\n  components:\n    - type: UIBlinker\n      showTime: .nan\n", 4, "A.UIBlinker.showTime",
+         "wrong value [.nan], expected a finite number of at least 0"},
+        {"- name: A\n  components:\n    - {type: Widget, ratio: -.inf}\n", 3, "A.Widget.ratio",
+         "expected a finite number"},
+        {"- name: A\n  components:\n    - {type: Widget, ranged: 11}\n", 3, "A.Widget.ranged",
+         "wrong value [11], expected an integer from 0 to 10"},
+        {"- name: A\n  components:\n    - {type: Widget, number: 1e30}\n", 3, "A.Widget.number",
+         "expected an integer from -2147483648 to 2147483647"},
+        {"- name: A\n  components:\n    - {type: EscActionTimer, delayTime: -1}\n", 3,
+         "A.EscActionTimer.delayTime", "of at least 0"},
+        {"- name: A\n  components:\n    - type: Slider\n      minValue: 5\n      maxValue: 1\n", 5,
+         "A.Slider.maxValue", "minValue (5) is above maxValue (1)"},
+        {"- name: A\n  components:\n    - {type: Widget, tint: [1, .nan, 0]}\n", 3, "A.Widget.tint",
+         "expected a list of finite numbers"},
+        // Errors at the line of the key that is wrong, not the object's.
+        {"- name: A\n  active: true\n  position: [1, 2]\n  scale: [1, nope]\n", 4, "A.scale",
+         "two or three finite numbers"},
+        {"- name: A\n  position: [1, 2]\n  layer: 99\n", 3, "A.layer", "an integer from 0 to 31"},
+        {"- name: A\n  layer: 1\n  active: sometimes\n", 3, "A.active", "a boolean"},
+        {"- name: A\n  position:\n    - 1\n    - .inf\n", 2, "A.position", "finite numbers"},
+        {"- name: A\n  rect: {size: [1, 2], sizeDelta: [3, 4]}\n", 2, "A.rect.sizeDelta", "not both"},
+        // Siblings that would share a save key, both lines named.
+        {"- name: Room\n  components: [{type: EscSystem}]\n  children:\n    - {name: V}\n    - {name: V}\n",
+         5, "Room/V", "would share a save key (the other at line 4)"},
+        // What the YAML reader would pass over silently.
+        {"- name: A\n  name: B\n", 2, "name", "key given twice (first at line 1)"},
+        {"- name: A\n  components: [{type: Text, text: \"\xff\xfe\"}]\n", 2, "", "not valid UTF-8"},
+        {"- name: A\n---\n- name: B\n", 3, "", "a second YAML document"},
+        // Lists of pictures are checked like single ones.
+        {"- name: A\n  components:\n    - type: UIImageValue\n      spriteNumbers: "
+         "[Images/TestRoom/coin.svg, "
+         "Images/TestRoom/coinn.svg]\n",
+         4, "A.UIImageValue.spriteNumbers[1]",
+         "missing asset [Images/TestRoom/coinn.svg] (did you mean [Images/TestRoom/coin.svg]?)"},
+        // The closest name for a typo.
+        {"- name: A\n  components:\n    - type: EscArticel\n", 3, "A.type", "(did you mean [EscArticle]?)"},
+        {"- name: A\n  components:\n    - type: Widget\n      nmuber: 3\n", 4, "A.Widget.nmuber",
+         "unknown field (did you mean [number]?)"},
+        {"- name: A\n  components: [{type: Widget, id: other}, {type: Widget, peer: \"#othr\"}]\n", 2,
+         "A.Widget.peer", "dangling reference [#othr] (did you mean [#other]?)"},
+        {"- name: A\n  chlidren: []\n", 2, "A.chlidren", "(did you mean [children]?)"},
     };
     for (auto& c : cases) {
         tw.content().ClearErrors();
         auto* o = tw.LoadOne(c.yaml);
-        ASSERT_EQ(tw.Errors().size(), 1u) << c.yaml;
+        ASSERT_EQ(tw.Errors().size(), 1u) << c.yaml << (tw.Errors().empty() ? "" : tw.Errors()[0].Text());
         auto& e = tw.Errors().front();
         EXPECT_EQ(e.file, "inline");
         EXPECT_EQ(e.line, c.line) << e.Text();
@@ -370,6 +428,109 @@ TEST_F(ContentTest, AnyShapeOfYamlGivesAnErrorAtItsLineNeverAnException) {
         for (auto* r : roots)
             local->Destroy(r);
     }
+}
+
+TEST_F(ContentTest, TheCheckerKnowsTheRoomsRulesAndTheSoundsTheContentDefines) {
+    TempContent dir;
+    dir.Write("Scenes/Initialize.yaml", R"(objects:
+  - name: System
+    children:
+      - name: Sounds
+        children:
+          - name: SE
+            children: [{name: SE_Pirorin}, {name: SE_Pi}]
+)");
+    dir.Write("Rooms/Room.yaml", R"(object:
+  name: Room
+  components:
+    - type: EscSystem
+      escapeID: test
+  children:
+    - name: Lock
+      components: [{type: EscGimmick, solvedSE: "Pirorim"}, {type: EscGimmick, solvedSE: "None"}]
+    - name: Drawer
+      components: [{type: EscArticle}]
+    - name: Lamp
+      components: [{type: Image, raycastTarget: false}, {type: EscToggle}]
+    - name: Coin
+      components: [{type: NullImage}, {type: EscItem}]
+    - name: Dial
+      components:
+        - type: EscGimmickSwitch
+          switches: [{answer: 4, images: ["Dial"]}]
+)");
+    test::TestWorld local(dir.Root());
+    auto errors = local.content().Check(dir.Root());
+    std::vector<std::string> texts;
+    for (auto& e : errors)
+        texts.push_back(e.Text());
+    std::vector<std::string> expected = {
+        "Rooms/Room.yaml:4: Room.EscSystem.onStartView: a room needs the view it shows first",
+        "Rooms/Room.yaml:8: Lock.EscGimmick.solvedSE: no sound named [Pirorim] (did you mean [Pirorin]?)",
+        "Rooms/Room.yaml:10: Drawer.EscArticle: nothing here takes a tap",
+        "Rooms/Room.yaml:12: Lamp.EscToggle: nothing here takes a tap",
+        "Rooms/Room.yaml:14: Coin.EscItem.itemPic: an item needs its close-up picture",
+        "Rooms/Room.yaml:18: Dial.EscGimmickSwitch.switches: switches[0].answer 4 can never be shown: the "
+        "dial has 1",
+    };
+    ASSERT_EQ(texts.size(), expected.size()) << ::testing::PrintToString(texts);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(texts[i].rfind(expected[i], 0), 0u) << texts[i];
+}
+
+TEST_F(ContentTest, CheckTakesAPathAsTheShellGivesItAndSaysWhereItLooked) {
+    TempContent dir;
+    dir.Write("Scenes/Bad.yaml", "objects:\n  - name: A\n    components: [{type: Nope}]\n");
+    test::TestWorld local(dir.Root());
+    auto& c = local.content();
+    // Below the content folder.
+    auto errors = c.Check("Scenes/Bad.yaml");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "Scenes/Bad.yaml");
+    // From the current folder, as a shell completes it.
+    auto keep = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path("Scenes"));
+    errors = c.Check("Bad.yaml");
+    std::filesystem::current_path(keep);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "Scenes/Bad.yaml") << "named as below the content folder";
+    errors = c.Check("Scenes/Nothing.yaml");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("looked in ["), std::string::npos) << errors[0].Text();
+    EXPECT_NE(errors[0].message.find(dir.Path("Scenes/Nothing.yaml").string()), std::string::npos)
+        << errors[0].Text();
+}
+
+TEST_F(ContentTest, PathsTheFileSystemRefusesAreErrorsNotAborts) {
+    namespace fs = std::filesystem;
+    TempContent dir;
+    std::string longName(300, 'x');
+    dir.Write("Scenes/Long.yaml", "objects:\n  - template: Templates/" + longName + ".yaml\n");
+    fs::create_directories(dir.Path("Templates"));
+    fs::create_symlink("Loop.yaml", dir.Path("Templates/Loop.yaml"));
+    dir.Write("Scenes/Loop.yaml", "objects:\n  - template: Templates/Loop.yaml\n");
+    test::TestWorld local(dir.Root());
+    std::vector<SceneObject*> roots;
+    EXPECT_NO_THROW(local.content().BuildScene("Long", local.world(), roots));
+    EXPECT_NO_THROW(local.content().BuildScene("Loop", local.world(), roots));
+    EXPECT_TRUE(roots.empty());
+    std::vector<engine::ContentError> errors;
+    EXPECT_NO_THROW(errors = local.content().Check(dir.Root()));
+    std::vector<std::string> texts;
+    for (auto& e : errors)
+        texts.push_back(e.Text());
+    auto has = [&](const std::string& _part) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](auto& _t) { return _t.find(_part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Scenes/Long.yaml:2: content file [Templates/" + longName +
+                    ".yaml] can't be read: File name too long"))
+        << ::testing::PrintToString(texts);
+    EXPECT_TRUE(has("Scenes/Loop.yaml:2: content file [Templates/Loop.yaml] can't be read: Too many levels "
+                    "of symbolic links"))
+        << ::testing::PrintToString(texts);
+    EXPECT_TRUE(has("Templates/Loop.yaml: can't read this file: Too many levels of symbolic links"))
+        << ::testing::PrintToString(texts);
 }
 
 TEST_F(ContentTest, AssetPathsStayInsideTheContentFolder) {

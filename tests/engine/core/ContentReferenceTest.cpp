@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Content.h"
+#include "engine/core/Reference.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// The component reference is written from the field declarations; the checked-in page must be what
+// the program writes today, or authors read about fields that no longer are.
+TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeIsDescribed) {
+    test::TestWorld tw;
+    auto& registry = tw.content().Registry();
+    for (auto& name : registry.TypeNames())
+        EXPECT_FALSE(registry.Description(name).empty()) << name << " has no description";
+    std::string written = engine::ComponentReference(registry);
+    std::ifstream in(ESCAPE_DEFAULT_CONTENT "/../docs/reference.md", std::ios::binary);
+    std::stringstream checkedIn;
+    checkedIn << in.rdbuf();
+    EXPECT_TRUE(written == checkedIn.str())
+        << "docs/reference.md is out of date: run escape-game --reference docs/reference.md";
+}
+
+TEST(ContentReference, FieldsShowTheirKindDefaultAndRange) {
+    test::TestWorld tw;
+    std::string page = engine::ComponentReference(tw.content().Registry());
+    for (const char* row : {
+             "| `delayTime` | number | 0.1 | ≥ 0 |",
+             "| `mode` | enumeration | Action | Action, Branch |",
+             "| `solvedSE` | sound name | empty |",
+             "| `spriteNumbers` | list of asset path | 10 entries |",
+             "| `maxValue` | number | 1 | finite; not below minValue |",
+             "| `onStartView` | reference to EscActionView | none |",
+             "| `talks[].face` | enumeration | Normal1 |",
+         })
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    EXPECT_NE(page.find("only TopToBottom scrolls"), std::string::npos);
+    EXPECT_NE(page.find("Methods that calls can name: `Execute`"), std::string::npos);
+}
+
+} // namespace

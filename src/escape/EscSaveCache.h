@@ -91,6 +91,8 @@ class EscSaveCache : public engine::Component {
     std::unordered_map<const EscObject*, std::string> keyOfEsc;
     // Set once this room's record was deleted (a chapter ended): nothing may write it again.
     bool recordDeleted = false;
+    // Runs in progress of each listed action and gimmick.
+    std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
 
     std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path);

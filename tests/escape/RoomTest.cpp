@@ -118,7 +118,7 @@ TEST_F(Room, TheToggleRingPassesOnAndRunsTheActiveAction) {
     ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp3")));
     EXPECT_TRUE(lamp(1)->isOn); // round the ring
     EXPECT_EQ(lamp(1)->GetState(), game::StateValue(true));
-    lamp(1)->SetState(game::StateValue(false));
+    lamp(1)->Restore(game::StateValue(false));
     EXPECT_FALSE(lamp(1)->isOn);
 }
 

@@ -1,22 +1,49 @@
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "engine/core/Ref.h"
 #include "escape/EscSaveCache.h"
 
 namespace game {
 
-// Reports an action to the state cache as running for as long as it lives. Held inside a routine, it
-// also ends the report when the routine is cut off (its object deactivated), so saves never stay held.
+// Reports one run of an action to the state cache as running for as long as it lives. Held inside a
+// routine (or handed to one as its argument, so that it also ends when the routine cannot start), it
+// ends the report when the routine is cut off (its object deactivated), so saves never stay held.
 class ActionReport {
   public:
     explicit ActionReport(EscAction* _action) : action_(_action) { EscSaveCache::StartAction(_action); }
-    ~ActionReport() {
-        if (auto* a = action_.get()) EscSaveCache::EndAction(a);
-    }
+    ~ActionReport() { End(); }
+    ActionReport(ActionReport&& _other) noexcept : action_(std::exchange(_other.action_, {})) {}
     ActionReport(const ActionReport&) = delete;
     ActionReport& operator=(const ActionReport&) = delete;
+    ActionReport& operator=(ActionReport&&) = delete;
+    void End() {
+        if (auto* a = std::exchange(action_, {}).get()) EscSaveCache::EndAction(a);
+    }
 
   private:
     engine::Ref<EscAction> action_;
+};
+
+// Takes back what an effect has done so far when it is cut off before it is done: an effect either
+// completes its consequences or leaves none. Hand it to the routine as an argument, so it also acts
+// when the routine cannot start.
+class Undo {
+  public:
+    explicit Undo(std::function<void()> _undo) : undo_(std::move(_undo)) {}
+    Undo(Undo&& _other) noexcept : undo_(std::exchange(_other.undo_, {})) {}
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    Undo& operator=(Undo&&) = delete;
+    ~Undo() {
+        if (auto undo = std::exchange(undo_, {})) undo();
+    }
+    // The effect got through: nothing to take back.
+    void Done() { undo_ = {}; }
+
+  private:
+    std::function<void()> undo_;
 };
 
 // True when every set gimmick is solved; empty slots are skipped, so none set gives true.

@@ -37,7 +37,9 @@ void DialogMenu::OnClick_Profile() {
 }
 
 void DialogMenu::OnClick_Contact() {
-    StartRoutine(ContactSequence(), "ContactSequence");
+    // A double tap asks once and opens the mail program once.
+    if (contact_.IsRunning()) return;
+    contact_ = StartRoutine(ContactSequence(), "ContactSequence");
 }
 
 engine::Routine DialogMenu::ContactSequence() {
@@ -47,10 +49,15 @@ engine::Routine DialogMenu::ContactSequence() {
     auto* yesNo = YesNo();
     if (!yesNo) co_return;
     waiting_ = true;
-    yesNo->Open(ConfirmContact, [this](bool _yes) {
-        waiting_ = false;
-        answer_ = _yes;
+    // The question may be the system dialog, which outlives this menu's scene: the answer reaches the
+    // menu only while it is there.
+    engine::Ref<DialogMenu> self(this);
+    yesNo->Open(ConfirmContact, [self](bool _yes) {
         AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
+        if (auto* menu = self.get()) {
+            menu->waiting_ = false;
+            menu->answer_ = _yes;
+        }
     });
     co_await While([this] { return waiting_; });
     if (answer_) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "escape/EscSaveCache.h"
@@ -44,6 +45,35 @@ class Undo {
 
   private:
     std::function<void()> undo_;
+};
+
+// Actions asked to open in a dialog that shows another: they wait in order, each reported as running
+// meanwhile, so none is lost and no save falls between them.
+template <class T> class WaitingActions {
+  public:
+    void Add(T* _action) {
+        EscSaveCache::StartAction(_action);
+        list_.emplace_back(_action);
+    }
+    // Opens the waiting ones in order while the dialog is free (_busy false).
+    template <class Busy, class Open> void OpenNext(Busy _busy, Open _open) {
+        while (!_busy() && !list_.empty()) {
+            engine::Ref<T> next = list_.front();
+            list_.erase(list_.begin());
+            if (!next) continue;
+            _open(next.get());
+            EscSaveCache::EndAction(next.get()); // its report from the wait; opening made its own
+        }
+    }
+    // The dialog went away: none of them can open.
+    void Drop() {
+        for (auto& waiting : list_)
+            EscSaveCache::EndAction(waiting.get());
+        list_.clear();
+    }
+
+  private:
+    std::vector<engine::Ref<T>> list_;
 };
 
 // True when every set gimmick is solved; empty slots are skipped, so none set gives true.

@@ -29,6 +29,7 @@ struct Options {
     std::string logFile;
     bool check = false;
     std::string checkPath;
+    std::string saveKeysRoom; // --save-keys: the room file whose save-key list to write
     std::string scriptFile;
     std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {

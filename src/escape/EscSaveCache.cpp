@@ -181,6 +181,26 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
     }
 }
 
+std::vector<std::string> EscSaveCache::SavedKeys(engine::SceneObject* _room) {
+    std::vector<std::string> keys;
+    if (!_room) return keys;
+    auto root = SearchEscObject(_room, "");
+    // The same walk as the maps': the node's own component before its children, in child order.
+    std::vector<const EscCache*> stack{root.get()};
+    while (!stack.empty()) {
+        const EscCache* node = stack.back();
+        stack.pop_back();
+        if (auto* esc = node->esc.get(); esc && !esc->GetState().is_null()) {
+            const std::string key = node->key();
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+        if (node->dic)
+            for (auto it = node->dic->rbegin(); it != node->dic->rend(); ++it)
+                stack.push_back(it->second.get());
+    }
+    return keys;
+}
+
 EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
     auto it = dicEscIndex.find(_key);
     return it == dicEscIndex.end() ? nullptr : dicEsc[it->second].second.get();

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "data/OptionData.h"
+#include "engine/core/Owned.h"
 #include "engine/platform/Device.h"
 #include "frame/SceneSequence.h"
 #include "shell/ContactMail.h"
@@ -49,16 +50,13 @@ engine::Routine DialogMenu::ContactSequence() {
     auto* yesNo = YesNo();
     if (!yesNo) co_return;
     waiting_ = true;
-    // The question may be the system dialog, which outlives this menu's scene: the answer reaches the
-    // menu only while it is there.
-    engine::Ref<DialogMenu> self(this);
-    yesNo->Open(ConfirmContact, [self](bool _yes) {
-        AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
-        if (auto* menu = self.get()) {
-            menu->waiting_ = false;
-            menu->answer_ = _yes;
-        }
-    });
+    // The question may be the system dialog, which outlives this menu's scene: the answer is held by
+    // the menu and dropped once it is gone.
+    yesNo->Open(ConfirmContact, engine::Owned(this, [this](bool _yes) {
+                    waiting_ = false;
+                    answer_ = _yes;
+                    AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
+                }));
     co_await While([this] { return waiting_; });
     if (answer_) {
         ContactMail::OpenMail();

@@ -129,7 +129,8 @@ TEST_F(Room, ABranchArticleFollowsItsGimmicksFlag) {
     ASSERT_TRUE(tw.Tap(P("Views/View3/Box")));
     EXPECT_EQ(Shown(), V{"BoxClosedView"});
     ASSERT_TRUE(tw.Tap(P("UI/BackButton")));
-    tw.Get<game::EscGimmick>(P("Views/View3/Lock"))->flag = true;
+    // The drawer's buttons open the box.
+    tw.Get<game::EscGimmick>(P("Views/DrawerView/Signal"))->flag = true;
     ASSERT_TRUE(tw.Tap(P("Views/View3/Box")));
     EXPECT_EQ(Shown(), V{"BoxOpenView"});
 }
@@ -209,7 +210,7 @@ TEST_F(Room, ThePosterTellsItsMessageAndThePocketShowsItsThings) {
     ASSERT_TRUE(tw.Tap(P("MessDialog/Bezel")));
     ASSERT_TRUE(tw.StepUntil([&] { return !tw.Find(P("MessDialog/Panel"))->ActiveSelf(); }, 2));
 
-    ASSERT_EQ(room->items.size(), 2u);
+    ASSERT_EQ(room->items.size(), 3u) << "the memo, the coins and the key not found yet";
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
     EXPECT_TRUE(room->itemDialog->isOpen());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Keys.h"
+#include "engine/ui/UiSystem.h"
+
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscSystem.h"
@@ -133,6 +136,27 @@ TEST_F(Room, ABranchArticleFollowsItsGimmicksFlag) {
     tw.Get<game::EscGimmick>(P("Views/DrawerView/Signal"))->flag = true;
     ASSERT_TRUE(tw.Tap(P("Views/View3/Box")));
     EXPECT_EQ(Shown(), V{"BoxOpenView"});
+}
+
+TEST_F(Room, ArrowKeysTurnAndEscapeGoesBackFromACloseUpElseToTheMenu) {
+    auto key = [&](int _key) {
+        engine::ui::QueueKey(tw.world(), _key);
+        tw.Step();
+    };
+    key(engine::KeyRight);
+    EXPECT_EQ(Shown(), V{"View2"});
+    key(engine::KeyLeft);
+    EXPECT_EQ(Shown(), V{"View1"});
+    key(engine::KeyEscape);
+    EXPECT_EQ(tw->GetSystem<engine::ui::UiSystem>()->LastTapTarget(), tw.Find(P("UI/MenuButton")))
+        << "no close-up: the menu";
+    ASSERT_TRUE(tw.Tap(P("Views/View1/Drawer")));
+    EXPECT_EQ(Shown(), V{"DrawerView"});
+    key(engine::KeyEscape);
+    EXPECT_EQ(Shown(), V{"View1"}) << "from a close-up Escape goes back";
+    ASSERT_TRUE(tw.Tap(P("Views/View1/Drawer")));
+    key(engine::KeyDown);
+    EXPECT_EQ(Shown(), V{"View1"});
 }
 
 TEST_F(Room, NavigationRunsTheMoveActionButARestoreDoesNot) {

@@ -67,6 +67,7 @@ std::string HelpText() {
            "  --log FILE             also write the log to FILE\n"
            "  --check [PATH]         validate content files (a file or folder) and exit\n"
            "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
+           "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
            "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
            "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
            "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
@@ -145,6 +146,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
         } else if (a == "--check") {
             _o.check = true;
             if (i + 1 < _argc && std::string(_argv[i + 1]).rfind("--", 0) != 0) _o.checkPath = _argv[++i];
+        } else if (a == "--save-keys") {
+            if (!need(i, a, _o.saveKeysRoom)) return false;
         } else if (a == "--script") {
             if (!need(i, a, _o.scriptFile)) return false;
         } else if (a == "--scene") {

@@ -31,6 +31,7 @@ struct Options {
     std::string checkPath;
     // Writes the component reference for authors there and exits.
     std::string referenceFile;
+    std::string saveKeysRoom; // --save-keys: the room file whose save-key list to write
     std::string scriptFile;
     std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {

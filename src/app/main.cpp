@@ -25,6 +25,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
+#include "escape/EscSaveKeys.h"
 #include "frame/GameTypes.h"
 #include "frame/SceneInitialize.h"
 
@@ -35,6 +36,7 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Content content(_root);
     game::RegisterGameTypes(content);
     auto errors = content.Check(_o.checkPath.empty() ? _root : _o.checkPath);
+    game::EscSaveKeys::Check(content, _o.checkPath.empty() ? _root : _o.checkPath, errors);
     for (auto& e : errors)
         std::printf("%s\n", e.Text().c_str());
     if (errors.empty())
@@ -56,6 +58,16 @@ int WriteReference(const app::Options& _o, const std::string& _root) {
     }
     std::printf("reference written: %s\n", _o.referenceFile.c_str());
     return 0;
+}
+
+int RunSaveKeys(const app::Options& _o, const std::string& _root) {
+    engine::Log::SetConsole(false);
+    engine::Content content(_root);
+    game::RegisterGameTypes(content);
+    std::string message;
+    bool made = game::EscSaveKeys::Make(content, _o.saveKeysRoom, message);
+    std::printf("%s\n", message.c_str());
+    return made ? 0 : 1;
 }
 
 // The device profile of the options, if one was given: its size, safe area and density.
@@ -171,6 +183,7 @@ int main(int _argc, char** _argv) {
     std::string root = FindContent(o.contentDir);
     if (o.check) return RunCheck(o, root);
     if (!o.referenceFile.empty()) return WriteReference(o, root);
+    if (!o.saveKeysRoom.empty()) return RunSaveKeys(o, root);
     if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
         std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
         return 66;

@@ -181,6 +181,14 @@ void AudioManager::UpdateVolume() {
     if (!self) return;
     for (auto& [slot, source] : self->bgmSources)
         if (source) source->SetVolume(bgmVolume * masterVolume);
+    // A running fade goes on towards (or gives back after its stop) the new volume, not the old one.
+    for (auto& [slot, fade] : self->bgmFade)
+        fade.cacheVoludme = bgmVolume * masterVolume;
+}
+
+float AudioManager::FadeVolume(const std::string& _slot, bool _isPlay, float _started) const {
+    auto it = bgmFade.find(_slot);
+    return it != bgmFade.end() && it->second.isPlay == _isPlay ? it->second.cacheVoludme : _started;
 }
 
 bool AudioManager::IsFading(const std::string& _slot) {
@@ -230,10 +238,11 @@ engine::Routine AudioManager::FadePlay(std::string _slot, engine::Ref<AudioSourc
     do {
         co_await engine::wait::NextFrame();
         elapsed += float(GetWorld().GetTime().deltaTime);
-        if (auto* audio = _audio.get()) audio->SetVolume(_volume * Clamp01(elapsed / _fade_time));
+        if (auto* audio = _audio.get())
+            audio->SetVolume(FadeVolume(_slot, true, _volume) * Clamp01(elapsed / _fade_time));
     } while (elapsed <= _fade_time);
     co_await engine::wait::NextFrame();
-    if (auto* audio = _audio.get()) audio->SetVolume(_volume);
+    if (auto* audio = _audio.get()) audio->SetVolume(FadeVolume(_slot, true, _volume));
     bgmFade.erase(_slot);
 }
 
@@ -243,13 +252,14 @@ engine::Routine AudioManager::FadeStop(std::string _slot, engine::Ref<AudioSourc
     do {
         co_await engine::wait::NextFrame();
         elapsed += float(GetWorld().GetTime().deltaTime);
-        if (auto* audio = _audio.get()) audio->SetVolume(start * (1 - elapsed / _fade_time));
+        if (auto* audio = _audio.get())
+            audio->SetVolume(FadeVolume(_slot, false, start) * (1 - elapsed / _fade_time));
     } while (elapsed <= _fade_time);
     if (auto* audio = _audio.get()) audio->SetVolume(0);
     co_await engine::wait::NextFrame();
     if (auto* audio = _audio.get()) {
         audio->Stop();
-        audio->SetVolume(start);
+        audio->SetVolume(FadeVolume(_slot, false, start));
     }
     bgmFade.erase(_slot);
 }

@@ -59,6 +59,9 @@ class AudioManager : public Singleton<AudioManager> {
                              float _fade_time);
     engine::Routine FadeStop(std::string _slot, engine::Ref<AudioSource> _audio, float _fade_time);
     engine::Routine DestroyAfter(engine::Ref<engine::SceneObject> _copy, double _seconds);
+    // The volume a running fade of the slot heads for (fade-in) or gives back (fade-out): the option
+    // volume when it changed during the fade, else what the fade started with.
+    float FadeVolume(const std::string& _slot, bool _isPlay, float _started) const;
     // Clears the effects of earlier frames from playSeBuffer.
     void ForgetEarlierFrames();
 

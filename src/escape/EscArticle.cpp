@@ -72,9 +72,9 @@ void EscToggle::OnClick() {
     SaveState();
 }
 
-void EscToggle::SetState(const StateValue& _obj) {
-    bool on = isOn;
-    if (StateBool(_obj, on)) Refresh(on);
+void EscToggle::State(StateVisitor& _s) {
+    if (authoredOn_ < 0) authoredOn_ = isOn ? 1 : 0;
+    _s.Bool(nullptr, isOn, authoredOn_ == 1);
 }
 
 } // namespace game

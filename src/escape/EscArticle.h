@@ -43,8 +43,9 @@ class EscToggle : public EscObject {
     void OnCreate() override;
     void Refresh(bool _isOn);
     void OnClick();
-    StateValue GetState() override { return isOn; }
-    void SetState(const StateValue& _obj) override;
+    // A damaged record leaves the toggle as the room was built, so one of its ring can still be tapped.
+    void State(StateVisitor& _s) override;
+    void OnStateRestored() override { Refresh(isOn); }
     void Fields(engine::FieldVisitor& _v) override {
         _v("isOn", isOn);
         _v("nextToggle", nextToggle);
@@ -52,6 +53,10 @@ class EscToggle : public EscObject {
         _v("sameImages", sameImages);
         _v("conditionView", conditionView);
     }
+
+  private:
+    // isOn as authored: taken the first time the state is declared, before any restore.
+    int authoredOn_ = -1;
 };
 
 // True when the list is empty or holds the room's active view: the view condition of taps.

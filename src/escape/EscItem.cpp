@@ -1,8 +1,9 @@
 #include "escape/EscItem.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
-#include "data/MiniAccessor.h"
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscSystem.h"
@@ -74,31 +75,19 @@ void EscItem::GetItem(int _count) {
 }
 
 void EscItem::PutItem() {
-    count = text ? count - 1 : 0;
+    // Never below none: a negative count would keep the next one found hidden.
+    count = text ? std::max(0, count - 1) : 0;
     countChanged_ = true;
     selected = false;
     Refresh();
     SaveState();
 }
 
-StateValue EscItem::GetState() {
-    StateValue state = StateValue::object();
-    state["count"] = count;
-    state["selected"] = selected;
-    return state;
-}
-
-void EscItem::SetState(const StateValue& _obj) {
-    if (_obj.is_object()) {
-        count = MiniAccessor::GetValue<int32_t>(_obj, "count", 0);
-        selected = MiniAccessor::GetValue<bool>(_obj, "selected", false);
-    } else {
-        Debug::LogWarning("EscItem state is not an object [" + Object()->Path() + "]");
-        count = 0;
-        selected = false;
-    }
-    countChanged_ = true;
-    Refresh();
+void EscItem::State(StateVisitor& _s) {
+    // A damaged count holds nothing: it must not hand out things the player never found.
+    _s.Int("count", count, 0, 0, INT32_MAX);
+    _s.Bool("selected", selected, false);
+    if (_s.Reading()) countChanged_ = true;
 }
 
 void EscItemDialog::OnCreate() {

@@ -20,8 +20,8 @@ class EscItem : public EscObject {
     void Initialize();
     void OnClick();
     void Refresh();
-    StateValue GetState() override;
-    void SetState(const StateValue& _obj) override;
+    void State(StateVisitor& _s) override;
+    void OnStateRestored() override { Refresh(); }
 
     void OnCreate() override;
     void OnEnable() override;

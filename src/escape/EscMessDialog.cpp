@@ -24,6 +24,7 @@ void EscMessDialog::OnCreate() {
 
 void EscMessDialog::OnDisable() {
     // Routines die with the object; a message cut short must not keep blocking the automatic save.
+    pending_.Drop();
     if (!showing_) return;
     showing_ = false;
     ShowDialog(false);
@@ -33,21 +34,19 @@ void EscMessDialog::OnDisable() {
 void EscMessDialog::Open(EscActionMess* _mess) {
     if (!_mess) return;
     if (showing_) {
-        // Another message took over before this one closed: drop the old one's running report.
-        StopRoutine("OpenAnim");
-        StopRoutine("TextAnim");
-        StopRoutine("CloseAnim");
-        StopRoutine(iteAuto);
-        iteAuto = {};
-        EscSaveCache::EndAction(mess.get());
-        showing_ = false;
-    }
-    if (_mess->messages.empty()) {
-        Debug::LogWarning("EscActionMess has no messages [" + _mess->Object()->Path() + "]");
-        if (auto* a = _mess->preAction.get()) a->Execute();
-        if (auto* a = _mess->postAction.get()) a->Execute();
+        // One message at a time: the next one waits for this one to close (and its follow-up to run),
+        // reported as running meanwhile, so neither is lost and no save falls in between.
+        pending_.Add(_mess);
         return;
     }
+    auto skip = [&](const char* _why) {
+        Debug::LogWarning(std::string(_why) + " [" + _mess->Object()->Path() + "]");
+        if (auto* a = _mess->preAction.get()) a->Execute();
+        if (auto* a = _mess->postAction.get()) a->Execute();
+    };
+    if (_mess->messages.empty()) return skip("EscActionMess has no messages");
+    // A dialog that cannot be shown would report the message running for ever.
+    if (!IsLive()) return skip("message dialog is hidden, message passed by");
     EscSaveCache::StartAction(_mess);
     showing_ = true;
     mess = _mess;
@@ -163,6 +162,11 @@ engine::Routine EscMessDialog::CloseAnim() {
     EscSaveCache::EndAction(m);
     if (m)
         if (auto* a = m->postAction.get()) a->Execute();
+    OpenPending();
+}
+
+void EscMessDialog::OpenPending() {
+    pending_.OpenNext([this] { return showing_; }, [this](EscActionMess* _next) { Open(_next); });
 }
 
 engine::Routine EscMessDialog::AutoAnim() {

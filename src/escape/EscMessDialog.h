@@ -1,10 +1,12 @@
 #pragma once
 #include <limits>
+#include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
 #include "escape/EscObject.h"
+#include "escape/actions/ActionReport.h"
 
 namespace game {
 
@@ -60,8 +62,12 @@ class EscMessDialog : public engine::Component {
     engine::Routine TextAnim();
     engine::Routine CloseAnim();
     engine::Routine AutoAnim();
+    // Opens the first waiting message once none shows.
+    void OpenPending();
     // From Open to the end of the closing: the message is reported as a running action.
     bool showing_ = false;
+    // Messages opened while another showed, in order.
+    WaitingActions<EscActionMess> pending_;
 };
 
 } // namespace game

@@ -1,28 +1,31 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
+#include "escape/EscState.h"
 
 namespace game {
-
-// A state value: none, boolean, integer, fraction, text, list or map, as the save format holds them.
-using StateValue = nlohmann::ordered_json;
 
 // Base of every room component whose state is saved with an escape in progress.
 class EscObject : public engine::Component {
   public:
-    // The state to save; none means there is nothing to save.
-    virtual StateValue GetState() { return nullptr; }
-    // Restores a saved state (as decoded JSON: integers arrive as 64-bit, maps in document order).
-    virtual void SetState(const StateValue& _obj) { (void)_obj; }
+    // The state to save; none means there is nothing to save. Written from the State declaration.
+    virtual StateValue GetState();
+    // Takes a saved state back (as decoded JSON: integers arrive as 64-bit, maps in document order) by
+    // the State declaration. The displays follow in OnStateRestored.
+    virtual void SetState(const StateValue& _obj);
     // Records this component's current state in the cache and asks for a save.
     virtual void SaveState();
 
-  protected:
-    // Reads a saved state of the expected kind; a state of another kind is a warning and changes nothing.
-    bool StateBool(const StateValue& _obj, bool& _out) const;
-    bool StateInt(const StateValue& _obj, int& _out) const;
+    // The one declaration of this component's saved state (none by default).
+    virtual void State(StateVisitor& _s) { (void)_s; }
+    // Runs once the whole room has taken its saved states back: show what the state says.
+    virtual void OnStateRestored() {}
+    // SetState, then OnStateRestored: one component restored on its own.
+    void Restore(const StateValue& _obj);
+
+  private:
+    // Members of the saved map that this build does not know, written again unchanged.
+    StateValue keptMembers_;
 };
 
 // Base of every action: does one thing when executed.

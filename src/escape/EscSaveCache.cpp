@@ -5,7 +5,6 @@
 #include "data/SaveData.h"
 #include "escape/EscActionView.h"
 #include "escape/EscSystem.h"
-#include "escape/actions/EscActionDisp.h"
 #include "escape/gimmicks/EscGimmick.h"
 #include "frame/GameTime.h"
 
@@ -13,13 +12,24 @@ namespace game {
 
 namespace {
 
-// Reports a running (or finished) action or gimmick; entries whose component is gone can never end,
-// so they are dropped rather than left holding saves back.
-template <class T> void Report(std::vector<engine::Ref<T>>& _list, bool& _wait, T* _item, bool _running) {
-    std::erase_if(_list, [&](const engine::Ref<T>& _r) { return !_r || (!_running && _r.get() == _item); });
-    if (_running &&
-        std::none_of(_list.begin(), _list.end(), [&](const auto& _r) { return _r.get() == _item; })) {
-        _list.emplace_back(_item);
+// Reports one run of an action or gimmick starting or ending. The list holds each once, but every run
+// is counted: a timer started again while it runs stays on the list until its last run ends. Entries
+// whose component is gone can never end, so they are dropped rather than left holding saves back.
+template <class T>
+void Report(std::vector<engine::Ref<T>>& _list, std::unordered_map<const void*, int>& _runs, bool& _wait,
+            T* _item, bool _running) {
+    std::erase_if(_list, [](const engine::Ref<T>& _r) { return !_r; });
+    std::erase_if(_runs, [&](const auto& _entry) {
+        return std::none_of(_list.begin(), _list.end(),
+                            [&](const auto& _r) { return _r.get() == _entry.first; });
+    });
+    auto listed = std::find_if(_list.begin(), _list.end(), [&](const auto& _r) { return _r.get() == _item; });
+    if (_running) {
+        if (listed == _list.end()) _list.emplace_back(_item);
+        ++_runs[_item];
+    } else if (listed != _list.end() && --_runs[_item] <= 0) {
+        _runs.erase(_item);
+        _list.erase(listed);
     }
     _wait = !_list.empty();
 }
@@ -60,19 +70,22 @@ void EscSaveCache::AutoSave(const std::vector<EscObject*>& _escs) {
 }
 
 void EscSaveCache::StartAction(EscAction* _action) {
-    if (auto* cache = Live()) Report(cache->listAction, cache->waitAction, _action, true);
+    if (auto* cache = Live()) Report(cache->listAction, cache->actionRuns_, cache->waitAction, _action, true);
 }
 
 void EscSaveCache::EndAction(EscAction* _action) {
-    if (auto* cache = Live()) Report(cache->listAction, cache->waitAction, _action, false);
+    if (auto* cache = Live())
+        Report(cache->listAction, cache->actionRuns_, cache->waitAction, _action, false);
 }
 
 void EscSaveCache::StartGimmick(EscGimmick* _gimmick) {
-    if (auto* cache = Live()) Report(cache->listGimmick, cache->waitGimmick, _gimmick, true);
+    if (auto* cache = Live())
+        Report(cache->listGimmick, cache->gimmickRuns_, cache->waitGimmick, _gimmick, true);
 }
 
 void EscSaveCache::EndGimmick(EscGimmick* _gimmick) {
-    if (auto* cache = Live()) Report(cache->listGimmick, cache->waitGimmick, _gimmick, false);
+    if (auto* cache = Live())
+        Report(cache->listGimmick, cache->gimmickRuns_, cache->waitGimmick, _gimmick, false);
 }
 
 void EscSaveCache::SaveBGM(const std::string& _bgmName) {
@@ -166,6 +179,26 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
         for (const auto& [name, child] : *_node.dic)
             AnalyticsEscCache(*child);
     }
+}
+
+std::vector<std::string> EscSaveCache::SavedKeys(engine::SceneObject* _room) {
+    std::vector<std::string> keys;
+    if (!_room) return keys;
+    auto root = SearchEscObject(_room, "");
+    // The same walk as the maps': the node's own component before its children, in child order.
+    std::vector<const EscCache*> stack{root.get()};
+    while (!stack.empty()) {
+        const EscCache* node = stack.back();
+        stack.pop_back();
+        if (auto* esc = node->esc.get(); esc && !esc->GetState().is_null()) {
+            const std::string key = node->key();
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+        if (node->dic)
+            for (auto it = node->dic->rbegin(); it != node->dic->rend(); ++it)
+                stack.push_back(it->second.get());
+    }
+    return keys;
 }
 
 EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
@@ -268,8 +301,9 @@ bool EscSaveCache::Load() {
     for (const auto& [key, state] : dicCache.items()) {
         if (auto* esc = FindEsc(key)) esc->SetState(state);
     }
+    // Once every state is back (a display may follow gimmicks restored after it), each shows its own.
     for (const auto& [key, esc] : dicEsc) {
-        if (auto* disp = dynamic_cast<EscActionDisp*>(esc.get())) disp->Refresh();
+        if (auto* e = esc.get()) e->OnStateRestored();
     }
     const std::string viewKey = SaveData::GetString(KeyCacheActiveView);
     if (auto* view = dynamic_cast<EscActionView*>(FindEsc(viewKey))) view->Execute();

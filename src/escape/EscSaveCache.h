@@ -75,6 +75,9 @@ class EscSaveCache : public engine::Component {
     void DeleteCache();
     void StopAutoSave() { saveFlag = false; }
 
+    // The keys a cache of that room saves (its components with a state), in tree pre-order.
+    static std::vector<std::string> SavedKeys(engine::SceneObject* _room);
+
     // key -> component, in tree pre-order.
     const std::vector<std::pair<std::string, engine::Ref<EscObject>>>& DicEsc() const { return dicEsc; }
     // Writes so far (tests and benchmarks).
@@ -91,9 +94,11 @@ class EscSaveCache : public engine::Component {
     std::unordered_map<const EscObject*, std::string> keyOfEsc;
     // Set once this room's record was deleted (a chapter ended): nothing may write it again.
     bool recordDeleted = false;
+    // Runs in progress of each listed action and gimmick.
+    std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
 
-    std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path);
+    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path);
     void RefreshDic();
     void AnalyticsEscCache(const EscCache& _node);
     void UpdateState(EscObject* _esc);

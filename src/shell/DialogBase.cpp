@@ -74,7 +74,8 @@ engine::Routine DialogBase::CloseAnim() {
             if (auto* p = panel.get()) p->SetActive(false);
             Closed();
             co_await NextFrame();
-            if (auto* b = bezel.get()) b->Object()->SetActive(false);
+            // Reopened from its own callback, the dialog keeps its backdrop: taps must not go through.
+            if (auto* b = bezel.get(); b && !isOpen()) b->Object()->SetActive(false);
             co_return;
         }
         co_await NextFrame();

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "data/OptionData.h"
+#include "engine/core/Owned.h"
 #include "engine/platform/Device.h"
 #include "frame/SceneSequence.h"
 #include "shell/ContactMail.h"
@@ -37,7 +38,9 @@ void DialogMenu::OnClick_Profile() {
 }
 
 void DialogMenu::OnClick_Contact() {
-    StartRoutine(ContactSequence(), "ContactSequence");
+    // A double tap asks once and opens the mail program once.
+    if (contact_.IsRunning()) return;
+    contact_ = StartRoutine(ContactSequence(), "ContactSequence");
 }
 
 engine::Routine DialogMenu::ContactSequence() {
@@ -47,11 +50,13 @@ engine::Routine DialogMenu::ContactSequence() {
     auto* yesNo = YesNo();
     if (!yesNo) co_return;
     waiting_ = true;
-    yesNo->Open(ConfirmContact, [this](bool _yes) {
-        waiting_ = false;
-        answer_ = _yes;
-        AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
-    });
+    // The question may be the system dialog, which outlives this menu's scene: the answer is held by
+    // the menu and dropped once it is gone.
+    yesNo->Open(ConfirmContact, engine::Owned(this, [this](bool _yes) {
+                    waiting_ = false;
+                    answer_ = _yes;
+                    AudioManager::PlaySE(_yes ? "Pi" : "Bu", 1.0f);
+                }));
     co_await While([this] { return waiting_; });
     if (answer_) {
         ContactMail::OpenMail();

@@ -33,6 +33,7 @@ class DialogMenu : public DialogBase {
     engine::Routine ContactSequence();
     bool waiting_ = false;
     bool answer_ = false;
+    engine::RoutineHandle contact_;
 };
 
 // The options: music and effect volumes, vibration; written through as the controls move, saved on close.

@@ -43,6 +43,7 @@ void DialogMessageOK::Open(const std::string& _title, const std::string& _messag
 
 void DialogMessageOK::Refresh(const std::string& _title, const std::string& _message,
                               const std::string& _button) {
+    answered_ = false;
     SetInteractable(buttonOK, true);
     SetInteractable(buttonBezel, enableBezelOK);
     SetText(title, _title);
@@ -52,6 +53,9 @@ void DialogMessageOK::Refresh(const std::string& _title, const std::string& _mes
 }
 
 void DialogMessageOK::OnClickOK() {
+    // One opening, one answer: a second tap while it closes (a double tap, the backdrop) is no answer.
+    if (answered_) return;
+    answered_ = true;
     if (!okSE.empty()) PlayDialogSE(okSE);
     Close();
 }
@@ -62,6 +66,7 @@ void DialogMessageOK::OnClickBezel() {
 
 void DialogMessageOK::Close() {
     SetInteractable(buttonOK, false);
+    SetInteractable(buttonBezel, false);
     StartRoutine(CloseAnim(), "CloseAnim");
 }
 
@@ -101,6 +106,7 @@ void DialogMessageYesNo::Open(const std::string& _title, const std::string& _mes
 }
 
 void DialogMessageYesNo::Refresh(const std::string& _title, const std::string& _message) {
+    answered_ = false;
     SetInteractable(buttonYes, true);
     SetInteractable(buttonNo, true);
     SetInteractable(buttonBezel, enableBezelButton);
@@ -110,14 +116,20 @@ void DialogMessageYesNo::Refresh(const std::string& _title, const std::string& _
 }
 
 void DialogMessageYesNo::OnClickYes() {
-    clickYes = true;
-    if (!yesSE.empty()) PlayDialogSE(yesSE);
-    Close();
+    Answer(true);
 }
 
 void DialogMessageYesNo::OnClickNo() {
-    clickYes = false;
-    if (!noSE.empty()) PlayDialogSE(noSE);
+    Answer(false);
+}
+
+void DialogMessageYesNo::Answer(bool _yes) {
+    // One opening, one answer: the backdrop or a second tap during the closing changes nothing.
+    if (answered_) return;
+    answered_ = true;
+    clickYes = _yes;
+    const std::string& se = _yes ? yesSE : noSE;
+    if (!se.empty()) PlayDialogSE(se);
     Close();
 }
 
@@ -132,6 +144,7 @@ void DialogMessageYesNo::OnClickBezel() {
 void DialogMessageYesNo::Close() {
     SetInteractable(buttonYes, false);
     SetInteractable(buttonNo, false);
+    SetInteractable(buttonBezel, false);
     StartRoutine(CloseAnim(), "CloseAnim");
 }
 

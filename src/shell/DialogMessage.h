@@ -31,6 +31,7 @@ class DialogMessageOK : public DialogBase {
 
   private:
     void Refresh(const std::string& _title, const std::string& _message, const std::string& _button);
+    bool answered_ = false;
 };
 
 // A question with Yes and No; the callback gets true only for Yes.
@@ -58,6 +59,8 @@ class DialogMessageYesNo : public DialogBase {
 
   private:
     void Refresh(const std::string& _title, const std::string& _message);
+    void Answer(bool _yes);
+    bool answered_ = false;
 };
 
 // Holds one of each general dialog for system-wide use.

@@ -69,6 +69,7 @@ void EscTalkDialog::OnCreate() {
 
 void EscTalkDialog::OnDisable() {
     // Routines die with the object; a talk cut short must not keep blocking the automatic save.
+    pending_.Drop();
     if (!showing_) return;
     showing_ = false;
     isTalk = false;
@@ -78,6 +79,18 @@ void EscTalkDialog::OnDisable() {
 
 void EscTalkDialog::Open(EscActionTalk* _talk) {
     if (!_talk) return;
+    if (showing_) {
+        // One talk at a time: this one waits until the talk on screen has closed (its follow-up run),
+        // reported as running meanwhile.
+        pending_.Add(_talk);
+        return;
+    }
+    if (!IsLive()) {
+        // A dialog that cannot be shown would report the talk running for ever.
+        Debug::LogWarning("talk dialog is hidden, talk passed by [" + _talk->Object()->Path() + "]");
+        if (auto* a = _talk->postAction.get()) a->Execute();
+        return;
+    }
     Debug::Log("talk open [" + _talk->Object()->Path() + "]");
     EscSaveCache::StartAction(_talk);
     auto* room = EscSystem::instance.get();
@@ -102,7 +115,7 @@ void EscTalkDialog::Open(EscActionTalk* _talk) {
 void EscTalkDialog::Close() {
     isTalk = false;
     closing_ = true;
-    StartRoutine(CloseAnim(), "CloseAnim");
+    StartRoutine(CloseAnim(talk), "CloseAnim");
 }
 
 void EscTalkDialog::Refresh() {
@@ -153,7 +166,8 @@ void EscTalkDialog::OnClickSkip() {
 void EscTalkDialog::OnClickLog() {
     if (!isTalk) return;
     AudioManager::PlaySE("Moth", 1);
-    if (auto* room = EscSystem::instance.get()) room->OpenActiveTalkLog(talkIdx, msgIdx);
+    // The message on screen, also while the next one is on its way (the indices have moved on then).
+    if (auto* room = EscSystem::instance.get()) room->OpenActiveTalkLog(shownTalkIdx_, shownMsgIdx_);
 }
 
 void EscTalkDialog::OnClickSkipCancel() {
@@ -217,6 +231,8 @@ void EscTalkDialog::SetModeControls() {
 
 void EscTalkDialog::ProcMessage(const EscTalkData& _data) {
     msgIdx = 0;
+    shownTalkIdx_ = talkIdx;
+    shownMsgIdx_ = 0;
     auto* chara = _data.chara.get();
     if (!chara) Debug::LogWarning("talk entry has no character " + Where(talk.get(), talkIdx));
     if (_data.messages.empty()) Debug::LogWarning("talk entry has no messages " + Where(talk.get(), talkIdx));
@@ -234,6 +250,8 @@ void EscTalkDialog::ProcMessage(const EscTalkData& _data) {
 
 void EscTalkDialog::SetMessage() {
     Refresh();
+    shownTalkIdx_ = talkIdx;
+    shownMsgIdx_ = msgIdx;
 }
 
 void EscTalkDialog::ProcStill(const EscTalkData& _data) {
@@ -355,7 +373,7 @@ engine::Routine EscTalkDialog::OpenAnim() {
     textTime = Now();
 }
 
-engine::Routine EscTalkDialog::CloseAnim() {
+engine::Routine EscTalkDialog::CloseAnim(engine::Ref<EscActionTalk> _ended) {
     SetInteractable(false);
     for (int k = 10; k >= 0; --k) {
         SetAlpha(float(k) / 10);
@@ -367,8 +385,8 @@ engine::Routine EscTalkDialog::CloseAnim() {
     auto* room = EscSystem::instance.get();
     if (room) SetActiveOf(room->itemRoot.get(), true);
     if (room) room->SetButtonsActive(true);
-    // Kept aside: a follow-up talk opened by the post-action replaces `talk`.
-    auto* ended = talk.get();
+    // The talk that closes, whatever the post-action opens next.
+    auto* ended = _ended.get();
     if (room) room->EndTalk(ended);
     ResetFigureAlpha();
     showing_ = false;
@@ -377,7 +395,12 @@ engine::Routine EscTalkDialog::CloseAnim() {
         if (auto* a = ended->postAction.get()) a->Execute();
     }
     EscSaveCache::EndAction(ended);
+    OpenPending();
     co_await engine::wait::NextFrame();
+}
+
+void EscTalkDialog::OpenPending() {
+    pending_.OpenNext([this] { return showing_; }, [this](EscActionTalk* _next) { Open(_next); });
 }
 
 engine::Routine EscTalkDialog::TextAnim(bool _next) {

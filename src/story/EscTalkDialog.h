@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
+#include "escape/actions/ActionReport.h"
 #include "story/EscTalkData.h"
 
 namespace game {
@@ -96,7 +97,9 @@ class EscTalkDialog : public engine::Component {
 
     engine::Routine ProcTalk();
     engine::Routine OpenAnim();
-    engine::Routine CloseAnim();
+    engine::Routine CloseAnim(engine::Ref<EscActionTalk> _ended);
+    // Opens the first waiting talk once none shows.
+    void OpenPending();
     engine::Routine TextAnim(bool _next);
     // The Auto and Skip routines: one loop, told apart by their mode.
     engine::Routine ReadMessage(Mode _mode);
@@ -110,6 +113,10 @@ class EscTalkDialog : public engine::Component {
     // Set by Close, so an opening that ran through a script without messages stops there.
     bool closing_ = false;
     engine::RoutineHandle textAnim_;
+    // Talks opened while another showed, in order.
+    WaitingActions<EscActionTalk> pending_;
+    // The entry and message on screen (the log opens at them).
+    int32_t shownTalkIdx_ = 0, shownMsgIdx_ = 0;
 };
 
 } // namespace game

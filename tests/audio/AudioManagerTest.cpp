@@ -239,6 +239,27 @@ TEST_F(AudioManagerTest, FadeOutFallsLinearlyStopsAndKeepsThePlayingVolume) {
     EXPECT_FLOAT_EQ(bgm->Volume(), 0.7f) << "a restart plays at the volume from before the fade";
 }
 
+TEST_F(AudioManagerTest, AMusicOptionChangedDuringAFadeIsWhereTheFadeEnds) {
+    // The player moves the music slider while the music fades in, then while it fades out.
+    AudioManager::PlayBGM("BGM0", "01-Home", true, 1.0f, 0.7f);
+    AudioSource* bgm = Slot("BGM0");
+    tw.Step(10);
+    AudioManager::bgmVolume = 0.3f;
+    AudioManager::UpdateVolume();
+    FadeVolumes("BGM0");
+    EXPECT_FLOAT_EQ(bgm->Volume(), 0.3f) << "the fade-in ends at the new volume";
+
+    AudioManager::StopBGM("BGM0", 0.7f);
+    tw.Step(10);
+    AudioManager::bgmVolume = 0.9f;
+    AudioManager::UpdateVolume();
+    auto seen = FadeVolumes("BGM0");
+    EXPECT_FALSE(bgm->IsPlaying());
+    EXPECT_LE(seen[1], 0.9f);
+    EXPECT_FLOAT_EQ(bgm->Volume(), 0.9f) << "the volume given back after the stop is the new one";
+    AudioManager::bgmVolume = 0.7f;
+}
+
 TEST_F(AudioManagerTest, ANewStartCutsTheRunningFade) {
     AudioManager::PlayBGM("BGM0", "01-Home");
     AudioSource* bgm = Slot("BGM0");

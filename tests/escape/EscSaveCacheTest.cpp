@@ -159,6 +159,10 @@ TEST_F(SaveCache, AutomaticSavesWaitForRunningActionsAndGimmicksAndCoalesce) {
     EXPECT_EQ(cache->SaveCount(), 1u);
     EscSaveCache::EndAction(action);
     Step(2);
+    EXPECT_EQ(cache->SaveCount(), 1u) << "each run is reported: the second run of the action still runs";
+    EscSaveCache::EndAction(action);
+    EscSaveCache::EndAction(action);
+    Step(2);
     EXPECT_EQ(cache->SaveCount(), 1u); // the gimmick still runs
     EscSaveCache::EndGimmick(lock);
     Step();

@@ -6,6 +6,7 @@
 #include "escape/EscSystem.h"
 #include "escape/actions/EscActionDisp.h"
 #include "escape/actions/EscFlowActions.h"
+#include "escape/actions/EscPresentActions.h"
 
 using namespace game;
 
@@ -48,6 +49,20 @@ const char* kRoom = R"(
       children:
         - name: Timer
           components: [{type: EscActionTimer, onEnable: true, preAction: "#a", postAction: "#c", delayTime: 0.5}]
+    - name: Ring
+      children:
+        - {name: T1, components: [{type: EscToggle, id: t1, isOn: true, nextToggle: "#t2"}]}
+        - {name: T2, components: [{type: EscToggle, id: t2}]}
+        - {name: Reset, components: [{type: EscActionResetToggle, onToggles: ["#t2"], offToggles: ["#t1"]}]}
+    - name: Again
+      components:
+        - {type: EscActionTimer, once: false, postAction: "#c", delayTime: 0.5}
+        - {type: EscActionColor, duration: 0.5}
+    - name: Hidden
+      active: false
+      components:
+        - {type: EscActionTimer, preAction: "#a", postAction: "#c", delayTime: 0.5}
+        - {type: EscActionFade, preAction: "#b", postAction: "#c", time: 0.5}
     - {name: A, components: [{type: Count, id: a}]}
     - {name: B, components: [{type: Count, id: b}]}
     - {name: C, components: [{type: Count, id: c}]}
@@ -77,12 +92,12 @@ TEST_F(FlowActions, ASequenceRunsEachActionOnceAndStops) {
         seq->Execute();
     EXPECT_EQ(Runs("A") + Runs("B") + Runs("C"), 3);
     EXPECT_EQ(seq->GetState(), StateValue(3));
-    seq->SetState(StateValue(1));
+    seq->Restore(StateValue(1));
     seq->Execute();
     EXPECT_EQ(Runs("B"), 2);
-    seq->SetState(StateValue("three")); // a state of the wrong kind changes nothing
-    EXPECT_EQ(seq->idxSeq, 2);
-    EXPECT_TRUE(tw().HasLine("state is not an integer [Room/V1/Seq]"));
+    seq->Restore(StateValue("three")); // a damaged state starts the list over, and says so
+    EXPECT_EQ(seq->idxSeq, 0);
+    EXPECT_TRUE(tw().HasLine("saved state is damaged, default 0 used. [Room/V1/Seq]: \"three\""));
 }
 
 TEST_F(FlowActions, OnceRunsItsFirstActionThenItsNextOneAlsoAfterARestore) {
@@ -91,7 +106,7 @@ TEST_F(FlowActions, OnceRunsItsFirstActionThenItsNextOneAlsoAfterARestore) {
     once->Execute();
     EXPECT_EQ(Runs("A"), 1);
     EXPECT_EQ(Runs("B"), 1);
-    once->SetState(StateValue(true));
+    once->Restore(StateValue(true));
     once->Execute();
     EXPECT_EQ(Runs("B"), 2);
     EXPECT_TRUE(once->IsExecuted());
@@ -139,6 +154,43 @@ TEST_F(FlowActions, ATimerOnEnableRunsWhenItsViewIsShownAndEndsItsReportWhenCutO
     tw().StepSeconds(1);
     EXPECT_EQ(Runs("C"), 1);
     EXPECT_FALSE(EscSaveCache::instance->waitAction);
+}
+
+TEST_F(FlowActions, EachRunOfAnActionIsReportedUntilItEnds) {
+    auto* cache = EscSaveCache::instance.get();
+    for (EscAction* action :
+         std::initializer_list<EscAction*>{At<EscActionTimer>("Again"), At<EscActionColor>("Again")}) {
+        auto run = [action] { action->Execute(); };
+        run();
+        tw().StepSeconds(0.3);
+        run(); // again while the first run goes on
+        EscSaveCache::AutoSave();
+        uint64_t saves = cache->SaveCount();
+        tw().StepSeconds(0.3); // the first run has ended
+        EXPECT_TRUE(cache->waitAction) << "the second run still counts";
+        EXPECT_EQ(cache->SaveCount(), saves) << "no save in the middle of the second run";
+        tw().StepSeconds(0.3);
+        EXPECT_FALSE(cache->waitAction);
+        EXPECT_EQ(cache->SaveCount(), saves + 1);
+    }
+}
+
+TEST_F(FlowActions, ATimerOrFadeExecutedWhileHiddenDoesWhatComesBeforeItsWait) {
+    At<EscActionTimer>("Hidden")->Execute();
+    At<EscActionFade>("Hidden")->Execute();
+    EXPECT_EQ(Runs("A"), 1) << "the timer's first action";
+    EXPECT_EQ(Runs("B"), 1) << "the fade's first action";
+    EXPECT_FALSE(At<EscActionTimer>("Hidden")->enable) << "a one-shot is used up";
+    EXPECT_FALSE(EscSaveCache::instance->waitAction) << "nothing is left reported as running";
+    tw().StepSeconds(1);
+    EXPECT_EQ(Runs("C"), 0) << "cut off before their delay, the follow-ups do not run";
+}
+
+TEST_F(FlowActions, AResetOfTogglesIsRecorded) {
+    At<EscActionResetToggle>("Ring/Reset")->Execute();
+    EXPECT_EQ(EscSaveCache::instance->dicCache["/Ring/T1/T1"], StateValue(false));
+    EXPECT_EQ(EscSaveCache::instance->dicCache["/Ring/T2/T2"], StateValue(true));
+    EXPECT_TRUE(EscSaveCache::instance->saveFlag);
 }
 
 TEST_F(FlowActions, PlayerDataWritesFlagsThatReadBackAsOne) {

@@ -286,17 +286,18 @@ TEST_F(Inventory, CountsAndSelectionAreSavedAndRestoredThroughTheCache) {
 }
 
 TEST_F(Inventory, RestoredStatesShowTheirSlotAndBadOnesEmptyIt) {
-    stone->SetState(Json::Parse(R"({"count":2,"selected":true})").value());
+    stone->Restore(Json::Parse(R"({"count":2,"selected":true})").value());
     EXPECT_TRUE(Shown(stone));
     EXPECT_TRUE(stone->selected);
     EXPECT_EQ(Tint(stone), kWhite);
 
     // A missing member reads as its default; a state that is not an object empties the slot.
-    coin->SetState(Json::Parse(R"({"count":7})").value());
+    coin->Restore(Json::Parse(R"({"count":7})").value());
     EXPECT_EQ(Label(), "7");
     EXPECT_FALSE(coin->selected);
-    coin->SetState(Json::Parse(R"([3, true])").value());
+    coin->Restore(Json::Parse(R"([3, true])").value());
     EXPECT_EQ(coin->count, 0);
     EXPECT_FALSE(Shown(coin));
-    EXPECT_TRUE(world->tw().HasLine("EscItem state is not an object [Stage/Room/Items/Coin]"));
+    EXPECT_TRUE(
+        world->tw().HasLine("saved state is not a map, defaults used. [Stage/Room/Items/Coin] [3,true]"));
 }

@@ -209,17 +209,40 @@ TEST_F(MessDialog, MessagesThatCannotBeShownLeaveNoRunningReport) {
     EXPECT_FALSE(PanelShown());
     EXPECT_TRUE(cache->listAction.empty());
 
-    // A second message opened over the first takes its place.
+    // Opened while its dialog is hidden: passed by with a warning, its follow-up run, nothing running.
+    dialog->Object()->SetActive(false);
     Mess("Three")->Execute();
-    world->tw().Step(3);
-    Mess("Auto")->Execute();
-    ASSERT_EQ(cache->listAction.size(), 1u);
-    EXPECT_EQ(cache->listAction.front().get(), Mess("Auto"));
-    EXPECT_EQ(Shown(), "あいうえお");
+    EXPECT_TRUE(world->tw().HasLine("message dialog is hidden, message passed by [Stage/Room/Three]"));
+    EXPECT_EQ(post->frames.size(), 2u);
+    EXPECT_TRUE(cache->listAction.empty());
+    dialog->Object()->SetActive(true);
 
     // The dialog's object going away mid-message ends the report too.
+    Mess("Three")->Execute();
+    world->tw().Step(3);
     dialog->Object()->SetActive(false);
     EXPECT_TRUE(cache->listAction.empty());
     dialog->Object()->SetActive(true);
     EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(MessDialog, AMessageOpenedOverAnotherWaitsForItAndNeitherFollowUpIsLost) {
+    Mess("Three")->Execute();
+    world->tw().Step(3);
+    Mess("Auto")->Execute();
+    EXPECT_EQ(Shown(), "一つ目") << "the first message stays";
+    game::EscSaveCache::AutoSave();
+    for (int i = 0; i < 3; ++i) {
+        FramesUntil([&] { return Ready(); });
+        Tap();
+    }
+    FramesUntil([&] { return post->frames.size() == 1; });
+    EXPECT_EQ(Shown(), "あいうえお") << "the second one opens once the first has closed";
+    EXPECT_EQ(post->runningActions, 1u) << "the waiting message counted as running: no save in between";
+    EXPECT_TRUE(cache->saveFlag);
+    FramesUntil([&] { return post->frames.size() == 2; });
+    EXPECT_EQ(post->frames.size(), 2u);
+    world->tw().Step();
+    EXPECT_TRUE(cache->listAction.empty());
+    EXPECT_FALSE(cache->saveFlag);
 }

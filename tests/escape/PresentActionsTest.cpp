@@ -82,6 +82,25 @@ TEST_F(Present, ShakeMovesTargetsAndPutsThemBackExactly) {
     EXPECT_NE(done->at, 0u);
 }
 
+TEST_F(Present, TargetsComeBackToRestAfterAShakeDuringAShakeOrOneCutOff) {
+    auto* shake = Act<EscActionShake>();
+    auto* t1 = tw.Find("Room/T1");
+    shake->Execute();
+    tw.Step(3);
+    shake->Execute(); // begins while the first one has the target displaced
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(t1->Rect()->anchoredPosition, (engine::Vec2{10, 20}));
+
+    shake->Execute();
+    tw.Step(3);
+    tw.Find("Room/Acts")->SetActive(false);
+    EXPECT_EQ(t1->Rect()->anchoredPosition, (engine::Vec2{10, 20})) << "cut off, back at rest";
+    tw.Find("Room/Acts")->SetActive(true);
+    shake->Execute();
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(t1->Rect()->anchoredPosition, (engine::Vec2{10, 20}));
+}
+
 TEST_F(Present, ScrollRunsTopToBottomAndAZeroTimeIsAHundredth) {
     auto* scroll = Act<EscActionScroll>();
     scroll->Execute();

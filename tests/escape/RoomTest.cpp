@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Keys.h"
+#include "engine/ui/UiSystem.h"
+
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscSystem.h"
@@ -118,7 +121,7 @@ TEST_F(Room, TheToggleRingPassesOnAndRunsTheActiveAction) {
     ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp3")));
     EXPECT_TRUE(lamp(1)->isOn); // round the ring
     EXPECT_EQ(lamp(1)->GetState(), game::StateValue(true));
-    lamp(1)->SetState(game::StateValue(false));
+    lamp(1)->Restore(game::StateValue(false));
     EXPECT_FALSE(lamp(1)->isOn);
 }
 
@@ -129,9 +132,31 @@ TEST_F(Room, ABranchArticleFollowsItsGimmicksFlag) {
     ASSERT_TRUE(tw.Tap(P("Views/View3/Box")));
     EXPECT_EQ(Shown(), V{"BoxClosedView"});
     ASSERT_TRUE(tw.Tap(P("UI/BackButton")));
-    tw.Get<game::EscGimmick>(P("Views/View3/Lock"))->flag = true;
+    // The drawer's buttons open the box.
+    tw.Get<game::EscGimmick>(P("Views/DrawerView/Signal"))->flag = true;
     ASSERT_TRUE(tw.Tap(P("Views/View3/Box")));
     EXPECT_EQ(Shown(), V{"BoxOpenView"});
+}
+
+TEST_F(Room, ArrowKeysTurnAndEscapeGoesBackFromACloseUpElseToTheMenu) {
+    auto key = [&](int _key) {
+        engine::ui::QueueKey(tw.world(), _key);
+        tw.Step();
+    };
+    key(engine::KeyRight);
+    EXPECT_EQ(Shown(), V{"View2"});
+    key(engine::KeyLeft);
+    EXPECT_EQ(Shown(), V{"View1"});
+    key(engine::KeyEscape);
+    EXPECT_EQ(tw->GetSystem<engine::ui::UiSystem>()->LastTapTarget(), tw.Find(P("UI/MenuButton")))
+        << "no close-up: the menu";
+    ASSERT_TRUE(tw.Tap(P("Views/View1/Drawer")));
+    EXPECT_EQ(Shown(), V{"DrawerView"});
+    key(engine::KeyEscape);
+    EXPECT_EQ(Shown(), V{"View1"}) << "from a close-up Escape goes back";
+    ASSERT_TRUE(tw.Tap(P("Views/View1/Drawer")));
+    key(engine::KeyDown);
+    EXPECT_EQ(Shown(), V{"View1"});
 }
 
 TEST_F(Room, NavigationRunsTheMoveActionButARestoreDoesNot) {
@@ -209,7 +234,7 @@ TEST_F(Room, ThePosterTellsItsMessageAndThePocketShowsItsThings) {
     ASSERT_TRUE(tw.Tap(P("MessDialog/Bezel")));
     ASSERT_TRUE(tw.StepUntil([&] { return !tw.Find(P("MessDialog/Panel"))->ActiveSelf(); }, 2));
 
-    ASSERT_EQ(room->items.size(), 2u);
+    ASSERT_EQ(room->items.size(), 3u) << "the memo, the coins and the key not found yet";
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
     EXPECT_TRUE(room->itemDialog->isOpen());

@@ -126,6 +126,38 @@ TEST_F(Dialogs, BackdropTapsCountOnlyWhenEnabled) {
     EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(Dialogs, OneOpeningOneAnswerOneBackdrop) {
+    // Reopened from its own callback, the dialog keeps the backdrop that stops taps going through.
+    int calls = 0;
+    ok->Open("one", [&] {
+        ++calls;
+        ok->Open("two", [&] { ++calls; });
+    });
+    Settle();
+    ASSERT_TRUE(tw.Tap(okPath + "/Panel/OK"));
+    Settle();
+    EXPECT_TRUE(ok->isOpen());
+    EXPECT_TRUE(ok->bezel->Object()->ActiveSelf());
+    // A double tap on OK is one answer.
+    ASSERT_TRUE(tw.Tap(okPath + "/Panel/OK"));
+    ok->OnClickOK();
+    Settle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(ok->bezel->Object()->ActiveSelf());
+
+    // The backdrop cannot change a Yes already given while the dialog closes.
+    std::vector<bool> answers;
+    yesno->enableBezelButton = true;
+    yesno->bezelButtonYes = false;
+    yesno->Open("消しますか？", [&](bool _a) { answers.push_back(_a); });
+    Settle();
+    ASSERT_TRUE(tw.Tap(ynPath + "/Panel/Yes"));
+    TapBackdrop();
+    yesno->OnClickBezel();
+    Settle();
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
+
 TEST_F(Dialogs, WaitCloseOpenOpensWhenTheOtherHasClosed) {
     ok->Open("first", nullptr);
     Settle();

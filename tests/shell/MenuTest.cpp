@@ -125,6 +125,32 @@ TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
     EXPECT_EQ(url, ContactMail::MailUrl());
 }
 
+TEST_F(Menu, ADoubleTapOnContactAsksOnceAndAnAnswerAfterTheMenuIsGoneIsSafe) {
+    menu->Open();
+    Settle();
+    menu->OnClick_Contact();
+    menu->OnClick_Contact();
+    Settle();
+    auto* yesNo = GeneralRoot::systemDialogYesNo();
+    ASSERT_TRUE(yesNo->isOpen());
+    EXPECT_EQ(tw().CountLines("routine [ContactSequence]"), 0u);
+    yesNo->OnClickNo();
+    Settle();
+    EXPECT_TRUE(menu->isOpen()) << "reopened once";
+    tw().StepSeconds(0.5);
+    EXPECT_FALSE(yesNo->isOpen()) << "not asked a second time";
+
+    // The menu's scene goes while the system question is open; the answer then reaches nothing.
+    menu->OnClick_Contact();
+    Settle();
+    ASSERT_TRUE(yesNo->isOpen());
+    tw()->Destroy(tw().Find("UI"));
+    tw().Step();
+    yesNo->OnClickYes();
+    Settle();
+    EXPECT_FALSE(yesNo->isOpen());
+}
+
 TEST(ContactMailText, EncodesEverythingButUnreservedCharacters) {
     EXPECT_EQ(ContactMail::Encode("a-Z_0.~"), "a-Z_0.~");
     EXPECT_EQ(ContactMail::Encode(" :\n&"), "%20%3A%0A%26");

@@ -428,6 +428,49 @@ TEST_F(TalkDialog, TheLogButtonOpensTheBacklogAtTheMessageOnScreen) {
     EXPECT_EQ(log->msgIdx, 1);
 }
 
+TEST_F(TalkDialog, TheLogButtonDuringAMessageChangeOpensAtTheMessageStillOnScreen) {
+    auto* log = (*world)->Get<RecordLogDialog>("Stage/Room/Log");
+    Talk("Story")->Execute();
+    WaitReady();
+    for (int advance = 0; advance < 3; ++advance) {
+        TapPanel();
+        world->tw().Step(2);
+        dialog->OnClickLog();
+        EXPECT_EQ(log->talkIdx, 3) << advance;
+        EXPECT_EQ(log->msgIdx, advance) << advance;
+        WaitReady();
+    }
+    EXPECT_EQ(Shown(), "最後");
+    dialog->OnClickLog();
+    EXPECT_EQ(log->talkIdx, 6);
+    EXPECT_EQ(log->msgIdx, 0);
+}
+
+TEST_F(TalkDialog, ATalkOpenedWhileAnotherClosesWaitsForItAndEachEndsOnce) {
+    Talk("Skipping")->Execute();
+    WaitReady();
+    for (int i = 0; i < 4; ++i) {
+        TapPanel();
+        FramesUntil([&] { return Ready() || !dialog->isTalk; });
+    }
+    ASSERT_FALSE(dialog->isTalk);
+    Talk("Reading")->Execute(); // while the first one closes
+    WaitClosed();
+    EXPECT_EQ(post->frames.size(), 1u);
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "あ") << "the second talk plays after the first has closed";
+    ASSERT_EQ(cache->listAction.size(), 1u);
+    EXPECT_EQ(cache->listAction[0].get(), Talk("Reading"));
+    for (int i = 0; i < 4; ++i) {
+        TapPanel();
+        FramesUntil([&] { return Ready() || !dialog->isTalk; });
+    }
+    FramesUntil([&] { return post->frames.size() == 2; });
+    world->tw().Step(40);
+    EXPECT_EQ(post->frames.size(), 2u) << "each follow-up runs once";
+    EXPECT_TRUE(cache->listAction.empty());
+}
+
 TEST_F(TalkDialog, BrokenEntriesAreReportedAndPassedOver) {
     Talk("Broken")->Execute();
     WaitReady();
@@ -462,6 +505,11 @@ TEST_F(TalkDialog, ATalkCutShortLeavesTheRunningList) {
     Talk("Story")->Execute();
     WaitReady();
     dialog->Object()->SetActive(false);
+    EXPECT_TRUE(cache->listAction.empty());
+    // Opened while its dialog is hidden, a talk is passed by and its follow-up runs.
+    Talk("Story")->Execute();
+    EXPECT_TRUE(world->tw().HasLine("talk dialog is hidden, talk passed by [Stage/Room/Story]"));
+    EXPECT_EQ(post->frames.size(), 1u);
     EXPECT_TRUE(cache->listAction.empty());
 }
 

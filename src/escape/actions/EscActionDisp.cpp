@@ -55,26 +55,14 @@ void EscActionDisp::Execute() {
     SaveState();
 }
 
-StateValue EscActionDisp::GetState() {
-    switch (mode) {
-    case Mode::Switch:
-        return flag;
-    case Mode::Branch:
-        return GimmicksSolved(gimmicks);
-    case Mode::Active:
-        return display && display->ActiveSelf();
+void EscActionDisp::State(StateVisitor& _s) {
+    // Branch mode saves what its gimmicks say now; the displays follow their flags after a restore.
+    if (mode == Mode::Branch) {
+        bool solved = GimmicksSolved(gimmicks);
+        _s.Bool(nullptr, solved, false);
+        return;
     }
-    return false;
-}
-
-void EscActionDisp::SetState(const StateValue& _obj) {
-    if (!StateBool(_obj, flag)) return;
-    if (mode == Mode::Switch) {
-        Show(offDisplay, !flag);
-        Show(onDisplay, flag);
-    } else if (mode == Mode::Active) {
-        Show(display, flag);
-    }
+    _s.Bool(nullptr, flag, false);
 }
 
 } // namespace game

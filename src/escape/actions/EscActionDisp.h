@@ -22,8 +22,8 @@ class EscActionDisp : public EscAction {
     virtual void Refresh();
     void OnEnable() override { Refresh(); }
     void Execute() override;
-    StateValue GetState() override;
-    void SetState(const StateValue& _obj) override;
+    void State(StateVisitor& _s) override;
+    void OnStateRestored() override { Refresh(); }
     void Fields(engine::FieldVisitor& _v) override;
 
   private:

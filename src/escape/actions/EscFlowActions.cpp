@@ -23,10 +23,6 @@ void EscActionSequence::Execute() {
     }
 }
 
-void EscActionSequence::SetState(const StateValue& _obj) {
-    StateInt(_obj, idxSeq);
-}
-
 void EscActionBranch::Execute() {
     ActionReport report(this);
     Run(GimmicksSolved(gimmicks) ? trueAction : falseAction);
@@ -43,10 +39,6 @@ void EscActionOnce::Execute() {
     SaveState();
 }
 
-void EscActionOnce::SetState(const StateValue& _obj) {
-    StateBool(_obj, flag);
-}
-
 void EscActionExecute::Execute() {
     ActionReport report(this);
     for (auto& a : actions)
@@ -61,29 +53,37 @@ void EscActionTimer::Execute() {
     // Not while the room activates every view at creation, and not once a one-shot has run.
     auto* room = EscSystem::instance.get();
     if (!room || !room->Initialized() || !enable) return;
-    StartRoutine(DelayAction(), "DelayAction");
-}
-
-engine::Routine EscActionTimer::DelayAction() {
-    // The report lives in the routine, so a timer cut off by leaving its view still ends it.
     ActionReport report(this);
+    // Before the delay starts, also when it cannot (its object hidden): a one-shot is used up and its
+    // first action runs, as every execution promises.
     enable = !once;
     Run(preAction);
+    // The report goes with the routine, so a timer cut off by leaving its view still ends it.
+    StartRoutine(DelayAction(std::move(report)), "DelayAction");
+}
+
+engine::Routine EscActionTimer::DelayAction(ActionReport _report) {
     co_await engine::wait::Seconds(delayTime);
     Run(postAction);
     SaveState();
-}
-
-void EscActionTimer::SetState(const StateValue& _obj) {
-    StateBool(_obj, enable);
+    _report.End();
 }
 
 void EscActionResetToggle::Execute() {
     ActionReport report(this);
+    // Recorded, so a resumed escape does not bring back the toggles from before the reset.
+    std::vector<EscObject*> changed;
     for (auto& t : offToggles)
-        if (t) t->Refresh(false);
+        if (t) {
+            t->Refresh(false);
+            changed.push_back(t.get());
+        }
     for (auto& t : onToggles)
-        if (t) t->Refresh(true);
+        if (t) {
+            t->Refresh(true);
+            changed.push_back(t.get());
+        }
+    EscSaveCache::AutoSave(changed);
 }
 
 void EscActionSave::Execute() {

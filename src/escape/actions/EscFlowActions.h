@@ -8,14 +8,16 @@
 
 namespace game {
 
+class ActionReport;
+
 // Runs the next of its actions on each execution; once used up, nothing.
 class EscActionSequence : public EscAction {
   public:
     std::vector<engine::Ref<EscAction>> seqActions;
     int idxSeq = 0;
     void Execute() override;
-    StateValue GetState() override { return idxSeq; }
-    void SetState(const StateValue& _obj) override;
+    // A damaged index starts the list over rather than passing actions by.
+    void State(StateVisitor& _s) override { _s.Int(nullptr, idxSeq, 0, 0, int32_t(seqActions.size())); }
     void Fields(engine::FieldVisitor& _v) override {
         _v("seqActions", seqActions);
         _v("idxSeq", idxSeq, engine::FieldHint::AtLeast(0));
@@ -45,8 +47,7 @@ class EscActionOnce : public EscAction {
     bool flag = false;
     bool IsExecuted() const { return flag; }
     void Execute() override;
-    StateValue GetState() override { return flag; }
-    void SetState(const StateValue& _obj) override;
+    void State(StateVisitor& _s) override { _s.Bool(nullptr, flag, false); }
     void Fields(engine::FieldVisitor& _v) override {
         _v("mode", mode);
         _v("onceAction", onceAction);
@@ -74,8 +75,7 @@ class EscActionTimer : public EscAction {
     bool enable = true;
     void OnEnable() override;
     void Execute() override;
-    StateValue GetState() override { return enable; }
-    void SetState(const StateValue& _obj) override;
+    void State(StateVisitor& _s) override { _s.Bool(nullptr, enable, true); }
     void Fields(engine::FieldVisitor& _v) override {
         _v("preAction", preAction);
         _v("postAction", postAction);
@@ -86,7 +86,7 @@ class EscActionTimer : public EscAction {
     }
 
   private:
-    engine::Routine DelayAction();
+    engine::Routine DelayAction(ActionReport _report);
 };
 
 // Sets toggles off and on.

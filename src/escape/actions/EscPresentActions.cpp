@@ -47,18 +47,21 @@ std::mt19937& Random() {
 // ---- fade
 
 void EscActionFade::Execute() {
-    StartRoutine(DelayAction(), "DelayAction");
-}
-
-engine::Routine EscActionFade::DelayAction() {
+    // Reported, its first action run and the fade started before the wait, also when the wait cannot
+    // start (its object hidden): the screen never stays covered for want of a wait.
     ActionReport report(this);
     Run(preAction);
     if (fadeOut)
         UIForeground::Fadeout(time, color);
     else
         UIForeground::Fadein(time, color);
+    StartRoutine(DelayAction(std::move(report)), "DelayAction");
+}
+
+engine::Routine EscActionFade::DelayAction(ActionReport _report) {
     co_await Seconds(time);
     Run(postAction);
+    _report.End();
 }
 
 // Moves a value of each target from where it stands to a goal over a time, one step per frame, then
@@ -146,11 +149,33 @@ void EscActionShake::Execute() {
     StartRoutine(Shake(), "Shake");
 }
 
+engine::Vec3 EscActionShake::RestOf(engine::SceneObject* _target) {
+    for (auto& [target, rest] : rest_)
+        if (target.get() == _target) return rest;
+    engine::Vec3 here = engine::ui::LocalPosition(_target);
+    rest_.emplace_back(_target, here);
+    return here;
+}
+
 engine::Routine EscActionShake::Shake() {
     ActionReport report(this);
+    // Every run shakes about the positions the targets had before the first running one began, and
+    // each puts them back there when it ends or is cut off: a shake during a shake piles up no offsets.
     std::vector<engine::Vec3> home;
     for (auto& t : targets)
-        home.push_back(t ? engine::ui::LocalPosition(t.get()) : engine::Vec3{});
+        home.push_back(t ? RestOf(t.get()) : engine::Vec3{});
+    ++shaking_;
+    engine::Ref<EscActionShake> self(this);
+    auto putBack = [self, home] {
+        auto* s = self.get();
+        if (!s) return;
+        for (size_t k = 0; k < s->targets.size() && k < home.size(); ++k)
+            if (auto* t = s->targets[k].get()) engine::ui::SetLocalPosition(t, home[k]);
+    };
+    Undo atEnd([self, putBack] {
+        putBack();
+        if (auto* s = self.get(); s && --s->shaking_ == 0) s->rest_.clear();
+    });
     std::uniform_real_distribution<float> unit(-1.f, std::nextafter(1.f, 2.f));
     float elapsed = 0;
     while (elapsed < duration) {
@@ -166,8 +191,7 @@ engine::Routine EscActionShake::Shake() {
         elapsed += Delta(*this);
         co_await NextFrame();
     }
-    for (size_t k = 0; k < targets.size(); ++k)
-        if (auto* t = targets[k].get()) engine::ui::SetLocalPosition(t, home[k]);
+    putBack();
     co_await NextFrame();
     Run(postAction);
 }

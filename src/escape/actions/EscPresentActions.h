@@ -1,11 +1,14 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Graphics.h"
 #include "escape/EscObject.h"
 
 namespace game {
+
+class ActionReport;
 
 // A full-screen fade to or from a colour, then a follow-up action.
 class EscActionFade : public EscAction {
@@ -24,7 +27,7 @@ class EscActionFade : public EscAction {
     }
 
   private:
-    engine::Routine DelayAction();
+    engine::Routine DelayAction(ActionReport _report);
 };
 
 // Recolours images over a time.
@@ -107,6 +110,10 @@ class EscActionShake : public EscAction {
 
   private:
     engine::Routine Shake();
+    // Where a target rests while any run shakes it (taken when the first run begins).
+    engine::Vec3 RestOf(engine::SceneObject* _target);
+    std::vector<std::pair<engine::Ref<engine::SceneObject>, engine::Vec3>> rest_;
+    int shaking_ = 0;
 };
 
 // Starts or stops the music of a slot, and remembers it for a continued escape.

@@ -7,6 +7,7 @@
 #include "escape/EscItem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "escape/actions/ActionReport.h"
 #include "escape/gimmicks/GimmickReport.h"
 
 namespace game {
@@ -38,15 +39,22 @@ void EscGimmick::RunOnSolved() {
 }
 
 void EscGimmick::StartSolveEffect(double _seconds, bool _closeItem) {
-    StartRoutine(SolveEffect(_seconds, _closeItem), "Solve");
+    // Cut off before onSolved ran, the gimmick is unsolved again and can be solved anew: solved with
+    // onSolved never run, the room could not go on.
+    engine::Ref<EscGimmick> self(this);
+    StartRoutine(SolveEffect(_seconds, _closeItem, Undo([self] {
+                                 if (auto* g = self.get()) g->flag = false;
+                             })),
+                 "Solve");
 }
 
-engine::Routine EscGimmick::SolveEffect(double _seconds, bool _closeItem) {
+engine::Routine EscGimmick::SolveEffect(double _seconds, bool _closeItem, Undo _undo) {
     GimmickReport report(this);
     flag = true;
     report.BlockTouch(true);
     ClearPerform();
     co_await engine::wait::Seconds(_seconds);
+    _undo.Done();
     report.BlockTouch(false);
     RunOnSolved();
     SaveState();

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class Undo;
+
 // Base of every puzzle element of a room: its solved flag, what runs when it is solved and the clear
 // effect. Articles, branches, displays and hints read `flag`.
 class EscGimmick : public EscObject {
@@ -21,8 +23,8 @@ class EscGimmick : public EscObject {
     bool itemClose = false;
     std::vector<engine::Ref<EscActionView>> conditionView;
 
-    StateValue GetState() override { return flag; }
-    void SetState(const StateValue& _obj) override { StateBool(_obj, flag); }
+    // A damaged flag reads as unsolved.
+    void State(StateVisitor& _s) override { _s.Bool(nullptr, flag, false); }
 
     // True while one of this gimmick's solve effects runs.
     bool Solving() const { return solving_ > 0; }
@@ -73,7 +75,7 @@ class EscGimmick : public EscObject {
     static class EscItem* SelectedItem();
 
   private:
-    engine::Routine SolveEffect(double _seconds, bool _closeItem);
+    engine::Routine SolveEffect(double _seconds, bool _closeItem, Undo _undo);
     static void WireOwnButton(engine::Component* _owner, std::function<void()> _onTap);
     friend class GimmickReport;
     int solving_ = 0;

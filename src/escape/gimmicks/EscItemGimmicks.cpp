@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/MiniAccessor.h"
 #include "escape/EscSystem.h"
 #include "escape/actions/ActionReport.h"
 #include "escape/gimmicks/GimmickReport.h"
@@ -25,36 +24,26 @@ void EscGimmickGetItem::OnClick() {
     if (flag) return;
     // Set at once, so a second tap during the effect gives nothing more.
     flag = true;
-    StartRoutine(GetRoutine(), "GetItem");
+    // Cut off before the item was given, the spot can be picked up again instead of keeping the item
+    // from the player.
+    engine::Ref<EscGimmickGetItem> self(this);
+    StartRoutine(GetRoutine(Undo([self] {
+                     if (auto* s = self.get()) {
+                         s->flag = false;
+                         s->Refresh();
+                     }
+                 })),
+                 "GetItem");
 }
 
-namespace {
-// Takes a pick-up back when its effect is cut off before the item was given, so the spot can be
-// tapped again instead of keeping the item from the player.
-class PickUpUndo {
-  public:
-    explicit PickUpUndo(EscGimmickGetItem* _spot) : spot_(_spot) {}
-    ~PickUpUndo() {
-        if (auto* s = spot_.get()) {
-            s->flag = false;
-            s->Refresh();
-        }
-    }
-    void Done() { spot_ = {}; }
-
-  private:
-    engine::Ref<EscGimmickGetItem> spot_;
-};
-} // namespace
-
-engine::Routine EscGimmickGetItem::GetRoutine() {
+engine::Routine EscGimmickGetItem::GetRoutine(Undo _undo) {
     GimmickReport report(this);
-    PickUpUndo undo(this);
     report.BlockTouch(true);
     co_await engine::wait::Seconds(0.5);
-    undo.Done();
+    _undo.Done();
     if (auto* item = getItem.get()) item->GetItem(itemCount);
-    if (auto* item = delItem.get()) item->PutItem();
+    // Only what the player holds can be taken.
+    if (auto* item = delItem.get(); item && item->count > 0) item->PutItem();
     Refresh();
     report.BlockTouch(false);
     if (auto* item = getItem.get()) {
@@ -63,11 +52,6 @@ engine::Routine EscGimmickGetItem::GetRoutine() {
     }
     RunOnSolved();
     SaveState();
-}
-
-void EscGimmickGetItem::SetState(const StateValue& _obj) {
-    EscGimmick::SetState(_obj);
-    Refresh();
 }
 
 // ---- use-item lock
@@ -84,8 +68,9 @@ void EscGimmickUseItem::Initialize() {
 }
 
 void EscGimmickUseItem::Refresh() {
+    // A given item stays in place (when the lock keeps its pictures), solved or not.
     for (auto& entry : answerItems)
-        ShowIf(entry.useImage, flag && useStay);
+        ShowIf(entry.useImage, (flag || entry.solved) && useStay);
 }
 
 void EscGimmickUseItem::OnClick() {
@@ -107,10 +92,21 @@ void EscGimmickUseItem::OnClick() {
     auto& entry = answerItems[size_t(solvedAnswerItem)];
     entry.solved = true;
     entry.item->PutItem();
-    StartRoutine(UseRoutine(solvedAnswerItem), "UseItem");
+    // Cut off before it is recorded, the item goes back to the player and the lock forgets it.
+    engine::Ref<EscGimmickUseItem> self(this);
+    int index = solvedAnswerItem;
+    StartRoutine(UseRoutine(index, Undo([self, index] {
+                                auto* g = self.get();
+                                if (!g) return;
+                                auto& e = g->answerItems[size_t(index)];
+                                e.solved = false;
+                                if (auto* item = e.item.get()) item->GetItem(1);
+                                g->Refresh();
+                            })),
+                 "UseItem");
 }
 
-engine::Routine EscGimmickUseItem::UseRoutine(int _entry) {
+engine::Routine EscGimmickUseItem::UseRoutine(int _entry, Undo _undo) {
     GimmickReport report(this);
     report.BlockTouch(true);
     if (auto* image = answerItems[size_t(_entry)].useImage.get()) {
@@ -120,6 +116,7 @@ engine::Routine EscGimmickUseItem::UseRoutine(int _entry) {
     } else {
         co_await engine::wait::Seconds(0.5);
     }
+    _undo.Done();
     report.BlockTouch(false);
     if (std::all_of(answerItems.begin(), answerItems.end(), [](const AnswerItem& _e) { return _e.solved; })) {
         ClearPerform();
@@ -129,9 +126,22 @@ engine::Routine EscGimmickUseItem::UseRoutine(int _entry) {
     SaveState();
 }
 
-void EscGimmickUseItem::SetState(const StateValue& _obj) {
-    EscGimmick::SetState(_obj);
-    Refresh();
+void EscGimmickUseItem::State(StateVisitor& _s) {
+    std::vector<int32_t> given;
+    for (size_t j = 0; j < answerItems.size(); ++j)
+        if (answerItems[j].solved) given.push_back(int32_t(j));
+    const bool bare = _s.Writing() ? flag || given.empty() : !_s.SavedIsMap();
+    if (bare) {
+        _s.Bool(nullptr, flag, false);
+        // An old record knows only the flag: solved means every item was given.
+        if (_s.Reading()) given.clear();
+    } else {
+        _s.Bool("flag", flag, false);
+        _s.Indices("given", given, int32_t(answerItems.size()));
+    }
+    if (!_s.Reading()) return;
+    for (size_t j = 0; j < answerItems.size(); ++j)
+        answerItems[j].solved = flag || std::find(given.begin(), given.end(), int32_t(j)) != given.end();
 }
 
 // ---- toggle slot
@@ -181,7 +191,19 @@ void EscGimmickToggleItem::OnClick() {
                            [&](const EnableItem& _e) { return _e.item.get() == selected; });
     if (it == enableItems.end()) return;
     solvedEnableItem = int(it - enableItems.begin());
-    StartRoutine(PlaceRoutine(solvedEnableItem), "Place");
+    // Cut off before the placement is recorded, the item goes back to the player and the slot is empty.
+    engine::Ref<EscGimmickToggleItem> self(this);
+    int index = solvedEnableItem;
+    StartRoutine(PlaceRoutine(index, Undo([self, index] {
+                                  auto* g = self.get();
+                                  if (!g || g->setItem != index) return;
+                                  auto& e = g->enableItems[size_t(index)];
+                                  e.isSet = false;
+                                  g->setItem = -1;
+                                  if (auto* item = e.item.get()) item->GetItem(1);
+                                  g->Refresh();
+                              })),
+                 "Place");
 }
 
 engine::Routine EscGimmickToggleItem::TakeOutRoutine(int _entry) {
@@ -200,7 +222,7 @@ engine::Routine EscGimmickToggleItem::TakeOutRoutine(int _entry) {
     SaveState();
 }
 
-engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry) {
+engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry, Undo _undo) {
     GimmickReport report(this);
     report.BlockTouch(true);
     auto& entry = enableItems[size_t(_entry)];
@@ -214,6 +236,7 @@ engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry) {
     } else {
         co_await engine::wait::Seconds(0.5);
     }
+    _undo.Done();
     report.BlockTouch(false);
     if (enableItems[size_t(_entry)].answer) {
         flag = true;
@@ -222,28 +245,20 @@ engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry) {
     SaveState();
 }
 
-StateValue EscGimmickToggleItem::GetState() {
-    int setIdx = -1;
-    for (size_t j = 0; j < enableItems.size(); ++j)
-        if (enableItems[j].isSet) {
-            setIdx = int(j);
-            break;
-        }
-    StateValue state = StateValue::object();
-    state["flag"] = flag;
-    state["setIdx"] = setIdx;
-    return state;
-}
-
-void EscGimmickToggleItem::SetState(const StateValue& _obj) {
-    // A damaged state leaves the slot empty: reading it as holding its first entry would hand the
-    // player an item that was never placed.
-    StateValue map = _obj.is_object() ? _obj : StateValue::object();
-    if (!_obj.is_object() || !map.contains("setIdx"))
-        Debug::LogWarning("toggle item state without setIdx [" + Object()->Path() + "]");
-    flag = MiniAccessor::GetValue<bool>(map, "flag", false);
-    Initialize(false, MiniAccessor::GetValue<int>(map, "setIdx", -1));
-    Refresh();
+void EscGimmickToggleItem::State(StateVisitor& _s) {
+    int32_t setIdx = setItem;
+    _s.Bool("flag", flag, false);
+    // A damaged index leaves the slot empty: reading it as holding an entry would hand the player an
+    // item that was never placed.
+    _s.Int("setIdx", setIdx, -1, -1, int32_t(enableItems.size()) - 1);
+    if (!_s.Reading()) return;
+    Initialize(false, setIdx);
+    // Solved only while an answer lies in the slot.
+    if (flag && (setItem < 0 || !enableItems[size_t(setItem)].answer)) {
+        Debug::LogWarning("saved state is damaged, solved without its answer in the slot. [" +
+                          Object()->Path() + "]");
+        flag = false;
+    }
 }
 
 } // namespace game

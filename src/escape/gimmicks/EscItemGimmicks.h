@@ -4,6 +4,7 @@
 
 #include "engine/core/Routine.h"
 #include "escape/EscItem.h"
+#include "escape/actions/ActionReport.h"
 #include "escape/gimmicks/EscGimmick.h"
 
 namespace game {
@@ -19,7 +20,7 @@ class EscGimmickGetItem : public EscGimmick {
     void Initialize() { Refresh(); }
     void Refresh();
     void OnClick();
-    void SetState(const StateValue& _obj) override;
+    void OnStateRestored() override { Refresh(); }
 
     void OnCreate() override;
     void OnEnable() override { Refresh(); }
@@ -32,7 +33,7 @@ class EscGimmickGetItem : public EscGimmick {
     }
 
   private:
-    engine::Routine GetRoutine();
+    engine::Routine GetRoutine(Undo _undo);
 };
 
 // A lock that takes the selected item when it is one it wants; solved once every wanted item is given.
@@ -56,7 +57,10 @@ class EscGimmickUseItem : public EscGimmick {
     void Initialize();
     void Refresh();
     void OnClick();
-    void SetState(const StateValue& _obj) override;
+    // A bare boolean while none of its items was given and once solved; {"flag": false, "given":
+    // [indices into answerItems]} in between, so a lock half fed keeps what it was given.
+    void State(StateVisitor& _s) override;
+    void OnStateRestored() override { Refresh(); }
 
     void OnCreate() override;
     void OnEnable() override { Refresh(); }
@@ -71,7 +75,7 @@ class EscGimmickUseItem : public EscGimmick {
   private:
     // Index into answerItems of the entry being given, -1 for none.
     int solvedAnswerItem = -1;
-    engine::Routine UseRoutine(int _entry);
+    engine::Routine UseRoutine(int _entry, Undo _undo);
 };
 
 // A slot that holds one of several items, placed from the bar and taken back by taps; solved while an
@@ -104,8 +108,8 @@ class EscGimmickToggleItem : public EscGimmick {
     void Initialize(bool _awake, int _setIdx = -1);
     void Refresh();
     void OnClick();
-    StateValue GetState() override;
-    void SetState(const StateValue& _obj) override;
+    void State(StateVisitor& _s) override;
+    void OnStateRestored() override { Refresh(); }
     // Index of the entry in the slot, -1 when empty.
     int SetIndex() const { return setItem; }
 
@@ -125,7 +129,7 @@ class EscGimmickToggleItem : public EscGimmick {
     int solvedEnableItem = -1;
     bool initialized = false;
     engine::Routine TakeOutRoutine(int _entry);
-    engine::Routine PlaceRoutine(int _entry);
+    engine::Routine PlaceRoutine(int _entry, Undo _undo);
 };
 
 } // namespace game

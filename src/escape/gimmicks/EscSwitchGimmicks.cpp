@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/Debug.h"
+
 namespace game {
 
 // ---- dials
@@ -74,11 +76,6 @@ void EscGimmickSwitch::CheckFlag() {
     StartSolveEffect(0.5, false);
 }
 
-void EscGimmickSwitch::SetState(const StateValue& _obj) {
-    EscGimmick::SetState(_obj);
-    OnReset();
-}
-
 // ---- button sequence
 
 void EscGimmickSignal::OnCreate() {
@@ -89,13 +86,41 @@ void EscGimmickSignal::OnCreate() {
 void EscGimmickSignal::OnClick(int _index) {
     if (flag) return;
     PlaySound(signalSE);
-    variable += std::to_string(_index);
+    variable.push_back(_index);
     CheckFlag();
+}
+
+std::vector<int> EscGimmickSignal::AnswerSequence() const {
+    const bool separated = answer.find_first_of(", ") != std::string::npos;
+    std::vector<int> out;
+    std::string token;
+    auto flush = [&] {
+        if (!token.empty()) out.push_back(std::stoi(token));
+        token.clear();
+    };
+    for (char c : answer) {
+        if (separated && (c == ',' || c == ' ')) {
+            flush();
+        } else if (c >= '0' && c <= '9' && token.size() < 4) {
+            token += c;
+            if (!separated) flush();
+        } else {
+            // Never matched, rather than solved by something the author did not mean.
+            Debug::LogWarning("signal answer is not a sequence of button numbers. [" + Object()->Path() +
+                              "] " + answer);
+            return {-1};
+        }
+    }
+    flush();
+    return out;
 }
 
 void EscGimmickSignal::CheckFlag() {
     // Only the beginning counts: a wrong press spoils the sequence until the gimmick is shown again.
-    if (flag || !EnableConditionView() || variable.rfind(answer, 0) != 0) return;
+    // Indices are compared, not their digits, so button 10 is never buttons 1 and 0.
+    if (flag || !EnableConditionView()) return;
+    const std::vector<int> want = AnswerSequence();
+    if (variable.size() < want.size() || !std::equal(want.begin(), want.end(), variable.begin())) return;
     StartSolveEffect(1.0, true);
 }
 

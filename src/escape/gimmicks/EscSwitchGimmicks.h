@@ -41,7 +41,8 @@ class EscGimmickSwitch : public EscGimmick {
     void Refresh();
     void OnClick_Plus(int _index);
     void OnClick_Minus(int _index);
-    void SetState(const StateValue& _obj) override;
+    // A solved switch shows the answer positions, an unsolved one the start positions.
+    void OnStateRestored() override { OnReset(); }
 
     void OnCreate() override;
     void OnEnable() override;
@@ -68,7 +69,8 @@ class EscGimmickSignal : public EscGimmick {
         void Fields(engine::FieldVisitor& _v) { _v("button", button); }
     };
 
-    // The answer as the buttons' indices written one after another ("2013").
+    // The answer as the buttons' indices written one after another ("2013"), or separated by commas or
+    // spaces ("10,2,11") when a button's index has more than one digit.
     std::string answer;
     std::string signalSE;
     std::vector<Signal> signals;
@@ -76,8 +78,10 @@ class EscGimmickSignal : public EscGimmick {
     void OnReset() { variable.clear(); }
     void Refresh() {}
     void OnClick(int _index);
-    // The presses so far.
-    const std::string& Presses() const { return variable; }
+    // The presses so far, as button indices.
+    const std::vector<int>& Presses() const { return variable; }
+    // The answer as button indices; empty when it cannot be read (with a log line).
+    std::vector<int> AnswerSequence() const;
 
     void OnCreate() override;
     void OnEnable() override { OnReset(); }
@@ -89,7 +93,7 @@ class EscGimmickSignal : public EscGimmick {
     }
 
   private:
-    std::string variable;
+    std::vector<int> variable;
     void CheckFlag();
 };
 

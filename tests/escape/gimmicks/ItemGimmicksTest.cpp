@@ -55,14 +55,13 @@ TEST_F(GetItem, ATapGivesTheItemOnceAfterHalfASecondAndShowsIt) {
     EXPECT_EQ(Action("Solved")->runs, 1);
 }
 
-TEST_F(GetItem, ARestoredStateShowsOrHidesThePictureAndAWrongOneChangesNothing) {
-    spot()->SetState(StateValue(true));
+TEST_F(GetItem, ARestoredStateShowsOrHidesThePictureAndAWrongOneReadsAsNotTaken) {
+    spot()->Restore(StateValue(true));
     EXPECT_FALSE(Shown("Spot/Pic"));
-    spot()->SetState(StateValue("taken"));
-    EXPECT_TRUE(spot()->flag);
-    EXPECT_TRUE(tw().HasLine("state is not a boolean [Stage/Room/Views/View1/Spot]"));
-    spot()->SetState(StateValue(false));
+    spot()->Restore(StateValue("taken"));
+    EXPECT_FALSE(spot()->flag);
     EXPECT_TRUE(Shown("Spot/Pic"));
+    EXPECT_TRUE(tw().HasLine("saved state is damaged, default false used. [Stage/Room/Views/View1/Spot]"));
 }
 
 TEST_F(GetItem, ASpotCutOffMidwayLeavesNothingRunningAndCanStillBePickedUp) {
@@ -197,7 +196,7 @@ TEST_F(UseItem, VibrationNeedsTheRoomAndTheOption) {
 
 TEST_F(UseItem, ARestoreSetsTheFlagAndThePictures) {
     Build(LockYaml(true, true));
-    lock()->SetState(StateValue(true));
+    lock()->Restore(StateValue(true));
     EXPECT_TRUE(Shown("Lock/KeyIn"));
     EXPECT_TRUE(Shown("Lock/GemIn"));
     lock()->OnClick();
@@ -307,7 +306,7 @@ TEST_F(ToggleItem, ADefaultItemLiesInTheSlotUntilARestoreReplacesIt) {
     EXPECT_TRUE(Shown("Slot/CoinIn"));
     EXPECT_EQ(Item("Coin")->count, 2) << "the default is not taken from the player";
 
-    slot()->SetState(*game::Json::Parse(R"({"flag":true,"setIdx":1})"));
+    slot()->Restore(*game::Json::Parse(R"({"flag":true,"setIdx":1})"));
     EXPECT_TRUE(slot()->flag);
     EXPECT_EQ(slot()->SetIndex(), 1);
     EXPECT_TRUE(Shown("Slot/KeyIn"));
@@ -334,7 +333,7 @@ TEST_F(ToggleItem, AStateRestoredBeforeCreationWinsOverTheDefault) {
               return out;
           }());
     auto* shelfSlot = At<EscGimmickToggleItem>("Shelf/Slot");
-    shelfSlot->SetState(*game::Json::Parse(R"({"flag":true,"setIdx":1})"));
+    shelfSlot->Restore(*game::Json::Parse(R"({"flag":true,"setIdx":1})"));
     Obj("Shelf")->SetActive(true);
     EXPECT_EQ(shelfSlot->SetIndex(), 1);
     EXPECT_FALSE(tw().HasLine("default item."));
@@ -344,26 +343,30 @@ TEST_F(ToggleItem, DamagedStatesLeaveTheSlotEmpty) {
     Build(SlotYaml());
     struct Case {
         const char* state;
-        bool flag;
         bool warns;
     };
+    // Solved without an answer in the slot is damaged too: the flag reads as unsolved.
     const Case cases[] = {
-        {R"({"flag":false,"setIdx":-1})", false, false},
-        {R"({"flag":false,"setIdx":7})", false, false},
-        {R"({"flag":true})", true, true},
-        {R"("junk")", false, true},
-        {R"(3)", false, true},
+        {R"({"flag":false,"setIdx":-1})", false},
+        {R"({"flag":false,"setIdx":7})", true},
+        {R"({"flag":true})", true},
+        {R"({"flag":false,"setIdx":null})", true},
+        {R"({"flag":false,"setIdx":"0"})", true},
+        {R"({"flag":false,"setIdx":[0]})", true},
+        {R"({"flag":false,"setIdx":1e30})", true},
+        {R"("junk")", true},
+        {R"(3)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        slot()->SetState(*game::Json::Parse(R"({"flag":true,"setIdx":0})"));
+        slot()->Restore(*game::Json::Parse(R"({"flag":true,"setIdx":0})"));
         tw().ClearLines();
-        slot()->SetState(*game::Json::Parse(c.state));
+        slot()->Restore(*game::Json::Parse(c.state));
         EXPECT_EQ(slot()->SetIndex(), -1);
-        EXPECT_EQ(slot()->flag, c.flag);
+        EXPECT_FALSE(slot()->flag);
         EXPECT_TRUE(Shown("Slot/Empty"));
         EXPECT_FALSE(Shown("Slot/CoinIn"));
-        EXPECT_EQ(tw().HasLine("toggle item state without setIdx [Stage/Room/Views/View1/Slot]"), c.warns);
+        EXPECT_EQ(tw().HasLine("saved state is"), c.warns);
     }
 }
 

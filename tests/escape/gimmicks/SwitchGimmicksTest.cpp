@@ -133,9 +133,9 @@ TEST_F(Switch, ComingBackToTheViewResetsAnUnsolvedSwitchOnlyWhenAsked) {
 
 TEST_F(Switch, ARestoreShowsTheAnswerOrTheStart) {
     Build(DialsYaml("Toggle", true));
-    dials()->SetState(StateValue(true));
+    dials()->Restore(StateValue(true));
     EXPECT_EQ(Pictures("A") + Pictures("B") + Pictures("C"), "010010000010");
-    dials()->SetState(StateValue(false));
+    dials()->Restore(StateValue(false));
     EXPECT_EQ(Pictures("A") + Pictures("B") + Pictures("C"), "100010001000");
     EXPECT_EQ(Action("Solved")->runs, 0) << "a restore runs nothing";
 }
@@ -196,10 +196,10 @@ TEST_F(Signal, OnlyAMatchingBeginningSolvesItUntilTheGimmickIsShownAgain) {
     EXPECT_FALSE(signal()->flag);
     Press("102");
     EXPECT_FALSE(signal()->flag) << "a wrong first press spoils the sequence";
-    EXPECT_EQ(signal()->Presses(), "2102102");
+    EXPECT_EQ(signal()->Presses(), (std::vector<int>{2, 1, 0, 2, 1, 0, 2}));
 
     Reshow();
-    EXPECT_EQ(signal()->Presses(), "");
+    EXPECT_TRUE(signal()->Presses().empty());
     Item("Key")->OnClick();
     Press("10");
     EXPECT_FALSE(signal()->flag);
@@ -222,7 +222,7 @@ TEST_F(Signal, OnlyAMatchingBeginningSolvesItUntilTheGimmickIsShownAgain) {
     EXPECT_EQ(Saved("Signal", "/Panel/"), StateValue(true));
 
     signal()->OnClick(0);
-    EXPECT_EQ(signal()->Presses(), "102") << "presses are ignored once solved";
+    EXPECT_EQ(signal()->Presses(), (std::vector<int>{1, 0, 2})) << "presses are ignored once solved";
     ExpectPlayed("Pi", 10);
 }
 
@@ -248,9 +248,9 @@ TEST_F(Signal, TheViewConditionMustHoldWhenTheSequenceMatches) {
 TEST_F(Signal, TheFlagIsItsWholeSavedState) {
     Build("                - {name: Nothing}", SignalYaml("0"));
     EXPECT_EQ(signal()->GetState(), StateValue(false));
-    signal()->SetState(StateValue(true));
+    signal()->Restore(StateValue(true));
     signal()->OnClick(0);
-    EXPECT_EQ(signal()->Presses(), "");
+    EXPECT_TRUE(signal()->Presses().empty());
     EXPECT_EQ(Action("Solved")->runs, 0);
 }
 

@@ -1,0 +1,161 @@
+#include "escape/EscSaveKeys.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "escape/EscSaveCache.h"
+#include "escape/EscSystem.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kRetired = "retired: ";
+
+bool Has(const std::vector<std::string>& _list, const std::string& _key) {
+    return std::find(_list.begin(), _list.end(), _key) != _list.end();
+}
+
+// The room files below a path: YAML files under the content folder's "Rooms/", relative to it.
+std::vector<std::string> RoomFiles(const engine::Content& _content, const std::string& _path) {
+    std::vector<std::string> out;
+    fs::path p = fs::path(_path).is_absolute() ? fs::path(_path) : fs::path(_content.Root()) / _path;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (fs::is_directory(p, ec)) {
+        for (auto& e : fs::recursive_directory_iterator(p, ec))
+            if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+    } else if (fs::is_regular_file(p, ec)) {
+        files.push_back(p);
+    }
+    for (auto& f : files) {
+        std::string rel = fs::relative(f, _content.Root(), ec).generic_string();
+        if (!ec && rel.rfind("Rooms/", 0) == 0) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Builds a room file in a world of its own that never runs, and hands its keys on; false when the file
+// does not hold a room. The content's own errors are left as they were (the check reports them).
+bool KeysOfFile(engine::Content& _content, const std::string& _roomFile, std::vector<std::string>& _keys) {
+    auto errors = _content.Errors();
+    engine::World* keep = engine::World::CurrentOrNull();
+    bool room = false;
+    {
+        engine::World scratch(
+            std::shared_ptr<engine::Content>(std::shared_ptr<engine::Content>{}, &_content));
+        if (auto* root = _content.BuildTemplate(_roomFile, scratch)) {
+            room = root->GetComponent<EscSystem>() != nullptr;
+            if (room) _keys = EscSaveKeys::Of(root);
+            scratch.Destroy(root);
+        }
+    }
+    engine::World::SetCurrent(keep);
+    _content.ClearErrors();
+    for (auto& e : errors)
+        _content.ReportError(e);
+    return room;
+}
+} // namespace
+
+std::vector<std::string> EscSaveKeys::Of(engine::SceneObject* _room) {
+    return EscSaveCache::SavedKeys(_room);
+}
+
+std::string EscSaveKeys::ListPath(const std::string& _roomFile) {
+    return fs::path(_roomFile).replace_extension(".savekeys").generic_string();
+}
+
+bool EscSaveKeys::Read(const std::string& _file, List& _out, std::string& _error) {
+    std::ifstream in(_file);
+    if (!in) {
+        _error = "no save-key list";
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind(kRetired, 0) == 0)
+            _out.retired.push_back(line.substr(std::string(kRetired).size()));
+        else
+            _out.keys.push_back(line);
+    }
+    return true;
+}
+
+void EscSaveKeys::Check(engine::Content& _content, const std::string& _path,
+                        std::vector<engine::ContentError>& _errors) {
+    for (const auto& roomFile : RoomFiles(_content, _path)) {
+        std::vector<std::string> keys;
+        if (!KeysOfFile(_content, roomFile, keys)) continue;
+        const std::string listFile = ListPath(roomFile);
+        List list;
+        std::string why;
+        if (!Read(_content.Root() + "/" + listFile, list, why)) {
+            _errors.push_back({roomFile, 0, "",
+                               why + " beside the room (escape-game --save-keys " + roomFile + " makes it)"});
+            continue;
+        }
+        for (const auto& key : list.keys)
+            if (!Has(keys, key) && !Has(list.retired, key))
+                _errors.push_back({listFile, 0, key,
+                                   "save key disappeared: progress saved under it would be lost (an object "
+                                   "renamed or moved?); mark it \"retired: " +
+                                       key + "\" if that is meant"});
+    }
+}
+
+bool EscSaveKeys::Make(engine::Content& _content, const std::string& _roomFile, std::string& _message) {
+    // The list is written beside the room, inside the content folder and nowhere else.
+    const std::string normal = fs::path(_roomFile).lexically_normal().generic_string();
+    if (normal.rfind("Rooms/", 0) != 0 || normal.find("..") != std::string::npos ||
+        fs::path(_roomFile).extension() != ".yaml") {
+        _message = "not a room file below Rooms/: " + _roomFile;
+        return false;
+    }
+    std::vector<std::string> keys;
+    if (!KeysOfFile(_content, _roomFile, keys)) {
+        _message = "not a room file: " + _roomFile;
+        return false;
+    }
+    const std::string listFile = ListPath(_roomFile);
+    const std::string file = _content.Root() + "/" + listFile;
+    List old;
+    std::string why;
+    Read(file, old, why);
+    std::vector<std::string> gone;
+    for (const auto& key : old.keys)
+        if (!Has(keys, key) && !Has(old.retired, key)) gone.push_back(key);
+
+    std::ostringstream out;
+    out << "# Save keys of " << _roomFile << " (escape-game --save-keys " << _roomFile
+        << " writes this list).\n"
+        << "# Players' progress is saved under these keys: renaming or moving an object loses it, and the\n"
+        << "# content check reports a key that has disappeared. Mark one that goes on purpose \"" << kRetired
+        << "KEY\".\n";
+    for (const auto& key : keys)
+        out << key << "\n";
+    for (const auto& key : gone)
+        out << key << "\n";
+    for (const auto& key : old.retired)
+        out << kRetired << key << "\n";
+    std::ofstream f(file, std::ios::trunc);
+    f << out.str();
+    if (!f) {
+        _message = "cannot write " + file;
+        return false;
+    }
+    _message = "wrote " + listFile + " (" + std::to_string(keys.size()) + " keys)";
+    if (!gone.empty()) _message += "; " + std::to_string(gone.size()) + " listed key(s) have disappeared";
+    return true;
+}
+
+} // namespace game

@@ -24,6 +24,14 @@ template <class T> void Report(std::vector<engine::Ref<T>>& _list, bool& _wait, 
     _wait = !_list.empty();
 }
 
+// The six values are one record: when one cannot be read, the others are kept aside before a save
+// writes over them.
+[[maybe_unused]] const bool recordKeptTogether =
+    (SaveData::KeepTogether({EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheEscapeData,
+                             EscSaveCache::KeyCacheTime, EscSaveCache::KeyCacheActiveView,
+                             EscSaveCache::KeyCacheBGM, EscSaveCache::KeyCacheForceInit}),
+     true);
+
 EscSaveCache* Live() {
     return EscSaveCache::instance.get();
 }

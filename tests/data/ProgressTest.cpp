@@ -170,3 +170,31 @@ TEST(Options, PartialAndDamagedRecords) {
         EXPECT_EQ(OptionData::IsVibrate(), c.vibrate);
     }
 }
+
+TEST(Progress, CatalogueMistakesThatWouldCostAPlayerAChapterAreFound) {
+    auto chapter = [](std::string _id, std::vector<std::string> _play = {}, std::string _bonus = {},
+                      std::vector<std::string> _show = {}) {
+        game::EscapeInfo info;
+        info.escapeID = std::move(_id);
+        info.playConditions = std::move(_play);
+        info.bonusID = std::move(_bonus);
+        info.showConditions = std::move(_show);
+        return info;
+    };
+    EXPECT_TRUE(
+        GameData::CheckCatalogue({chapter("ch01"), chapter("ch02", {"ch01"}, "ch01", {"ch01"})}).empty());
+    const std::vector<std::string> problems = GameData::CheckCatalogue({
+        chapter("ch01"),
+        chapter("ch01"),
+        chapter("ch01"),
+        chapter("a,b"),
+        chapter("ch02", {"ch01", "gone"}, "ex99", {"hidden"}),
+    });
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "escapeID [ch01] is given twice",
+                            "escapeID [a,b] holds a comma; it could never count as cleared",
+                            "bonusID of [ch02] names a chapter the catalogue lacks [ex99]",
+                            "showConditions of [ch02] names a chapter the catalogue lacks [hidden]",
+                            "playConditions of [ch02] names a chapter the catalogue lacks [gone]",
+                        }));
+}

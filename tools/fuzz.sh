@@ -64,8 +64,12 @@ else
     "$work/new" "$corpus" "$regressions" > "$work/log" 2>&1 || status=$?
 fi
 runs=$(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{s += $2} END {print s + 0}')
-# Keep the corpus small: only inputs that add coverage go in.
-"$bin" -merge=1 "$corpus" "$work/new" > "$work/merge.log" 2>&1 || true
+# Keep the corpus small: the fewest inputs that keep all the coverage of the old and the new ones.
+mkdir "$work/min"
+if "$bin" -merge=1 "$work/min" "$corpus" "$work/new" > "$work/merge.log" 2>&1; then
+  find "$corpus" -type f -delete
+  cp "$work/min"/* "$corpus"/ 2>/dev/null || true
+fi
 echo "fuzz $target: $runs executions in $minutes min, corpus $(ls "$corpus" | wc -l) inputs"
 if [ "$status" -ne 0 ]; then
   grep -h -E 'ERROR|fuzz check failed|SUMMARY' "$work/log" | head -5 >&2

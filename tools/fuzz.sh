@@ -43,7 +43,7 @@ fi
 target=${1:?usage: tools/fuzz.sh TARGET MINUTES}
 minutes=${2:?usage: tools/fuzz.sh TARGET MINUTES}
 jobs=${FUZZ_JOBS:-1}
-build=${FUZZ_BUILD:-$root/build/fuzz}
+build=$(realpath -m "${FUZZ_BUILD:-$root/build/fuzz}")
 "$root/tools/fuzz-build.sh" "$build" >/dev/null
 bin="$build/fuzz/fuzz_$target"
 [ -x "$bin" ] || { echo "no fuzz target $target" >&2; exit 2; }

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/core/Object.h"
+
 namespace game {
 
 const std::vector<EscapeInfo>& GameData::Escapes() {
@@ -47,6 +49,15 @@ std::vector<std::string> GameData::CheckCatalogue(const std::vector<EscapeInfo>&
             known(id, "showConditions");
         for (const auto& id : info.playConditions)
             known(id, "playConditions");
+    }
+    return problems;
+}
+
+std::vector<std::string> GameData::CheckCatalogues(const engine::SceneObject& _root) {
+    std::vector<std::string> problems;
+    for (const auto* data : _root.GetComponentsInChildren<GameData>(true)) {
+        auto found = CheckCatalogue(data->chapters);
+        problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;
 }

@@ -44,6 +44,8 @@ class GameData : public Singleton<GameData> {
     // given twice or holding a comma (the cleared list is stored comma-separated), and a
     // bonusID or show or play condition naming a chapter the catalogue lacks.
     static std::vector<std::string> CheckCatalogue(const std::vector<EscapeInfo>& _chapters);
+    // The same for every catalogue in a built tree (for the content checker).
+    static std::vector<std::string> CheckCatalogues(const engine::SceneObject& _root);
 
     void Fields(engine::FieldVisitor& _v) override { _v("chapters", chapters); }
 };

@@ -197,4 +197,16 @@ TEST(Progress, CatalogueMistakesThatWouldCostAPlayerAChapterAreFound) {
                             "showConditions of [ch02] names a chapter the catalogue lacks [hidden]",
                             "playConditions of [ch02] names a chapter the catalogue lacks [gone]",
                         }));
+
+    // Found in a built tree, as the content checker sees a catalogue file.
+    test::TestWorld tw;
+    std::vector<engine::SceneObject*> roots;
+    ASSERT_TRUE(tw.content().BuildText(kCatalogue, "catalogue", tw.world(), roots));
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(GameData::CheckCatalogues(*roots.front()),
+              (std::vector<std::string>{
+                  "escapeID [twice] is given twice",
+                  "bonusID of [ch02] names a chapter the catalogue lacks [ex01]",
+                  "playConditions of [ch04] names a chapter the catalogue lacks [elsewhere]",
+              }));
 }

@@ -14,6 +14,7 @@ void RegisterDataTypes(engine::Content& _content) {
     r.Register<GameData>("GameData");
     r.Register<PlayerData>("PlayerData");
     r.Register<OptionData>("OptionData");
+    _content.AddCheckRule([](const engine::SceneObject& _root) { return GameData::CheckCatalogues(_root); });
 }
 
 } // namespace game

@@ -209,4 +209,17 @@ TEST(Progress, CatalogueMistakesThatWouldCostAPlayerAChapterAreFound) {
                   "bonusID of [ch02] names a chapter the catalogue lacks [ex01]",
                   "playConditions of [ch04] names a chapter the catalogue lacks [elsewhere]",
               }));
+
+    // The content checker fails on them, and on a catalogue that is not even YAML.
+    test::TempDir dir;
+    const std::string file = dir / "Chapters.yaml";
+    engine::platform::files::WriteAllText(file, std::string("objects:") + kCatalogue);
+    auto errors = tw.content().Check(file);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].message, "escapeID [twice] is given twice");
+    engine::platform::files::WriteAllText(file, "object:\n  name: GameData\n  components:\n"
+                                                "    - {type: GameData, chapters: [{escapeID: \"ch01}]}\n");
+    errors = tw.content().Check(file);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("not readable YAML"), std::string::npos);
 }

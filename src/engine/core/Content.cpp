@@ -665,6 +665,10 @@ struct Content::Build {
                       "no object at this path in the template");
                 continue;
             }
+            if (!kv.second.IsMap() && !kv.second.IsNull()) {
+                Error(_s->file, LineOf(kv.second), "overrides." + path, "expected a map of changes");
+                continue;
+            }
             for (auto change : kv.second) {
                 std::string key = change.first.Scalar();
                 if (key == "active" || key == "name" || key == "rect" || key == "layer" ||
@@ -1095,8 +1099,12 @@ std::vector<ContentError> Content::Check(const std::string& _path) {
             continue;
         }
         BuildNode(doc, rel, scratch, roots, false);
-        for (auto* r : roots)
+        for (auto* r : roots) {
+            for (auto& rule : checkRules_)
+                for (auto& problem : rule(*r))
+                    ReportError({rel, 0, "", problem});
             scratch.Destroy(r);
+        }
     }
     World::SetCurrent(keep);
     return errors_;

@@ -56,6 +56,10 @@ class Content {
     // Builds every YAML file below a path (file or folder) without running anything; the errors found.
     std::vector<ContentError> Check(const std::string& _path);
 
+    // A rule of the game the checker applies to every tree it builds: the mistakes it finds, as texts.
+    using CheckRule = std::function<std::vector<std::string>(const SceneObject& _root)>;
+    void AddCheckRule(CheckRule _rule) { checkRules_.push_back(std::move(_rule)); }
+
     // Types whose object's subtree must not hold two siblings of one name (they would share a save key).
     void RequireUniqueNamesBelow(const std::string& _typeName) { uniqueNameTypes_.push_back(_typeName); }
 
@@ -75,6 +79,7 @@ class Content {
     TypeRegistry registry_;
     std::vector<ContentError> errors_;
     std::vector<std::string> uniqueNameTypes_;
+    std::vector<CheckRule> checkRules_;
 };
 
 } // namespace engine

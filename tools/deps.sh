@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libfontconfig-dev fonts-ipafont-gothic libvorbis-dev
       libsqlite3-dev libssl-dev openssl libyaml-cpp-dev nlohmann-json3-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tzdata xdotool
-      clang-format)
+      clang-format clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -23,3 +23,5 @@ echo "shuffle seed $seed (SHUFFLE_SEED=$seed repeats this order)"
 echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON -DESCAPE_WERROR=ON -DESCAPE_BENCH=OFF
+echo "== fuzz smoke runs (libFuzzer, clang)"
+JOBS=$jobs "$root/tools/fuzz.sh" --smoke "${FUZZ_SMOKE_SECONDS:-15}"

@@ -17,6 +17,11 @@ void RegisterDataTypes(engine::Content& _content) {
         "PlayerData", "The player's progress: the cleared chapters and the chapter ended last this run.");
     r.Register<OptionData>("OptionData",
                            "The options in memory, applied to the audio manager and kept in \"SaveOption\".");
+    // Catalogue mistakes that would make a chapter unplayable or never count as cleared.
+    _content.AddRule<GameData>("catalogue", [](GameData& _data, engine::ContentCheck& _check) {
+        for (auto& problem : GameData::CheckCatalogue(_data.chapters))
+            _check.Report(_data, "chapters", problem);
+    });
 }
 
 } // namespace game

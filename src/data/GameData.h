@@ -40,6 +40,13 @@ class GameData : public Singleton<GameData> {
     // The entry of that identifier; none when there is none, or (an error of the catalogue) more than one.
     static const EscapeInfo* GetEscapeInfo(const std::string& _escapeID);
 
+    // What makes a catalogue unplayable or its progress unstorable, one text per mistake: an escapeID
+    // given twice or holding a comma (the cleared list is stored comma-separated), and a
+    // bonusID or show or play condition naming a chapter the catalogue lacks.
+    static std::vector<std::string> CheckCatalogue(const std::vector<EscapeInfo>& _chapters);
+    // The same for every catalogue in a built tree (for the content checker).
+    static std::vector<std::string> CheckCatalogues(const engine::SceneObject& _root);
+
     void Fields(engine::FieldVisitor& _v) override { _v("chapters", chapters); }
 };
 

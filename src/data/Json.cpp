@@ -2,24 +2,129 @@
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/Debug.h"
 
 namespace game {
 
-std::optional<JsonTree> Json::Parse(std::string_view _text) {
-    // The reader gives non-negative integers as unsigned; the save format's integers are signed 64-bit.
-    auto signedIntegers = [](int, JsonTree::parse_event_t _event, JsonTree& _parsed) {
-        if (_event == JsonTree::parse_event_t::value && _parsed.is_number_unsigned()) {
-            uint64_t u = _parsed.get<uint64_t>();
-            _parsed = u <= uint64_t(std::numeric_limits<int64_t>::max()) ? int64_t(u) : int64_t(0);
-        }
+namespace {
+
+// Builds the tree from the reader's events. The reader itself does not recurse; this builder keeps
+// its own stack, so depth costs no C++ stack anywhere. Members are appended to the ordered map
+// directly, with an index per open map for names given twice, so a map of n members is O(n), not
+// the map's own O(n^2) search-then-insert.
+class TreeBuilder : public nlohmann::json_sax<JsonTree> {
+  public:
+    JsonTree root;
+
+    bool null() override { return Put(JsonTree(nullptr)); }
+    bool boolean(bool _v) override { return Put(JsonTree(_v)); }
+    bool number_integer(number_integer_t _v) override { return Put(JsonTree(int64_t(_v))); }
+    bool number_unsigned(number_unsigned_t _v) override {
+        // The save format's integers are signed 64-bit.
+        return Put(JsonTree(_v <= uint64_t(std::numeric_limits<int64_t>::max()) ? int64_t(_v) : int64_t(0)));
+    }
+    bool number_float(number_float_t _v, const string_t&) override { return Put(JsonTree(_v)); }
+    bool string(string_t& _v) override { return Put(JsonTree(std::move(_v))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return Open(JsonTree::object()); }
+    bool key(string_t& _name) override {
+        key_ = std::move(_name);
         return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(JsonTree::array()); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    struct Open_ {
+        JsonTree* value;
+        std::unordered_map<std::string, size_t> index; // maps only
     };
-    JsonTree tree = JsonTree::parse(_text.begin(), _text.end(), signedIntegers, false);
-    if (tree.is_discarded()) return std::nullopt;
-    return tree;
+    std::vector<Open_> stack_;
+    std::string key_;
+
+    // Places a value in the open container (or as the root) and gives where it now lives.
+    JsonTree* Place(JsonTree&& _v) {
+        if (stack_.empty()) {
+            root = std::move(_v);
+            return &root;
+        }
+        auto& top = stack_.back();
+        if (top.value->is_array()) {
+            auto& array = top.value->get_ref<JsonTree::array_t&>();
+            array.push_back(std::move(_v));
+            return &array.back();
+        }
+        // The ordered map is a vector of pairs; appending to it is what its own insert does after
+        // searching every member for the name, which the index has already done.
+        auto& vec = static_cast<std::vector<std::pair<const std::string, JsonTree>>&>(
+            top.value->get_ref<JsonTree::object_t&>());
+        auto [it, fresh] = top.index.try_emplace(key_, vec.size());
+        if (!fresh) {
+            vec[it->second].second = std::move(_v);
+            return &vec[it->second].second;
+        }
+        vec.emplace_back(key_, std::move(_v));
+        return &vec.back().second;
+    }
+    bool Put(JsonTree&& _v) {
+        Place(std::move(_v));
+        return true;
+    }
+    bool Open(JsonTree&& _container) {
+        if (stack_.size() >= Json::MaxDepth) return false;
+        JsonTree* placed = Place(std::move(_container));
+        stack_.push_back({placed, {}});
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<JsonTree> Json::Parse(std::string_view _text) {
+    if (_text.size() > MaxTextBytes) return std::nullopt;
+    TreeBuilder builder;
+    bool ok = false;
+    try {
+        ok = JsonTree::sax_parse(_text.begin(), _text.end(), &builder, JsonTree::input_format_t::json, true);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) return std::nullopt;
+    return std::move(builder.root);
+}
+
+size_t Json::Depth(const JsonTree& _tree) {
+    size_t deepest = 0;
+    std::vector<std::pair<const JsonTree*, size_t>> todo{{&_tree, 0}};
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        if (depth + 1 > MaxDepth) return depth + 1; // deep enough to refuse; no need to walk further
+        for (const auto& child : *node)
+            todo.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 std::string Json::Write(const JsonTree& _tree) {
+    // The writer recurses once per level.
+    if (Depth(_tree) > MaxDepth) {
+        Debug::LogError("can't write JSON nested deeper than [" + std::to_string(MaxDepth) + "]");
+        return {};
+    }
     return _tree.dump(-1, ' ', false, JsonTree::error_handler_t::replace);
 }
 

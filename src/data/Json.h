@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,10 +13,20 @@ using JsonTree = nlohmann::ordered_json;
 // The game's JSON reader and writer. Neither throws.
 class Json {
   public:
-    // None when the text is not JSON. An integer that does not fit 64 signed bits reads as 0.
+    // Nothing the game saves comes near these; a value past them is damage (or an attack on the stack).
+    static constexpr size_t MaxDepth = 512;
+    static constexpr size_t MaxTextBytes = size_t(64) << 20;
+
+    // None when the text is not JSON, is longer than MaxTextBytes or nests deeper than MaxDepth.
+    // An integer that does not fit 64 signed bits reads as 0. A member named twice keeps its first
+    // place and its last value. Time and memory grow linearly with the text.
     static std::optional<JsonTree> Parse(std::string_view _text);
-    // Compact text, members in the tree's order; bytes that are not UTF-8 become U+FFFD.
+    // Compact text, members in the tree's order; bytes that are not UTF-8 become U+FFFD. A tree deeper
+    // than MaxDepth is not written: the result is empty, with an error line.
     static std::string Write(const JsonTree& _tree);
+    // How deep a tree nests (a scalar is 0, [1] is 1), found without recursion; past MaxDepth the walk
+    // stops, at MaxDepth + 1.
+    static size_t Depth(const JsonTree& _tree);
     // The text a log line shows for a value: a string as itself, none as nothing, the rest as JSON.
     static std::string Describe(const JsonTree& _value);
 };

@@ -64,7 +64,14 @@ void OptionData::Load() {
         SaveData::KeepUnreadable(KeyOption, "not an options record");
         return;
     }
+    // Volumes are percentages; a stored value outside them (damaged, or from a careless edit) is clamped.
     option = *loaded;
+    if (option.bgm != std::clamp(option.bgm, 0, 100) || option.se != std::clamp(option.se, 0, 100)) {
+        Debug::LogWarning("option volume out of range, clamped. [" + std::to_string(option.bgm) + "][" +
+                          std::to_string(option.se) + "]");
+        option.bgm = std::clamp(option.bgm, 0, 100);
+        option.se = std::clamp(option.se, 0, 100);
+    }
 }
 
 void OptionData::Save() {

@@ -1,5 +1,6 @@
 #include "data/SaveData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <random>
 
@@ -60,6 +61,8 @@ std::string SaveData::cachePath() {
 void SaveData::OnCreate() {
     Initialize();
     auto& store = Store();
+    // A store kept in memory for this run (locked, or its key out of reach) has nothing to migrate.
+    if (!store.IsPersistent()) return;
     int64_t stored = store.GetInt(KeySaveVersion, 0);
     if (stored != saveVersion) {
         Debug::LogWarning("save data version [" + std::to_string(stored) + "] -> [" +
@@ -67,6 +70,18 @@ void SaveData::OnCreate() {
         store.DeleteAll();
         WriteVersion();
     }
+}
+
+void SaveData::OnUpdate() {
+    // Writes a locked store refused stay pending; they are tried again now and then, never waited for.
+    auto* store = PreferenceStore::Current();
+    if (!store || !store->HasPendingWrites()) {
+        framesToRetry = 0;
+        return;
+    }
+    if (++framesToRetry < FlushRetryFrames) return;
+    framesToRetry = 0;
+    store->Flush();
 }
 
 void SaveData::WriteVersion() {
@@ -80,16 +95,38 @@ void SaveData::Initialize() {
     initialized = true;
     files::CreateDirectory(cachePath());
     const std::string path = SystemRoot::GetLocalSavePath(MD5::GetHash(PasswordFile));
-    if (!files::Exists(path)) {
+    auto file = files::ReadSmallFile(path, MaxKeyFileBytes);
+    switch (file.status) {
+    case files::ReadStatus::Missing:
         KeepStoreBeforeNewKey();
         CreateLocalKey(path);
         return;
+    case files::ReadStatus::NotRegular:
+    case files::ReadStatus::Unreadable:
+        // Out of reach is not damaged: the key may be readable again next time, so nothing moves.
+        KeepKeyInMemory(path, file.reason);
+        return;
+    case files::ReadStatus::Ok:
+        break;
     }
-    if (LoadLocalKey(path)) return;
-    // A key file we cannot use is never rewritten in place: it moves aside with the values it locked.
+    if (LoadLocalKey(path, file.text)) return;
+    // A key file whose content is damaged is never rewritten in place: it moves aside with the values
+    // it locked.
     files::MoveAside(path);
     KeepStoreBeforeNewKey();
     CreateLocalKey(path);
+}
+
+void SaveData::KeepKeyInMemory(const std::string& _path, const std::string& _why) {
+    Debug::LogError("local key file can't be read now [" + _path + "]: " + _why +
+                    "; save data is kept in memory for this run");
+    Store().KeepInMemory();
+    // A key for this run only: the values written now live and die with the in-memory store.
+    auto key = DataConverter::RandomBytes(16).value_or(Bytes(16, 0));
+    auto iv = DataConverter::RandomBytes(16).value_or(Bytes(16, 0));
+    localKey = DataConverter::ByteToHex(key, true);
+    localIV = DataConverter::ByteToHex(iv, true);
+    localXOR = DataConverter::RandomBytes(16).value_or(Bytes(16, 0));
 }
 
 void SaveData::KeepStoreBeforeNewKey() {
@@ -110,29 +147,42 @@ void SaveData::KeepStoreBeforeNewKey() {
     WriteVersion();
 }
 
-bool SaveData::LoadLocalKey(const std::string& _path) {
-    auto lines = files::ReadAllLines(_path);
-    auto refuse = [&](const std::string& _why) {
-        Debug::LogError("local key file is unusable [" + _path + "]: " + _why);
-        return false;
-    };
-    if (!lines) return refuse("can't be read");
-    if (lines->size() < size_t(saveLineCount)) return refuse(std::to_string(lines->size()) + " lines");
-    auto positions = DataConverter::HexToByte((*lines)[positionLine]).value_or(Bytes{});
+std::optional<SaveData::LocalKeyLines> SaveData::ParseLocalKey(const std::vector<std::string>& _lines,
+                                                               std::string& _why) {
+    constexpr size_t lineCount = 20;
+    if (_lines.size() < lineCount) {
+        _why = std::to_string(_lines.size()) + " lines";
+        return std::nullopt;
+    }
+    auto positions = DataConverter::HexToByte(_lines[positionLine]).value_or(Bytes{});
     auto lineAt = [&](int32_t _position) -> const std::string* {
-        if (size_t(_position) >= positions.size() || positions[_position] >= lines->size()) return nullptr;
-        return &(*lines)[positions[_position]];
+        if (size_t(_position) >= positions.size() || positions[_position] >= _lines.size()) return nullptr;
+        return &_lines[positions[_position]];
     };
     const std::string* keyLine = lineAt(PositionKey);
     const std::string* ivLine = lineAt(PositionIV);
     const std::string* xorLine = lineAt(PositionXOR);
-    if (!keyLine || !ivLine || !xorLine) return refuse("a line number out of range");
-    if (!DataConverter::IsHex(*keyLine, 16) || !DataConverter::IsHex(*ivLine, 16)) {
-        return refuse("a key line is not 32 hexadecimal digits");
+    if (!keyLine || !ivLine || !xorLine) {
+        _why = "a line number out of range";
+        return std::nullopt;
     }
-    localKey = *keyLine;
-    localIV = *ivLine;
-    localXOR = DataConverter::HexToByte(*xorLine);
+    if (!DataConverter::IsHex(*keyLine, 16) || !DataConverter::IsHex(*ivLine, 16)) {
+        _why = "a key line is not 32 hexadecimal digits";
+        return std::nullopt;
+    }
+    return LocalKeyLines{*keyLine, *ivLine, DataConverter::HexToByte(*xorLine).value_or(Bytes{})};
+}
+
+bool SaveData::LoadLocalKey(const std::string& _path, const std::string& _text) {
+    std::string why;
+    auto loaded = ParseLocalKey(files::SplitLines(_text), why);
+    if (!loaded) {
+        Debug::LogError("local key file is unusable [" + _path + "]: " + why);
+        return false;
+    }
+    localKey = loaded->key;
+    localIV = loaded->iv;
+    localXOR = loaded->xorBytes;
     return true;
 }
 
@@ -189,26 +239,71 @@ void SaveData::StoreValue(const std::string& _key, const std::string& _data) {
 }
 
 std::optional<std::string> SaveData::ReadValue(const std::string& _key) {
-    const std::string text = Store().GetString(GetKey(_key), "");
-    if (text.empty()) return std::nullopt;
+    auto value = Store().Get(GetKey(_key));
+    if (!value) return std::nullopt;
+    const auto* text = std::get_if<std::string>(&*value);
+    if (!text) {
+        Debug::LogError("save data is not text [" + _key + "]");
+        UnreadableValue(_key, "not text");
+        return std::nullopt;
+    }
+    if (text->empty()) return std::nullopt;
     std::optional<Bytes> plain;
-    if (text.size() % 2 == 0 && DataConverter::IsHex(text, text.size() / 2)) {
-        plain = DataConverter::DecodeAesFromMemory(*DataConverter::HexToByte(text), localKey, localIV);
+    if (text->size() % 2 == 0 && DataConverter::IsHex(*text, text->size() / 2)) {
+        plain = DataConverter::DecodeAesFromMemory(*DataConverter::HexToByte(*text), localKey, localIV);
     }
     if (!plain) {
         Debug::LogError("can't decrypt save data [" + _key + "]");
-        KeepUnreadable(_key, "can't decrypt");
+        UnreadableValue(_key, "can't decrypt");
         return std::nullopt;
     }
     return DataConverter::AsText(*plain);
 }
 
+namespace {
+
+std::vector<std::vector<std::string>>& Groups() {
+    static std::vector<std::vector<std::string>> groups;
+    return groups;
+}
+
+} // namespace
+
+void SaveData::KeepTogether(std::vector<std::string> _keys) {
+    auto& groups = Groups();
+    if (std::find(groups.begin(), groups.end(), _keys) == groups.end()) groups.push_back(std::move(_keys));
+}
+
+void SaveData::UnreadableValue(const std::string& _key, const std::string& _why) {
+    for (const auto& group : Groups()) {
+        if (std::find(group.begin(), group.end(), _key) != group.end()) {
+            KeepAsideTogether(group, "[" + _key + "] " + _why);
+            return;
+        }
+    }
+    KeepUnreadable(_key, _why);
+}
+
+std::optional<std::string> SaveData::KeepAsideTogether(const std::vector<std::string>& _keys,
+                                                       const std::string& _why) {
+    std::optional<std::string> first;
+    for (const auto& key : _keys) {
+        auto kept = KeepUnreadable(key, _why);
+        if (!first) first = kept;
+    }
+    return first;
+}
+
 std::optional<std::string> SaveData::KeepUnreadable(const std::string& _key, const std::string& _why) {
     const std::string hashed = GetKey(_key);
-    const std::string text = Store().GetString(hashed, "");
+    auto value = Store().Get(hashed);
+    if (!value) return std::nullopt;
+    // An integer where text belongs is kept as its decimal text, under a name that says so.
+    const auto* stored = std::get_if<std::string>(&*value);
+    const std::string text = stored ? *stored : std::to_string(std::get<int64_t>(*value));
     if (text.empty()) return std::nullopt;
     const std::string dir = SystemRoot::GetLocalSavePath(UnreadableDirectory);
-    const std::string path = dir + "/" + hashed + "-" + MD5::GetHash(text) + ".hex";
+    const std::string path = dir + "/" + hashed + "-" + MD5::GetHash(text) + (stored ? ".hex" : ".int");
     if (files::Exists(path)) return path;
     if (!files::CreateDirectory(dir) || !files::WriteAllText(path, text + "\n", files::Access::OwnerOnly)) {
         Debug::LogError("can't keep unreadable save data [" + _key + "] aside");

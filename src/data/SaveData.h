@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/DataConverter.h"
 #include "engine/platform/PreferenceStore.h"
@@ -39,6 +40,19 @@ class SaveData : public Singleton<SaveData> {
     static constexpr std::array<int32_t, 4> xorLineCandidates{0, 10, 13, 16};
     // Where unreadable values are kept before they can be overwritten.
     static constexpr const char* UnreadableDirectory = "_unreadable";
+    // A key file is 20 short lines; more than this is read no further (the surplus is ignored anyway).
+    static constexpr size_t MaxKeyFileBytes = 64 * 1024;
+    // While the store is locked by another program, the pending writes are tried again this often.
+    static constexpr int FlushRetryFrames = 15;
+
+    // The secrets of a key file.
+    struct LocalKeyLines {
+        std::string key, iv; // 32 hexadecimal digits each, as written
+        Bytes xorBytes;
+    };
+    // The key file's lines read by the layout above; none (with the reason) when the content is damaged.
+    static std::optional<LocalKeyLines> ParseLocalKey(const std::vector<std::string>& _lines,
+                                                      std::string& _why);
 
     static bool ExistKey(const std::string& _key);
     static void DeleteKey(const std::string& _key);
@@ -65,6 +79,12 @@ class SaveData : public Singleton<SaveData> {
     // Keeps the stored text of a value aside (once per distinct text) before a caller that found it
     // unusable overwrites it, with a log line naming where. Returns that place, or none.
     static std::optional<std::string> KeepUnreadable(const std::string& _key, const std::string& _why);
+    // Names values that only mean something together (a record spread over several keys): when one of
+    // them cannot be read, all of them are kept aside before anything can overwrite the rest.
+    static void KeepTogether(std::vector<std::string> _keys);
+    // Keeps every value of a group aside now; the place of the first kept value, or none.
+    static std::optional<std::string> KeepAsideTogether(const std::vector<std::string>& _keys,
+                                                        const std::string& _why);
 
     // The store's key for a name: its MD5.
     static std::string GetKey(const std::string& _baseKey);
@@ -81,6 +101,7 @@ class SaveData : public Singleton<SaveData> {
     };
 
     void OnCreate() override;
+    void OnUpdate() override;
     void Fields(engine::FieldVisitor& _v) override { _v("saveVersion", saveVersion); }
 
     // For tests and tools: the loaded key and IV as hexadecimal text.
@@ -94,18 +115,21 @@ class SaveData : public Singleton<SaveData> {
     std::optional<Bytes> localXOR;
     int32_t saveLineCount = 20;
     bool initialized = false;
+    int framesToRetry = 0;
 
     static SaveData* Self();
     // The process-wide store of the current data directory, opened on first use.
     static engine::platform::PreferenceStore& Store();
     void Initialize();
-    bool LoadLocalKey(const std::string& _path);
+    bool LoadLocalKey(const std::string& _path, const std::string& _text);
     bool CreateLocalKey(const std::string& _path);
     bool WriteEncryptFile(const std::string& _file, ByteSpan _bytes);
     std::optional<Bytes> ReadEncryptFile(const std::string& _file);
     void StoreValue(const std::string& _key, const std::string& _data);
     std::optional<std::string> ReadValue(const std::string& _key);
     void KeepStoreBeforeNewKey();
+    void KeepKeyInMemory(const std::string& _path, const std::string& _why);
+    void UnreadableValue(const std::string& _key, const std::string& _why);
     void WriteVersion();
 };
 

@@ -34,6 +34,14 @@ void Report(std::vector<engine::Ref<T>>& _list, std::unordered_map<const void*, 
     _wait = !_list.empty();
 }
 
+// The six values are one record: when one cannot be read, the others are kept aside before a save
+// writes over them.
+[[maybe_unused]] const bool recordKeptTogether =
+    (SaveData::KeepTogether({EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheEscapeData,
+                             EscSaveCache::KeyCacheTime, EscSaveCache::KeyCacheActiveView,
+                             EscSaveCache::KeyCacheBGM, EscSaveCache::KeyCacheForceInit}),
+     true);
+
 EscSaveCache* Live() {
     return EscSaveCache::instance.get();
 }

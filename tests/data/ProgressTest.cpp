@@ -170,3 +170,56 @@ TEST(Options, PartialAndDamagedRecords) {
         EXPECT_EQ(OptionData::IsVibrate(), c.vibrate);
     }
 }
+
+TEST(Progress, CatalogueMistakesThatWouldCostAPlayerAChapterAreFound) {
+    auto chapter = [](std::string _id, std::vector<std::string> _play = {}, std::string _bonus = {},
+                      std::vector<std::string> _show = {}) {
+        game::EscapeInfo info;
+        info.escapeID = std::move(_id);
+        info.playConditions = std::move(_play);
+        info.bonusID = std::move(_bonus);
+        info.showConditions = std::move(_show);
+        return info;
+    };
+    EXPECT_TRUE(
+        GameData::CheckCatalogue({chapter("ch01"), chapter("ch02", {"ch01"}, "ch01", {"ch01"})}).empty());
+    const std::vector<std::string> problems = GameData::CheckCatalogue({
+        chapter("ch01"),
+        chapter("ch01"),
+        chapter("ch01"),
+        chapter("a,b"),
+        chapter("ch02", {"ch01", "gone"}, "ex99", {"hidden"}),
+    });
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "escapeID [ch01] is given twice",
+                            "escapeID [a,b] holds a comma; it could never count as cleared",
+                            "bonusID of [ch02] names a chapter the catalogue lacks [ex99]",
+                            "showConditions of [ch02] names a chapter the catalogue lacks [hidden]",
+                            "playConditions of [ch02] names a chapter the catalogue lacks [gone]",
+                        }));
+
+    // Found in a built tree, as the content checker sees a catalogue file.
+    test::TestWorld tw;
+    std::vector<engine::SceneObject*> roots;
+    ASSERT_TRUE(tw.content().BuildText(kCatalogue, "catalogue", tw.world(), roots));
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(GameData::CheckCatalogues(*roots.front()),
+              (std::vector<std::string>{
+                  "escapeID [twice] is given twice",
+                  "bonusID of [ch02] names a chapter the catalogue lacks [ex01]",
+                  "playConditions of [ch04] names a chapter the catalogue lacks [elsewhere]",
+              }));
+
+    // The content checker fails on them, and on a catalogue that is not even YAML.
+    test::TempDir dir;
+    const std::string file = dir / "Chapters.yaml";
+    engine::platform::files::WriteAllText(file, std::string("objects:") + kCatalogue);
+    auto errors = tw.content().Check(file);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].message, "escapeID [twice] is given twice");
+    engine::platform::files::WriteAllText(file, "object:\n  name: GameData\n  components:\n"
+                                                "    - {type: GameData, chapters: [{escapeID: \"ch01}]}\n");
+    errors = tw.content().Check(file);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("not readable YAML"), std::string::npos);
+}

@@ -235,11 +235,6 @@ TEST(SaveData, AKeyFileThatCannotBeUsedIsMovedAsideWithACopyOfTheStore) {
              lines[positions[SaveData::PositionKey]] = std::string(32, 'x');
              files::WriteAllLines(_p, lines);
          }},
-        {"unreadable",
-         [](const std::string& _p) {
-             files::MoveAside(_p); // out of the way; a directory of that name cannot be read as lines
-             files::CreateDirectory(_p);
-         }},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);

@@ -1,5 +1,6 @@
 #include "engine/platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -125,20 +126,74 @@ std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& _path) {
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::vector<std::string>> ReadAllLines(const std::string& _path) {
-    auto text = ReadAllText(_path);
-    if (!text) return std::nullopt;
+std::vector<std::string> SplitLines(std::string_view _text) {
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < text->size()) {
-        size_t end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
-        std::string line = text->substr(start, end - start);
+    while (start < _text.size()) {
+        size_t end = _text.find('\n', start);
+        if (end == std::string_view::npos) end = _text.size();
+        std::string line(_text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         start = end + 1;
     }
     return lines;
+}
+
+std::optional<std::vector<std::string>> ReadAllLines(const std::string& _path) {
+    auto text = ReadAllText(_path);
+    if (!text) return std::nullopt;
+    return SplitLines(*text);
+}
+
+SmallFile ReadSmallFile(const std::string& _path, size_t _maxBytes) {
+    SmallFile result;
+    struct stat st {};
+    if (::lstat(_path.c_str(), &st) != 0) {
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        result.reason = ErrnoText();
+        return result;
+    }
+    if (::stat(_path.c_str(), &st) != 0) {
+        result.status = ReadStatus::Unreadable;
+        result.reason = "a link to nothing readable (" + ErrnoText() + ")";
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotRegular;
+        result.reason = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
+        return result;
+    }
+    // O_NONBLOCK: should the name be swapped for a FIFO after the check, the open still returns.
+    int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        result.status = ReadStatus::Unreadable;
+        result.reason = ErrnoText();
+        return result;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = ReadStatus::NotRegular;
+        result.reason = "not a regular file";
+        return result;
+    }
+    char buf[4096];
+    while (result.text.size() < _maxBytes) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, _maxBytes - result.text.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.status = ReadStatus::Unreadable;
+            result.reason = ErrnoText();
+            result.text.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        result.text.append(buf, size_t(n));
+    }
+    ::close(fd);
+    result.status = ReadStatus::Ok;
+    return result;
 }
 
 bool ReplaceFile(const std::string& _path, std::string_view _data, Access _access) {

@@ -25,6 +25,20 @@ std::optional<std::string> ReadAllText(const std::string& _path);
 // Lines split at "\n" (a "\r" before it is dropped); a final newline ends the last line, it opens none.
 std::optional<std::vector<std::string>> ReadAllLines(const std::string& _path);
 
+// What a bounded read of a small file found. Only Ok carries the text; Missing is "no such name at all"
+// (a dangling link is Unreadable: something is there that cannot be reached right now).
+enum class ReadStatus { Ok, Missing, NotRegular, Unreadable };
+struct SmallFile {
+    ReadStatus status = ReadStatus::Missing;
+    std::string text;
+    std::string reason; // why it could not be read, for the log
+};
+// Reads at most _maxBytes of a regular file (following links). A FIFO, device, socket or directory is
+// never opened for reading, so nothing here can block.
+SmallFile ReadSmallFile(const std::string& _path, size_t _maxBytes);
+// Lines as ReadAllLines splits them.
+std::vector<std::string> SplitLines(std::string_view _text);
+
 // Every write replaces the file atomically: the data goes to a temporary file in the same directory,
 // is synced, and is renamed over the old file, so a crash leaves either the old or the new content.
 bool ReplaceFile(const std::string& _path, std::string_view _data, Access _access = Access::Default);

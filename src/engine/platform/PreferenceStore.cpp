@@ -75,6 +75,8 @@ PreferenceStore::PreferenceStore(std::string _directory, std::string _fileName)
 PreferenceStore::~PreferenceStore() {
     if (HasPendingWrites()) {
         batchDepth_ = 0;
+        // The last chance for these writes: worth a longer wait than a frame's.
+        if (db_) sqlite3_busy_timeout(db_, OpenWaitMs);
         Flush();
     }
     CloseDatabase();
@@ -98,7 +100,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
         return fail(ErrorOf(db_));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, OpenWaitMs);
     std::string mode;
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail(ErrorOf(db_));
     if (mode != "wal") return fail("journal mode " + mode);
@@ -115,6 +117,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
         return fail(ErrorOf(db_));
     }
     if (!Prepare()) return fail(ErrorOf(db_));
+    sqlite3_busy_timeout(db_, FlushWaitMs);
     persistent_ = true;
     return OpenResult::Ok;
 }
@@ -152,6 +155,13 @@ void PreferenceStore::OpenInMemory() {
     }
     path_ = file;
     persistent_ = false;
+}
+
+void PreferenceStore::KeepInMemory() {
+    if (!persistent_) return;
+    CloseDatabase();
+    Log::Error("preference store [" + path_ + "] left untouched; keeping preferences in memory");
+    OpenInMemory();
 }
 
 PreferenceStore& PreferenceStore::Open(const std::string& _directory, const std::string& _fileName) {
@@ -283,10 +293,17 @@ bool PreferenceStore::Commit() {
     }
     if (ok) ok = Exec(db_, "COMMIT");
     if (!ok) {
-        Log::Error("preference store [" + path_ +
-                   "] flush failed, writes kept for the next flush: " + ErrorOf(db_));
+        if (failedFlushes_++ == 0) {
+            Log::Error("preference store [" + path_ +
+                       "] flush failed, writes kept for the next flush: " + ErrorOf(db_));
+        }
         Exec(db_, "ROLLBACK");
         return false;
+    }
+    if (failedFlushes_ > 0) {
+        Log::Warning("preference store [" + path_ + "] flushed after " + std::to_string(failedFlushes_) +
+                     " failed attempt(s)");
+        failedFlushes_ = 0;
     }
     pending_.clear();
     deleteAll_ = false;

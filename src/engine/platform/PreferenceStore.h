@@ -55,7 +55,11 @@ class PreferenceStore {
     std::vector<std::string> Keys() const;
 
     // Commits the pending writes in one transaction (deferred inside a batch). On failure the writes stay
-    // pending, so a later flush can still commit them; false then.
+    // pending, so a later flush can still commit them; false then. A store another program holds locked
+    // is waited for at most FlushWaitMs: the caller is the frame loop, and a later flush tries again.
+    static constexpr int FlushWaitMs = 5;
+    // Opening, and the last flush when the store closes, may wait this long for a lock.
+    static constexpr int OpenWaitMs = 2000;
     bool Flush();
     bool HasPendingWrites() const { return deleteAll_ || !pending_.empty(); }
 
@@ -65,6 +69,9 @@ class PreferenceStore {
     const std::string& MovedAsidePath() const { return movedAside_; }
     // False when no database file could be opened at all; the store then lives in memory only.
     bool IsPersistent() const { return persistent_; }
+    // Lets go of the file (untouched) and keeps this run's values in memory only: for values that must
+    // not be written over what is on disk, such as when the key to the file's values is out of reach.
+    void KeepInMemory();
 
     class Batch {
       public:
@@ -109,6 +116,8 @@ class PreferenceStore {
     int batchDepth_ = 0;
     bool flushDeferred_ = false;
     uint64_t commits_ = 0;
+    // Failed flushes since the last commit; only the first of a run of failures is logged.
+    uint64_t failedFlushes_ = 0;
 };
 
 } // namespace engine::platform

@@ -246,8 +246,10 @@ TEST_F(ContentTest, TemplatesIncludeWithOverridesAndCheckFindsEveryBrokenFile) {
       Lid: {active: false, Widget: {text: shut}}
     children: [{name: Extra}]
 )";
-    std::ofstream(dir / "Scenes/Bad.yaml") << "objects:\n  - name: A\n    components: [{type: Missing}]\n"
-                                           << "  - template: Templates/None.yaml\n";
+    std::ofstream(dir / "Scenes/Bad.yaml")
+        << "objects:\n  - name: A\n    components: [{type: Missing}]\n"
+        << "  - template: Templates/None.yaml\n"
+        << "  - {template: Templates/Box.yaml, overrides: {Lid: [1, 2]}}\n";
     test::TestWorld local(dir.string());
     local.content().Registry().Register<Widget>("Widget");
     local.LoadScene("Good");
@@ -261,10 +263,12 @@ TEST_F(ContentTest, TemplatesIncludeWithOverridesAndCheckFindsEveryBrokenFile) {
     EXPECT_NE(box->FindChild("Extra"), nullptr);
 
     auto errors = local.content().Check(dir.string());
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].file, "Scenes/Bad.yaml");
     EXPECT_EQ(errors[0].line, 3);
     EXPECT_NE(errors[1].message.find("Templates/None.yaml"), std::string::npos);
+    // Changes that are not a map were once read as one and stopped the program.
+    EXPECT_EQ(errors[2].message, "expected a map of changes");
     fs::remove_all(dir);
 }
 

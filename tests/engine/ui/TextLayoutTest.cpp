@@ -36,6 +36,7 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         {"latin words stay whole", "hello world again", 100, {"hello", "world", "again"}},
         {"spaces at the break are dropped", "ab   cd", 40, {"ab", "cd"}},
         {"a word wider than the line is cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"a long word after a break is cut too", "a bcdefghij", 40, {"a", "bcde", "fghi", "j"}},
         {"japanese per character", "あいうえおか", 60, {"あいう", "えおか"}},
         {"no 。 at a line start", "あいう。えお", 60, {"あい", "う。え", "お"}},
         {"no 、 or ー at a line start", "ありあー", 60, {"あり", "あー"}},

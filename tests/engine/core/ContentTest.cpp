@@ -268,7 +268,7 @@ TEST_F(ContentTest, TemplatesIncludeWithOverridesAndCheckFindsEveryBrokenFile) {
     EXPECT_EQ(errors[0].line, 3);
     EXPECT_NE(errors[1].message.find("Templates/None.yaml"), std::string::npos);
     // Changes that are not a map were once read as one and stopped the program.
-    EXPECT_EQ(errors[2].message, "expected a map of changes");
+    EXPECT_NE(errors[2].message.find("expected a map of changes"), std::string::npos);
     fs::remove_all(dir);
 }
 

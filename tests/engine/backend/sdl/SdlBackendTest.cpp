@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -140,7 +142,10 @@ TEST(SdlScreenshots, NeedNoDisplayAndSayWhenTheyCannotBeWritten) {
     DrawList frame;
     frame.screenWidth = 2436;
     frame.screenHeight = 1125;
-    auto file = (std::filesystem::temp_directory_path() / "escape-headless-shot.png").string();
+    // One name per process: test runs of other checkouts share the temporary folder.
+    auto file = (std::filesystem::temp_directory_path() /
+                 ("escape-headless-shot-" + std::to_string(::getpid()) + ".png"))
+                    .string();
     EXPECT_TRUE(shots.Write(frame, file));
     EXPECT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);

@@ -10,8 +10,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=(json keyfile content script text record)
-# The script reader hangs on some inputs inside yaml-cpp (a lone ","; see fuzz/open/): it stays out of
-# the smoke run until that is mended, so the test run stays meaningful.
+# The script target stays out of the smoke run until a long run has shown it clean again: it used to
+# hang inside yaml-cpp's document loop on a lone "," (now caught by the content reader; the input is
+# kept under fuzz/regressions/script/).
 smoke_targets=(json keyfile content text record)
 if [ "${1:-}" = "--smoke" ]; then
   seconds=${2:-15}

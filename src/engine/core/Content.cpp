@@ -1,6 +1,7 @@
 #include "engine/core/Content.h"
 
 #include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -1301,6 +1302,42 @@ bool Content::ReadText(const std::string& _file, const std::string& _label, int 
     return true;
 }
 
+namespace {
+// Where each document of a text starts, and nothing else of it.
+struct DocumentStarts : YAML::EventHandler {
+    // Where each document starts, and where its first node is (the line an author looks at).
+    std::vector<YAML::Mark> marks, firstNodes;
+    void OnDocumentStart(const YAML::Mark& _mark) override {
+        marks.push_back(_mark);
+        firstNodes.push_back(_mark);
+        pending = true;
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& _m, YAML::anchor_t) override { Node(_m); }
+    void OnAlias(const YAML::Mark& _m, YAML::anchor_t) override { Node(_m); }
+    void OnScalar(const YAML::Mark& _m, const std::string&, YAML::anchor_t, const std::string&) override {
+        Node(_m);
+    }
+    void OnSequenceStart(const YAML::Mark& _m, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        Node(_m);
+    }
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark& _m, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        Node(_m);
+    }
+    void OnMapEnd() override {}
+
+  private:
+    bool pending = false;
+    void Node(const YAML::Mark& _m) {
+        if (pending) firstNodes.back() = _m;
+        pending = false;
+    }
+};
+} // namespace
+
 bool Content::Parse(const std::string& _text, const std::string& _label, YAML::Node& _out) {
     const std::string* text = &_text;
     std::string mended;
@@ -1313,11 +1350,24 @@ bool Content::Parse(const std::string& _text, const std::string& _label, YAML::N
         text = &mended;
     }
     try {
-        // A second document would be silently left unread: say so.
-        auto docs = YAML::LoadAll(*text);
-        _out = docs.empty() ? YAML::Node() : docs.front();
-        if (docs.size() > 1)
-            ReportError({_label, LineOf(docs[1]), "", "a second YAML document; only the first is read"});
+        _out = YAML::Load(*text);
+        // A second document would be silently left unread: say so. The reader's own LoadAll never
+        // ends on a stray "," outside brackets (it yields empty documents without moving on), so
+        // documents are counted here, and one that starts where the last one did is that fault.
+        std::istringstream again(*text);
+        YAML::Parser parser(again);
+        DocumentStarts starts;
+        while (starts.marks.size() < 2 && parser.HandleNextDocument(starts)) {
+        }
+        if (starts.marks.size() > 1) {
+            const YAML::Mark& second = starts.marks[1];
+            if (second.pos == starts.marks[0].pos) {
+                ReportError({_label, second.line + 1, "", "not readable YAML: a stray ',' outside brackets"});
+                return false;
+            }
+            ReportError({_label, starts.firstNodes[1].line + 1, "",
+                         "a second YAML document; only the first is read"});
+        }
     } catch (const YAML::DeepRecursion& e) {
         ReportError({_label, e.mark.line + 1, "",
                      "nested too deeply: the YAML reader takes at most about 500 levels of lists and maps"});

@@ -199,6 +199,7 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
         {"- name: A\n  name: B\n", 2, "name", "key given twice (first at line 1)"},
         {"- name: A\n  components: [{type: Text, text: \"\xff\xfe\"}]\n", 2, "", "not valid UTF-8"},
         {"- name: A\n---\n- name: B\n", 3, "", "a second YAML document"},
+        {"- name: A\n,\n", 2, "", "a second YAML document"},
         // Lists of pictures are checked like single ones.
         {"- name: A\n  components:\n    - type: UIImageValue\n      spriteNumbers: "
          "[Images/TestRoom/coin.svg, "
@@ -224,6 +225,13 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
         EXPECT_NE(e.message.find(c.message), std::string::npos) << e.Text();
         EXPECT_NE(o, nullptr) << "the object is still built";
         if (o) tw->Destroy(o);
+    }
+    // The YAML reader's own document loop never ended on a stray comma.
+    for (const char* stray : {",\n", "  ,\n", ",,\n"}) {
+        tw.content().ClearErrors();
+        EXPECT_EQ(tw.LoadOne(stray), nullptr);
+        ASSERT_EQ(tw.Errors().size(), 1u) << stray;
+        EXPECT_NE(tw.Errors()[0].message.find("a stray ','"), std::string::npos) << tw.Errors()[0].Text();
     }
 }
 

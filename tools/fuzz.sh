@@ -30,7 +30,8 @@ if [ "${1:-}" = "--smoke" ]; then
       failed=1
     fi
     mkdir -p "$work/new" "$root/fuzz/corpus/$t"
-    if "$bin" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$work/" \
+    # A fixed seed: the test run explores the same inputs each time (FUZZ_SEED picks another).
+    if "$bin" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$work/" \
         "$work/new" "$root/fuzz/corpus/$t" > "$work/log" 2>&1; then
       echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{print $2}') executions, no fault"
     else

@@ -735,7 +735,7 @@ class Writer : public FieldVisitor {
 const std::set<std::string> kComponentKeys = {"type", "id", "enabled"};
 const std::set<std::string> kObjectKeys = {"name", "active",     "id",       "layer",    "position", "scale",
                                            "rect", "components", "children", "template", "overrides"};
-// What an override may change on an object besides its components' fields.
+// What an override may change on an object besides its components' fields (and add: "children").
 const std::set<std::string> kOverrideKeys = {"active", "name", "rect", "layer", "position", "scale"};
 
 std::vector<std::string> Names(const std::set<std::string>& _s) {
@@ -1009,15 +1009,18 @@ struct Content::Build {
                       "overrides change an included template; this object has no \"template\"");
         }
         if (auto comps = At(_n, "components")) AddComponents(comps, o, _s);
-        if (auto ch = At(_n, "children")) {
-            if (!ch.IsSequence()) {
-                Error(file, LineOf(ch), o->Name() + ".children", "expected a list");
-            } else {
-                for (auto cn : ch)
-                    if (auto* child = BuildObject(cn, _s)) child->SetParent(o);
-            }
-        }
+        if (auto ch = At(_n, "children")) AddChildren(ch, o, _s);
         return o;
+    }
+
+    // Children written in this file, added after the object's own (an override's go into the template).
+    void AddChildren(const YAML::Node& _ch, SceneObject* _parent, Scope* _s) {
+        if (!_ch.IsSequence()) {
+            Error(_s->file, LineOf(_ch), _parent->Name() + ".children", "expected a list");
+            return;
+        }
+        for (auto cn : _ch)
+            if (auto* child = BuildObject(cn, _s)) child->SetParent(_parent);
     }
 
     // _inner: the template's scope, where the including object's overrides resolve references first.
@@ -1082,8 +1085,14 @@ struct Content::Build {
             for (auto change : kv.second) {
                 std::string key = KeyText(change.first);
                 if (kOverrideKeys.count(key)) continue;
+                // Written in this file: its references read here, its ids are this file's.
+                if (key == "children") {
+                    AddChildren(change.second, target, _s);
+                    continue;
+                }
                 Component* c = nullptr;
                 std::vector<std::string> types = Names(kOverrideKeys);
+                types.push_back("children");
                 for (auto& comp : target->Components()) {
                     types.push_back(comp->TypeName());
                     if (comp->TypeName() == key && !c) c = comp.get();

@@ -359,6 +359,54 @@ TEST_F(ContentTest, TemplatePathsAreRelativeToTheirRootAndOldRootLedPathsStillRe
     EXPECT_EQ(m->offsetMax().x, -10);
 }
 
+TEST_F(ContentTest, AnOverrideAddsChildrenInsideTheTemplateWrittenAndWiredInTheIncludingFile) {
+    TempContent dir;
+    dir.Write("Templates/Shell.yaml", R"(object:
+  name: Shell
+  components: [{type: Widget, id: shell}]
+  children:
+    - {name: Views}
+    - name: Bar
+      children: [{name: Frame, components: [{type: Widget, id: frame}]}]
+    - {name: Top, components: [{type: Widget}]}
+)");
+    dir.Write("Scenes/Room.yaml", R"(objects:
+  - template: Templates/Shell.yaml
+    name: Room
+    overrides:
+      "": {Widget: {target: "#wall"}}
+      Views:
+        children: [{name: Wall, components: [{type: Widget, id: wall, target: "Room/Bar/Coin", peer: "#frame"}]}]
+      Bar:
+        active: false
+        children: [{name: Coin, id: coin, components: [{type: Widget, peer: "#wall"}]}]
+      Top: {children: {name: NotAList}}
+)");
+    test::TestWorld local(dir.Root());
+    local.content().Registry().Register<Widget>("Widget");
+    local.LoadScene("Room");
+    auto* room = local.Find("Room");
+    ASSERT_NE(room, nullptr);
+    // Added where the override points, after what the template has there, so drawing order holds.
+    ASSERT_EQ(room->Children().size(), 3u);
+    EXPECT_EQ(room->Children()[0]->Name(), "Views");
+    auto* wall = room->FindPath("Views/Wall");
+    auto* coin = room->FindPath("Bar/Coin");
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(room->FindChild("Bar")->Children().back(), coin);
+    EXPECT_FALSE(room->FindChild("Bar")->ActiveSelf());
+    // References read in the including file (its ids, its paths) and inside the
+    // template for the override's own fields.
+    EXPECT_EQ(room->GetComponent<Widget>()->target.get(), wall);
+    EXPECT_EQ(wall->GetComponent<Widget>()->target.get(), coin);
+    EXPECT_EQ(wall->GetComponent<Widget>()->peer.get(), nullptr); // the template's ids stay its own
+    EXPECT_EQ(coin->GetComponent<Widget>()->peer.get(), wall->GetComponent<Widget>());
+    ASSERT_EQ(local.Errors().size(), 2u);
+    EXPECT_EQ(local.Errors()[0].Text(), "Scenes/Room.yaml:11: Top.children: expected a list");
+    EXPECT_EQ(local.Errors()[1].Text(), "Scenes/Room.yaml:7: Wall.Widget.peer: dangling reference [#frame]");
+}
+
 TEST_F(ContentTest, GameRulesReportAtTheLineOfTheFieldAndTemplatesAreJudgedWhereIncluded) {
     TempContent dir;
     dir.Write("Templates/Part.yaml", "object:\n  name: Part\n  components:\n    - type: Widget\n");

@@ -7,6 +7,7 @@
 namespace game {
 
 using engine::wait::EndOfFrame;
+using engine::wait::Finish;
 using engine::wait::NextFrame;
 using engine::wait::While;
 
@@ -35,6 +36,16 @@ void DialogBase::Open() {
     StartRoutine(OpenAnim(), "OpenAnim");
 }
 
+void DialogBase::OnCreate() {
+    HideAtOnce();
+    Close();
+}
+
+void DialogBase::HideAtOnce() {
+    if (auto* p = panel.get()) p->SetActive(false);
+    if (auto* b = bezel.get()) b->Object()->SetActive(false);
+}
+
 void DialogBase::Close() {
     StartRoutine(CloseAnim(), "CloseAnim");
 }
@@ -48,6 +59,12 @@ bool DialogBase::StepScale(float& _elapsed, float _from, float _to) {
 }
 
 engine::Routine DialogBase::OpenAnim() {
+    // Under the opening's own name, so that stopping "OpenAnim" stops the pop as well.
+    auto pop = StartRoutine(PopOpen(), "OpenAnim");
+    co_await Finish(pop);
+}
+
+engine::Routine DialogBase::PopOpen() {
     ShowCloseButton(false);
     if (auto* b = bezel.get()) b->Object()->SetActive(true);
     if (auto* p = panel.get()) p->SetActive(true);
@@ -67,6 +84,13 @@ engine::Routine DialogBase::OpenAnim() {
 
 engine::Routine DialogBase::CloseAnim() {
     ShowCloseButton(false);
+    if (!isOpen()) {
+        // Nothing shown to animate (the close when created): closed at once, so that an opening
+        // right after it is not undone when a pop that animates nothing ends.
+        HideAtOnce();
+        Closed();
+        co_return;
+    }
     float elapsed = 0;
     co_await NextFrame();
     for (;;) {

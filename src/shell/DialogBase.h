@@ -33,7 +33,9 @@ class DialogBase : public engine::Component {
     virtual engine::Routine CloseAnim();
     void OnClick_CloseButton();
 
-    void OnCreate() override { Close(); }
+    // Closed whatever the authored state: hidden at once (not even one frame of it is drawn), then
+    // the dialog's own close runs so that its Closed hook sees the same path as any other close.
+    void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override;
 
   protected:
@@ -43,6 +45,11 @@ class DialogBase : public engine::Component {
     void SetPanelScale(float _s);
     // One frame of the pop animation (0.1 s, eased in); true once it has run its time.
     bool StepScale(float& _elapsed, float _from, float _to);
+    // The base opening's pop: shows the backdrop and the panel, grows it from 0.7 to full size, then
+    // shows the close button and calls Opened. Dialogs with openings of their own await it.
+    engine::Routine PopOpen();
+    // Hides panel and backdrop without an animation.
+    void HideAtOnce();
 };
 
 // Plays a shell sound effect; empty names and "None" are silence.

@@ -7,8 +7,6 @@
 
 namespace game {
 
-using engine::wait::NextFrame;
-
 void DialogSelectChapterItem::Initialize() {
     if (const EscapeInfo* info = GameData::GetEscapeInfo(escapeID))
         escapeInfo = *info;
@@ -50,7 +48,7 @@ void DialogSelectChapter::Fields(engine::FieldVisitor& _v) {
 }
 
 void DialogSelectChapter::OnCreate() {
-    Close();
+    DialogBase::OnCreate();
     if (auto* s = scrollRect.get()) {
         s->onPageChangeStart.AddListener(engine::Owned(this, [this] { OnPageChangeStart(); }));
         s->onPageChangeEnd.AddListener(engine::Owned(this, [this](int _page) { OnPageChangeEnd(_page); }));
@@ -100,18 +98,8 @@ engine::Routine DialogSelectChapter::OpenAnim() {
         if (s->MaxPage() > 1) s->WarpPage(page);
     }
     RefreshArrows();
-    SetPanelScale(0.7f);
-    float elapsed = 0;
-    co_await NextFrame();
-    for (;;) {
-        if (StepScale(elapsed, 0.7f, 1.f)) {
-            ShowCloseButton(true);
-            Opened();
-            co_await NextFrame();
-            co_return;
-        }
-        co_await NextFrame();
-    }
+    auto pop = StartRoutine(PopOpen(), "OpenAnim");
+    co_await engine::wait::Finish(pop);
 }
 
 void DialogSelectChapter::RefreshArrows() {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "data/SaveWorld.h"
 #include "engine/core/Keys.h"
 #include "engine/ui/UiSystem.h"
-#include "shell/DialogMenu.h"
-#include "shell/DialogMessage.h"
+#include "shell/MenuWorld.h"
 
 using namespace game;
 
@@ -12,31 +10,13 @@ namespace {
 
 // The shipped dialogs answer keys as a desktop player expects: Return or space the default answer,
 // Escape the close or the "no" of the topmost dialog only.
-class DialogKeys : public ::testing::Test {
+class DialogKeys : public test::MenuWorld {
   protected:
-    void SetUp() override {
-        world = std::make_unique<test::SaveWorld>(R"(
-- name: UI
-  components: [{type: Canvas}, {type: CanvasScaler}]
-  children:
-    - template: Templates/MenuDialogs.yaml
-- template: Templates/SystemDialogs.yaml
-)");
-        for (auto& e : tw().Errors())
-            ADD_FAILURE() << e.Text();
-        Settle();
-        menu = tw().Get<DialogMenu>("UI/Menu/DialogMenu");
-        ASSERT_NE(menu, nullptr);
-    }
-    test::TestWorld& tw() { return world->tw(); }
-    void Settle() { tw().StepSeconds(0.5); }
     void Press(int _key) {
         engine::ui::QueueKey(tw().world(), _key);
         tw().Step();
         Settle();
     }
-    std::unique_ptr<test::SaveWorld> world;
-    DialogMenu* menu = nullptr;
 };
 
 TEST_F(DialogKeys, ReturnSpaceAndEscapeAnswerTheTopmostDialog) {

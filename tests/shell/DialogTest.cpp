@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/DialogMessage.h"
+#include "shell/DialogSelectChapter.h"
+#include "shell/DialogStartChapter.h"
 #include "support/TestWorld.h"
 
 using game::DialogMessageOK;
@@ -167,6 +169,42 @@ TEST_F(Dialogs, WaitCloseOpenOpensWhenTheOtherHasClosed) {
     ok->Close();
     Settle();
     EXPECT_TRUE(yesno->isOpen());
+}
+
+// Dialogs close themselves when created: whatever their panels' authored state, the first frame of the
+// scene that holds them shows none of them, and an opening right away is not undone by that close.
+TEST(DialogsWhenCreated, AreNotDrawnOnTheFirstFrameAndMayOpenAtOnce) {
+    test::TestWorld tw;
+    tw.Load(R"(
+- name: UI
+  components: [{type: Canvas}, {type: CanvasScaler}]
+  children:
+    - template: Templates/MenuDialogs.yaml
+    - name: Chapters
+      rect: {stretch: true}
+      components: [{type: DialogSelectChapter, panel: "UI/Chapters/Panel", bezel: "UI/Chapters/Bezel"}]
+      children:
+        - {name: Bezel, rect: {stretch: true}, components: [{type: Image, color: [0, 0, 0, 0.6]}]}
+        - {name: Panel, rect: {sizeDelta: [800, 400]}, components: [{type: Image}]}
+    - name: Start
+      rect: {stretch: true}
+      components: [{type: DialogStartChapter, panel: "UI/Start/Panel", bezel: "UI/Start/Bezel"}]
+      children:
+        - {name: Bezel, rect: {stretch: true}, components: [{type: Image, color: [0, 0, 0, 0.6]}]}
+        - {name: Panel, rect: {sizeDelta: [800, 400]}, components: [{type: Image}]}
+- template: Templates/SystemDialogs.yaml
+)");
+    ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
+    engine::ui::DrawList frame;
+    tw->StepFrame(-1, &frame);
+    EXPECT_TRUE(frame.commands.empty())
+        << frame.commands.size() << " things drawn, the first at alpha " << frame.commands.front().color.a;
+
+    auto* ok = GeneralRoot::systemDialogOk();
+    ok->Open("すぐに開く", nullptr);
+    tw.StepSeconds(0.5);
+    EXPECT_TRUE(ok->isOpen());
+    EXPECT_TRUE(ok->bezel->Object()->ActiveInHierarchy());
 }
 
 TEST(DialogResize, ShrinksOnceForABannerAndNeverWithoutAdResize) {

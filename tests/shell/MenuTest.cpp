@@ -6,45 +6,24 @@
 
 #include "data/OptionData.h"
 #include "data/SaveData.h"
-#include "data/SaveWorld.h"
 #include "engine/platform/Device.h"
 #include "frame/SceneSequence.h"
 #include "shell/ContactMail.h"
 #include "shell/DialogMenu.h"
+#include "shell/MenuWorld.h"
 
 using namespace game;
 
 namespace {
 
-// The shipped menu and options dialogs with the system dialogs and a sequencer, over saved data.
-class Menu : public ::testing::Test {
+class Menu : public test::MenuWorld {
   protected:
     void SetUp() override {
-        world = std::make_unique<test::SaveWorld>(R"(
-- name: Seq
-  components: [{type: SceneSequence}]
-- name: UI
-  components: [{type: Canvas}, {type: CanvasScaler}]
-  children:
-    - template: Templates/MenuDialogs.yaml
-- template: Templates/SystemDialogs.yaml
-)");
-        for (auto& e : tw().Errors())
-            ADD_FAILURE() << e.Text();
-        tw().StepSeconds(0.5);
-        menu = tw().Get<DialogMenu>("UI/Menu/DialogMenu");
-        option = tw().Get<DialogOption>("UI/Menu/DialogOption");
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(option, nullptr);
+        MenuWorld::SetUp();
         engine::platform::Device::Advance(1); // no shake left from earlier runs
     }
     void TearDown() override { engine::platform::Device::SetOpener("xdg-open"); }
-    test::TestWorld& tw() { return world->tw(); }
-    void Settle() { tw().StepSeconds(0.5); }
     bool Shaking() { return engine::platform::Device::ShakeOffset() != engine::Vec2{0, 0}; }
-    std::unique_ptr<test::SaveWorld> world;
-    DialogMenu* menu = nullptr;
-    DialogOption* option = nullptr;
 };
 
 TEST_F(Menu, OptionsFollowTheControlsAndAreSavedOnClose) {

@@ -79,8 +79,10 @@ void DialogOption::Open() {
 }
 
 void DialogOption::Refresh() {
-    if (auto* t = toggleBGM.get()) t->SetIsOn(sliderBGM && sliderBGM->value > 0, false);
-    if (auto* t = toggleSE.get()) t->SetIsOn(sliderSE && sliderSE->value > 0, false);
+    // By the volume the slider gives (its whole part), so a slider just off its left end reads OFF
+    // as the silence it is.
+    if (auto* t = toggleBGM.get()) t->SetIsOn(sliderBGM && int(sliderBGM->value) > 0, false);
+    if (auto* t = toggleSE.get()) t->SetIsOn(sliderSE && int(sliderSE->value) > 0, false);
 }
 
 void DialogOption::OnValueChanged_BGM() {

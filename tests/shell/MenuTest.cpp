@@ -37,6 +37,11 @@ TEST_F(Menu, OptionsFollowTheControlsAndAreSavedOnClose) {
     option->sliderBGM->SetValue(42.9f);
     EXPECT_EQ(OptionData::GetVolumeBGM(), 42);
     EXPECT_TRUE(option->toggleBGM->isOn);
+    // Just off the left end the effects are silent, and the indicator says so.
+    option->sliderSE->SetValue(0.6f);
+    EXPECT_EQ(OptionData::GetVolumeSE(), 0);
+    EXPECT_FALSE(option->toggleSE->isOn);
+    option->sliderSE->SetValue(80);
     option->toggleVibrate->SetIsOn(false);
     EXPECT_FALSE(OptionData::IsVibrate());
     EXPECT_FALSE(Shaking());

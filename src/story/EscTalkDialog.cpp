@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -61,10 +62,24 @@ void EscTalkDialog::Fields(engine::FieldVisitor& _v) {
     _v("buttonAuto", buttonAuto);
     _v("buttonSkip", buttonSkip);
     _v("buttonLog", buttonLog);
+    _v("hideGuide", hideGuide);
+    _v("autoOn", autoOn);
 }
 
 void EscTalkDialog::OnCreate() {
     ShowDialog(false);
+    SetActiveOf(autoOn.get(), false);
+    // The window's own parts have alphas of their own below; whatever else it holds keeps its
+    // authored alpha as the window's full strength.
+    windowGraphics_.clear();
+    auto* p = panel.get();
+    if (!p) return;
+    const engine::ui::Graphic* own[] = {bezel.get(),     board.get(),     talker.get(),   icon.get(),
+                                        text.get(),      hideText.get(),  talkerBG.get(), hideImage.get(),
+                                        autoImage.get(), skipImage.get(), logImage.get()};
+    for (auto* g : p->GetComponentsInChildren<engine::ui::Graphic>(true))
+        if (std::find(std::begin(own), std::end(own), g) == std::end(own))
+            windowGraphics_.emplace_back(g, g->color.a);
 }
 
 void EscTalkDialog::OnDisable() {
@@ -220,6 +235,8 @@ void EscTalkDialog::ChangeMode(Mode _mode) {
 
 void EscTalkDialog::SetModeControls() {
     SetActiveOf(skipCancel.get(), isSkip());
+    SetActiveOf(hideGuide.get(), isHide());
+    SetActiveOf(autoOn.get(), isAuto());
     bool normal = mode == Mode::Normal;
     SetInteractableOf(buttonHide, normal);
     SetInteractableOf(buttonLog, normal);
@@ -486,6 +503,8 @@ void EscTalkDialog::SetAlpha(float _a) {
              text.get(), talker.get(), icon.get(), hideImage.get(), autoImage.get(), skipImage.get(),
              logImage.get(), talkerBG.get(), hideText.get()})
         SetAlphaOf(g, _a);
+    for (auto& [g, full] : windowGraphics_)
+        SetAlphaOf(g.get(), full * _a);
 }
 
 void EscTalkDialog::SetTextAlpha(float _a) {
@@ -504,6 +523,7 @@ bool EscTalkDialog::Interactable() const {
 void EscTalkDialog::ShowDialog(bool _show) {
     if (auto* b = bezel.get()) b->Object()->SetActive(_show);
     SetActiveOf(panel.get(), _show);
+    if (!_show) SetActiveOf(hideGuide.get(), false);
 }
 
 double EscTalkDialog::Now() const {

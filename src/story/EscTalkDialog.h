@@ -38,6 +38,10 @@ class EscTalkDialog : public engine::Component {
     engine::Ref<engine::ui::Image> talkerBG;
     engine::Ref<engine::ui::Image> hideImage, autoImage, skipImage, logImage;
     engine::Ref<engine::ui::Button> buttonHide, buttonAuto, buttonSkip, buttonLog;
+    // Optional: shown while the window is put away (Hide), to say how it comes back.
+    engine::Ref<engine::SceneObject> hideGuide;
+    // Optional: shown while Auto reads by itself.
+    engine::Ref<engine::SceneObject> autoOn;
 
     engine::Ref<EscActionTalk> talk;
     int32_t talkIdx = 0;
@@ -117,6 +121,9 @@ class EscTalkDialog : public engine::Component {
     WaitingActions<EscActionTalk> pending_;
     // The entry and message on screen (the log opens at them).
     int32_t shownTalkIdx_ = 0, shownMsgIdx_ = 0;
+    // Everything else drawn in the window (the mode buttons' labels, the Auto mark), with its
+    // authored alpha: it fades with the window.
+    std::vector<std::pair<engine::Ref<engine::ui::Graphic>, float>> windowGraphics_;
 };
 
 } // namespace game

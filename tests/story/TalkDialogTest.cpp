@@ -116,7 +116,8 @@ const char* kRoom = R"(
         - {type: EscTalkDialog, id: dialog, panel: "Stage/TalkDialog/Panel", bezel: "#bezel", board: "#board",
            talker: "#talker", icon: "#icon", text: "#text", button: "#panelButton",
            skipCancel: "Stage/TalkDialog/SkipCancel", buttonHide: "#hide", buttonAuto: "#auto",
-           buttonSkip: "#skip", buttonLog: "#logButton", objCharas: "Stage/TalkDialog/Charas"}
+           buttonSkip: "#skip", buttonLog: "#logButton", objCharas: "Stage/TalkDialog/Charas",
+           hideGuide: "Stage/TalkDialog/HideGuide", autoOn: "Stage/TalkDialog/Panel/Auto/On"}
       children:
         - name: Charas
           rect: {stretch: true, offsetMin: [10, 0]}
@@ -143,12 +144,16 @@ const char* kRoom = R"(
             - name: Auto
               rect: {anchorMin: [1, 1], anchorMax: [1, 1], anchoredPosition: [-250, -100], sizeDelta: [100, 100]}
               components: [{type: Image}, {type: Button, id: auto, onClick: [{target: "#dialog", method: OnClickAuto}]}]
+              children:
+                - {name: Label, components: [{type: Text, text: "オート"}]}
+                - {name: On, active: false, components: [{type: Image, color: [1, 1, 1, 0.5], raycastTarget: false}]}
             - name: Skip
               rect: {anchorMin: [1, 1], anchorMax: [1, 1], anchoredPosition: [-400, -100], sizeDelta: [100, 100]}
               components: [{type: Image}, {type: Button, id: skip, onClick: [{target: "#dialog", method: OnClickSkip}]}]
             - name: LogButton
               rect: {anchorMin: [1, 1], anchorMax: [1, 1], anchoredPosition: [-550, -100], sizeDelta: [100, 100]}
               components: [{type: Image}, {type: Button, id: logButton, onClick: [{target: "#dialog", method: OnClickLog}]}]
+        - {name: HideGuide, active: false, components: [{type: Text, text: "タップで戻る"}]}
         - name: SkipCancel
           active: false
           rect: {anchorMin: [0, 1], anchorMax: [0, 1], anchoredPosition: [100, -100], sizeDelta: [100, 100]}
@@ -194,6 +199,9 @@ class TalkDialog : public ::testing::Test {
     }
     void WaitClosed() {
         FramesUntil([&] { return !post->frames.empty(); });
+    }
+    float Alpha(const char* _path) {
+        return (*world)->Find(_path)->GetComponent<engine::ui::Graphic>()->color.a;
     }
 
     std::unique_ptr<test::SaveWorld> world;
@@ -246,6 +254,40 @@ TEST_F(TalkDialog, OpeningRunsTheEntriesBeforeTheFirstMessageThenFadesTheWindowI
     EXPECT_FLOAT_EQ(dialog->board->color.b, 0.2f) << "fades keep the colour";
     EXPECT_NEAR(dialog->textTime, W().GetTime().realtimeSinceStartup, 0.02);
     EXPECT_GT(Frame() - opened, 0u);
+}
+
+// What the window holds beyond its named parts (the mode buttons' labels, the Auto mark) fades in and out
+// with it at its own authored strength; the room's buttons are left as they were.
+TEST_F(TalkDialog, EverythingInTheWindowFadesWithItAndNothingOfTheRoom) {
+    const char* label = "Stage/TalkDialog/Panel/Auto/Label";
+    const char* mark = "Stage/TalkDialog/Panel/Auto/On";
+    auto strength = [&] { return dialog->board->color.a / 0.8f; };
+    Talk("Story")->Execute();
+    FramesUntil([&] { return PanelShown(); });
+    int steps = 0;
+    while (!Ready()) {
+        EXPECT_NEAR(Alpha(label), strength(), 1e-5);
+        EXPECT_NEAR(Alpha(mark), 0.5f * strength(), 1e-5);
+        W().Step();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 11);
+    EXPECT_FLOAT_EQ(Alpha(label), 1);
+    EXPECT_FLOAT_EQ(Alpha(mark), 0.5f);
+
+    for (int i = 0; i < 4; ++i) {
+        TapPanel();
+        FramesUntil([&] { return Ready() || !dialog->isTalk; });
+    }
+    ASSERT_FALSE(dialog->isTalk);
+    while (PanelShown()) {
+        EXPECT_NEAR(Alpha(label), strength(), 1e-5);
+        W().Step();
+    }
+    EXPECT_FLOAT_EQ(Alpha(label), 0);
+    WaitClosed();
+    EXPECT_TRUE(Shows("Stage/Room/Menu"));
+    EXPECT_FLOAT_EQ(Alpha("Stage/Room/Menu"), 1);
 }
 
 TEST_F(TalkDialog, TapsAdvanceMessagesThroughEntriesToTheCloseAndItsFollowUp) {
@@ -314,6 +356,7 @@ TEST_F(TalkDialog, AutoAdvancesByTheLengthOfTheText) {
     WaitReady();
     Tap("Panel/Auto");
     EXPECT_TRUE(dialog->isAuto());
+    EXPECT_TRUE(Shows("Stage/TalkDialog/Panel/Auto/On")) << "Auto shows it is on";
     EXPECT_FALSE(Ready()) << "choosing Auto advances at once";
     EXPECT_FALSE(dialog->buttonHide->interactable);
     EXPECT_FALSE(dialog->buttonSkip->interactable);
@@ -335,6 +378,7 @@ TEST_F(TalkDialog, AutoAdvancesByTheLengthOfTheText) {
     EXPECT_FALSE(Shows("Stage/TalkDialog/SkipCancel"));
     dialog->OnClickSkipCancel();
     EXPECT_EQ(dialog->mode, EscTalkDialog::Mode::Normal);
+    EXPECT_FALSE(Shows("Stage/TalkDialog/Panel/Auto/On"));
     world->tw().StepSeconds(3);
     EXPECT_EQ(Shown(), "終") << "Normal mode waits for a tap";
 }
@@ -405,9 +449,11 @@ TEST_F(TalkDialog, HideFadesTheWindowAwayAndATapOnTheBackdropBringsItBack) {
     FramesUntil([&] { return !PanelShown(); });
     EXPECT_FLOAT_EQ(dialog->bezel->color.a, 0);
     EXPECT_TRUE(Shows("Stage/TalkDialog/Bezel"));
+    EXPECT_TRUE(Shows("Stage/TalkDialog/HideGuide")) << "the put-away window says how it comes back";
     EXPECT_FALSE(Ready());
     Tap("Bezel");
     EXPECT_EQ(dialog->mode, EscTalkDialog::Mode::Normal);
+    EXPECT_FALSE(Shows("Stage/TalkDialog/HideGuide"));
     EXPECT_TRUE(PanelShown());
     int back = FramesUntil([&] { return Ready(); });
     EXPECT_GE(back, 9);

@@ -14,6 +14,15 @@ targets=(json keyfile content script text record)
 # hang inside yaml-cpp's document loop on a lone "," (now caught by the content reader; the input is
 # kept under fuzz/regressions/script/).
 smoke_targets=(json keyfile content text record)
+# The longest input a target is given. A content input builds, copies and dumps every object it names,
+# at a cost that grows faster than its length: short inputs are fuzzed hundreds of times as often and
+# reach the same code, since a room is a list of small objects (a template by path builds a whole one).
+max_len() {
+  case $1 in
+    content) echo 512 ;;
+    *) echo 0 ;; # libFuzzer's own choice, from the corpus
+  esac
+}
 if [ "${1:-}" = "--smoke" ]; then
   seconds=${2:-15}
   build=${FUZZ_BUILD:-$root/build/fuzz}
@@ -31,7 +40,7 @@ if [ "${1:-}" = "--smoke" ]; then
     fi
     mkdir -p "$work/new" "$root/fuzz/corpus/$t"
     # A fixed seed: the test run explores the same inputs each time (FUZZ_SEED picks another).
-    if "$bin" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$work/" \
+    if "$bin" -seed="${FUZZ_SEED:-1}" -max_len="$(max_len "$t")" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$work/" \
         "$work/new" "$root/fuzz/corpus/$t" > "$work/log" 2>&1; then
       echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{print $2}') executions, no fault"
     else
@@ -62,16 +71,17 @@ seconds=$((minutes * 60))
 status=0
 if [ "$jobs" -gt 1 ]; then
   (cd "$work" && "$bin" -max_total_time="$seconds" -print_final_stats=1 -jobs="$jobs" -workers="$jobs" \
+    -max_len="$(max_len "$target")" \
     -artifact_prefix="$regressions/" "$work/new" "$corpus" "$regressions" >/dev/null 2>&1) || status=$?
   cat "$work"/fuzz-*.log > "$work/log" 2>/dev/null || true
 else
   "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$regressions/" \
-    "$work/new" "$corpus" "$regressions" > "$work/log" 2>&1 || status=$?
+    -max_len="$(max_len "$target")" "$work/new" "$corpus" "$regressions" > "$work/log" 2>&1 || status=$?
 fi
 runs=$(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{s += $2} END {print s + 0}')
 # Keep the corpus small: the fewest inputs that keep all the coverage of the old and the new ones.
 mkdir "$work/min"
-if "$bin" -merge=1 "$work/min" "$corpus" "$work/new" > "$work/merge.log" 2>&1; then
+if "$bin" -merge=1 -max_len="$(max_len "$target")" "$work/min" "$corpus" "$work/new" > "$work/merge.log" 2>&1; then
   find "$corpus" -type f -delete
   cp "$work/min"/* "$corpus"/ 2>/dev/null || true
 fi

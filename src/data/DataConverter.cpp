@@ -115,6 +115,40 @@ uint8_t DataConverter::GetHex(char _x) {
     return 0;
 }
 
+bool DataConverter::IsUtf8(ByteSpan _bytes) {
+    size_t i = 0;
+    while (i < _bytes.size()) {
+        const uint8_t lead = _bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The well-formed sequences by their first byte: how many bytes follow, and the range the second
+        // byte must fall in (the later ones are any continuation byte, 0x80-0xBF).
+        size_t follow = 0;
+        uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;  // no overlong form
+            if (lead == 0xED) high = 0x9F; // no surrogate
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;  // no overlong form
+            if (lead == 0xF4) high = 0x8F; // nothing past U+10FFFF
+        } else {
+            return false;
+        }
+        if (_bytes.size() - i - 1 < follow) return false;
+        if (_bytes[i + 1] < low || _bytes[i + 1] > high) return false;
+        for (size_t k = 2; k <= follow; ++k)
+            if ((_bytes[i + k] & 0xC0) != 0x80) return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
 bool DataConverter::IsHex(std::string_view _text, size_t _bytes) {
     if (_text.size() != 2 * _bytes) return false;
     for (char c : _text) {

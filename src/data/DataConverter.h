@@ -42,6 +42,10 @@ class DataConverter {
     // Whether the text is exactly 2 * _bytes lowercase or uppercase hexadecimal digits.
     static bool IsHex(std::string_view _text, size_t _bytes);
 
+    // Whether the bytes are well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate,
+    // nothing past U+10FFFF, no sequence cut short.
+    static bool IsUtf8(ByteSpan _bytes);
+
     // Bytes from the cryptographically strong generator; none when it cannot deliver.
     static std::optional<Bytes> RandomBytes(size_t _count);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <random>
+#include <unordered_map>
 
 #include "data/MD5.h"
 #include "data/MiniAccessor.h"
@@ -257,7 +258,13 @@ std::optional<std::string> SaveData::ReadValue(const std::string& _key) {
         UnreadableValue(_key, "can't decrypt");
         return std::nullopt;
     }
-    return DataConverter::AsText(*plain);
+    std::string plainText = DataConverter::AsText(*plain);
+    if (const char* wrong = WrongShape(_key, plainText)) {
+        Debug::LogError("can't decrypt save data [" + _key + "]: " + wrong);
+        UnreadableValue(_key, wrong);
+        return std::nullopt;
+    }
+    return plainText;
 }
 
 namespace {
@@ -267,7 +274,36 @@ std::vector<std::vector<std::string>>& Groups() {
     return groups;
 }
 
+std::unordered_map<std::string, SaveData::TextShape>& Shapes() {
+    static std::unordered_map<std::string, SaveData::TextShape> shapes;
+    return shapes;
+}
+
 } // namespace
+
+void SaveData::ExpectShape(const std::string& _key, TextShape _shape) {
+    Shapes()[_key] = _shape;
+}
+
+const char* SaveData::WrongShape(const std::string& _key, std::string_view _text) {
+    if (!DataConverter::IsUtf8(DataConverter::AsBytes(_text))) return "not UTF-8 text";
+    auto it = Shapes().find(_key);
+    switch (it == Shapes().end() ? TextShape::Any : it->second) {
+    case TextShape::Any:
+        return nullptr;
+    case TextShape::Line:
+        for (unsigned char c : _text)
+            if (c < 0x20 || c == 0x7F) return "not a line of text";
+        return nullptr;
+    case TextShape::Integer: {
+        int64_t value = 0;
+        auto [end, ec] = std::from_chars(_text.data(), _text.data() + _text.size(), value);
+        if (_text.empty() || ec != std::errc() || end != _text.data() + _text.size()) return "not an integer";
+        return nullptr;
+    }
+    }
+    return nullptr;
+}
 
 void SaveData::KeepTogether(std::vector<std::string> _keys) {
     auto& groups = Groups();
@@ -309,7 +345,7 @@ std::optional<std::string> SaveData::KeepUnreadable(const std::string& _key, con
         Debug::LogError("can't keep unreadable save data [" + _key + "] aside");
         return std::nullopt;
     }
-    Debug::LogWarning("kept unreadable save data [" + _key + "] (" + _why + ") at [" + path + "]");
+    Debug::LogWarning("kept save data [" + _key + "] (" + _why + ") at [" + path + "]");
     return path;
 }
 

@@ -82,6 +82,16 @@ class SaveData : public Singleton<SaveData> {
     // Names values that only mean something together (a record spread over several keys): when one of
     // them cannot be read, all of them are kept aside before anything can overwrite the rest.
     static void KeepTogether(std::vector<std::string> _keys);
+    // What a value's deciphered text must look like. Every value must be UTF-8 text; a key whose shape
+    // is known is also held to it. Without a check of its own in the stored format, about one value in
+    // 256 enciphered under another key still deciphers under ours, to garbage: that garbage is caught
+    // here and read as unreadable (error line, kept aside, the caller's default).
+    enum class TextShape {
+        Any,
+        Line,    // no control characters (names, identifiers, lists joined by commas)
+        Integer, // the decimal text SetInt, SetLong and SetBool write
+    };
+    static void ExpectShape(const std::string& _key, TextShape _shape);
     // Keeps every value of a group aside now; the place of the first kept value, or none.
     static std::optional<std::string> KeepAsideTogether(const std::vector<std::string>& _keys,
                                                         const std::string& _why);
@@ -127,6 +137,8 @@ class SaveData : public Singleton<SaveData> {
     std::optional<Bytes> ReadEncryptFile(const std::string& _file);
     void StoreValue(const std::string& _key, const std::string& _data);
     std::optional<std::string> ReadValue(const std::string& _key);
+    // Why a deciphered text cannot be the value of that key, or none when it can.
+    static const char* WrongShape(const std::string& _key, std::string_view _text);
     void KeepStoreBeforeNewKey();
     void KeepKeyInMemory(const std::string& _path, const std::string& _why);
     void UnreadableValue(const std::string& _key, const std::string& _why);

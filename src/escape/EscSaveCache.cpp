@@ -34,13 +34,23 @@ void Report(std::vector<engine::Ref<T>>& _list, std::unordered_map<const void*, 
     _wait = !_list.empty();
 }
 
-// The six values are one record: when one cannot be read, the others are kept aside before a save
-// writes over them.
-[[maybe_unused]] const bool recordKeptTogether =
-    (SaveData::KeepTogether({EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheEscapeData,
-                             EscSaveCache::KeyCacheTime, EscSaveCache::KeyCacheActiveView,
-                             EscSaveCache::KeyCacheBGM, EscSaveCache::KeyCacheForceInit}),
-     true);
+// The six values are one record: when one cannot be read, or the record cannot be loaded, the others
+// are kept aside before a save writes over them.
+const std::vector<std::string>& RecordKeys() {
+    static const std::vector<std::string> keys{
+        EscSaveCache::KeyCacheEscapeID,   EscSaveCache::KeyCacheEscapeData, EscSaveCache::KeyCacheTime,
+        EscSaveCache::KeyCacheActiveView, EscSaveCache::KeyCacheBGM,        EscSaveCache::KeyCacheForceInit};
+    return keys;
+}
+[[maybe_unused]] const bool recordKeptTogether = [] {
+    SaveData::KeepTogether(RecordKeys());
+    for (const char* key :
+         {EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheActiveView, EscSaveCache::KeyCacheBGM})
+        SaveData::ExpectShape(key, SaveData::TextShape::Line);
+    for (const char* key : {EscSaveCache::KeyCacheTime, EscSaveCache::KeyCacheForceInit})
+        SaveData::ExpectShape(key, SaveData::TextShape::Integer);
+    return true;
+}();
 
 EscSaveCache* Live() {
     return EscSaveCache::instance.get();
@@ -289,20 +299,23 @@ bool EscSaveCache::Load() {
         Debug::LogWarning("can't save escapeID is empty");
         return false;
     }
+    // A record this room does not load is written over by its first save: it is kept aside first.
     const std::string storedID = SaveData::GetString(KeyCacheEscapeID);
     if (storedID != escapeID) {
         Debug::LogWarning("other save data. [" + storedID + "] vs [" + escapeID + "]");
+        SaveData::KeepAsideTogether(RecordKeys(), "the record of [" + storedID + "]");
         return false;
     }
     const std::string text = SaveData::GetString(KeyCacheEscapeData);
     if (text.empty()) {
         Debug::LogWarning("no save data");
+        SaveData::KeepAsideTogether(RecordKeys(), "a record without data");
         return false;
     }
     auto decoded = Json::Parse(text);
     if (!decoded || !decoded->is_object()) {
         Debug::LogError("save data is damaged, the escape starts anew. [" + escapeID + "]");
-        SaveData::KeepUnreadable(KeyCacheEscapeData, "not a JSON object");
+        SaveData::KeepAsideTogether(RecordKeys(), "not a JSON object");
         return false;
     }
     dicCache = std::move(*decoded);

@@ -25,34 +25,14 @@ namespace files = engine::platform::files;
 
 namespace {
 
-const char* kRoom = R"(
-- name: Room
-  components: [{type: EscSystem, escapeID: "crash"}]
-  children:
-    - name: View1
-      components: [{type: EscActionView}]
-      children:
-        - {name: Lamp1, components: [{type: EscToggle, isOn: false}]}
-        - {name: Lamp2, components: [{type: EscToggle, isOn: false}]}
-        - {name: Lamp3, components: [{type: EscToggle, isOn: false}]}
-- name: Cache
-  components: [{type: EscSaveCache}]
-)";
-
 int64_t FromEnv(const char* _name, int64_t _default) {
     const char* v = std::getenv(_name);
     return v && *v ? std::strtoll(v, nullptr, 10) : _default;
 }
 
-EscSaveCache* Bind() {
-    auto* cache = EscSaveCache::instance.get();
-    if (cache) cache->Initialize("crash", game::EscSystem::instance.get());
-    return cache;
-}
-
 // Save n writes n everywhere: the music name, the progress text, the options and the lamps (n's bits).
 [[noreturn]] void SaveForever(test::SaveWorld& _w, int64_t _from, int _ready) {
-    auto* cache = Bind();
+    auto* cache = test::BindRecord("crash");
     for (int64_t n = _from + 1;; ++n) {
         for (int i = 1; i <= 3; ++i) {
             auto* lamp = _w->Get<game::EscToggle>("Room/View1/Lamp" + std::to_string(i));
@@ -84,7 +64,7 @@ TEST(CrashCampaign, KilledSavesLeaveOneWholeEarlierSave) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
 
-    auto w = std::make_unique<test::SaveWorld>(kRoom);
+    auto w = std::make_unique<test::SaveWorld>(test::LampRoom("crash", {false, false, false}));
     const std::string keyFile = w->KeyFile();
     const auto key = files::ReadAllBytes(keyFile);
     ASSERT_TRUE(key);
@@ -134,7 +114,7 @@ TEST(CrashCampaign, KilledSavesLeaveOneWholeEarlierSave) {
         w->tw().Step();
         const int bgmVolume = game::OptionData::GetVolumeBGM();
         ASSERT_TRUE(bgmVolume == n % 101 || bgmVolume == (n + 100) % 101) << where;
-        auto* cache = Bind();
+        auto* cache = test::BindRecord("crash");
         ASSERT_TRUE(cache && cache->Load()) << where;
         // (The audio manager is not part of this world; only the saved data must not complain.)
         for (const auto& line : log.lines)

@@ -31,25 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kRoom = R"(
-- name: Room
-  components: [{type: EscSystem, escapeID: "ch01"}]
-  children:
-    - name: View1
-      components: [{type: EscActionView}]
-      children:
-        - {name: Lamp, components: [{type: EscToggle, isOn: true}]}
-- name: Cache
-  components: [{type: EscSaveCache}]
-)";
-
 std::string Nested(size_t _depth, const std::string& _inner = "1") {
     return std::string(_depth, '[') + _inner + std::string(_depth, ']');
 }
 
 // One data directory through the runs of a case: the first run leaves progress, options and a record.
 struct Env {
-    test::SaveWorld w{kRoom};
+    test::SaveWorld w{test::LampRoom("ch01", {true})};
     EscSaveCache* cache = nullptr;
     std::string keyFile;
     // Raw texts (or whole files) that were damaged and must still be found somewhere afterwards.
@@ -73,9 +61,8 @@ struct Env {
         if (locker) sqlite3_close(locker);
     }
     void Bind() {
-        cache = EscSaveCache::instance.get();
+        cache = test::BindRecord("ch01");
         ASSERT_NE(cache, nullptr);
-        cache->Initialize("ch01", game::EscSystem::instance.get());
     }
     std::string Prefs() const { return w.dir / "prefs.sqlite3"; }
     // Writes a raw value into the closed store, as damage from outside would.
@@ -91,23 +78,34 @@ struct Env {
         }
         store.Flush();
     }
-    // The value's text enciphered under the installation's own key, as the game stores it.
-    std::string Cipher(const std::string& _text, const std::string& _key = {}) {
+    // The installation's own key and IV, as the key file holds them.
+    std::pair<std::string, std::string> OwnKey() const {
         auto lines = *files::ReadAllLines(keyFile);
         auto positions = *DataConverter::HexToByte(lines[SaveData::positionLine]);
-        const std::string own = lines[positions[SaveData::PositionKey]];
-        const std::string iv = lines[positions[SaveData::PositionIV]];
-        std::string key = _key.empty() ? own : _key;
-        auto cipher = *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_text), key, iv);
-        // Under a foreign key, about one text in 256 still ends in valid padding under the
-        // installation's own key (the format has no check of its own): take a foreign key whose
-        // text cannot be read, as nearly all are, so the case is the same in every run.
-        for (char c = '0'; !_key.empty() && c <= '9'; ++c) {
-            if (!DataConverter::DecodeAesFromMemory(cipher, own, iv)) break;
-            key = std::string(key.size(), c);
-            cipher = *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_text), key, iv);
+        return {lines[positions[SaveData::PositionKey]], lines[positions[SaveData::PositionIV]]};
+    }
+    // The value's text enciphered under the installation's own key, as the game stores it.
+    std::string Cipher(const std::string& _text) const {
+        auto [key, iv] = OwnKey();
+        return DataConverter::ByteToHex(
+            *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_text), key, iv));
+    }
+    // The value's text enciphered under another installation's key. The format has no check of its own:
+    // about one such text in 256 still ends in valid padding under the own key and deciphers to
+    // garbage. The foreign keys are tried in a fixed order for the first that gives what the case
+    // wants: a text whose padding fails, or one that passes it and deciphers to bytes that are not text.
+    std::string Foreign(const std::string& _text, bool _passesPadding) const {
+        auto [own, iv] = OwnKey();
+        for (uint32_t n = 1; n < 1'000'000; ++n) {
+            char key[33];
+            std::snprintf(key, sizeof key, "%032x", n);
+            auto cipher = *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_text), key, iv);
+            auto garbage = DataConverter::DecodeAesFromMemory(cipher, own, iv);
+            if (_passesPadding ? garbage && !DataConverter::IsUtf8(*garbage) : !garbage)
+                return DataConverter::ByteToHex(cipher);
         }
-        return DataConverter::ByteToHex(cipher, true);
+        ADD_FAILURE() << "no foreign key gives what the case wants";
+        return {};
     }
     // The stored text of a value as it is now, which must outlive the damage done next.
     void KeepRaw(const std::string& _name) {
@@ -299,9 +297,12 @@ const std::vector<Case>& Cases() {
         {"progress cut short",
          [](Env& e) { e.Raw("ClearEscapes", e.Cipher(std::string(40, 'c')).substr(0, 32)); },
          "can't decrypt save data [ClearEscapes]"},
-        {"progress under another key",
-         [](Env& e) { e.Raw("ClearEscapes", e.Cipher("ch01,ch02", std::string(32, '7'))); },
+        {"progress under another key", [](Env& e) { e.Raw("ClearEscapes", e.Foreign("ch01,ch02", false)); },
          "can't decrypt save data [ClearEscapes]"},
+        {"progress under another key, padding passed by chance",
+         [](Env& e) { e.Raw("ClearEscapes", e.Foreign("ch01,ch02", true)); },
+         "can't decrypt save data [ClearEscapes]: not UTF-8 text",
+         [](Env&) { EXPECT_TRUE(game::PlayerData::Instance()->clearedEscapes.empty()); }},
         {"progress stored as an integer", [](Env& e) { e.Raw("ClearEscapes", int64_t(12)); },
          "save data is not text [ClearEscapes]"},
         {"options not JSON", [](Env& e) { e.Raw("SaveOption", e.Cipher("{bgm:")); },
@@ -321,18 +322,40 @@ const std::vector<Case>& Cases() {
         {"record not JSON", [](Env& e) { e.Raw("CacheEscapeData", e.Cipher("{\"/View1")); },
          "save data is damaged, the escape starts anew"},
         {"record nested 50,000 deep",
-         [](Env& e) { e.Raw("CacheEscapeData", e.Cipher(R"({"/View1/Lamp/Lamp":)" + Nested(50000) + "}")); },
+         [](Env& e) {
+             e.Raw("CacheEscapeData", e.Cipher(R"({"/View1/Lamp1/Lamp1":)" + Nested(50000) + "}"));
+         },
          "save data is damaged, the escape starts anew"},
         {"record ID as bad cipher text", [](Env& e) { e.Raw("CacheEscapeID", std::string("00ff")); },
          "can't decrypt save data [CacheEscapeID]"},
         {"record ID stored as an integer", [](Env& e) { e.Raw("CacheEscapeID", int64_t(1)); },
          "save data is not text [CacheEscapeID]"},
+        // (The records below hold a state the room does not have, so the next save writes other text.)
+        {"record ID under another key, padding passed by chance",
+         [](Env& e) {
+             e.Raw("CacheEscapeData", e.Cipher(R"({"/View1/Lamp1/Lamp1":false})"));
+             e.Raw("CacheEscapeID", e.Foreign("ch01", true));
+         },
+         "can't decrypt save data [CacheEscapeID]: not UTF-8 text"},
+        {"record of another chapter",
+         [](Env& e) {
+             e.Raw("CacheEscapeData", e.Cipher(R"({"/View1/Lamp1/Lamp1":false,"/Elsewhere/X/X":3})"));
+             e.Raw("CacheEscapeID", e.Cipher("ch02"));
+         },
+         "other save data. [ch02] vs [ch01]"},
+        {"record without its data",
+         [](Env& e) {
+             e.Raw("CacheEscapeActiveView", e.Cipher("/View9/View9"));
+             engine::platform::PreferenceStore store(e.w.dir.path());
+             store.DeleteKey(SaveData::GetKey("CacheEscapeData"));
+             store.Flush();
+         },
+         "no save data"},
         {"store of another installation",
          [](Env& e) {
-             const std::string other(32, '5');
-             e.Raw("CacheEscapeID", e.Cipher("ch01", other));
-             e.Raw("CacheEscapeData", e.Cipher(R"({"/View1/Lamp/Lamp":false})", other));
-             e.Raw("ClearEscapes", e.Cipher("ch01", other));
+             e.Raw("CacheEscapeID", e.Foreign("ch01", false));
+             e.Raw("CacheEscapeData", e.Foreign(R"({"/View1/Lamp1/Lamp1":false})", true));
+             e.Raw("ClearEscapes", e.Foreign("ch01", false));
          },
          "can't decrypt save data"},
     };

@@ -60,6 +60,31 @@ TEST(DataConverter, HexFollowsItsOwnDigitRules) {
     EXPECT_FALSE(DataConverter::IsHex("00ff", 16));
 }
 
+TEST(DataConverter, Utf8IsWellFormedOrNot) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {"ch01,ch02", true},
+        {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", true}, // テスト
+        {"\xF0\x9F\x97\x9D", true},                     // U+1F5DD
+        {"\xF4\x8F\xBF\xBF", true},                     // U+10FFFF, the last
+        {"\xED\x9F\xBF", true},                         // U+D7FF, just below the surrogates
+        {"\x80", false},                                // a continuation byte alone
+        {"\xC3", false},                                // cut short
+        {"\xE3\x83", false},                            // cut short
+        {"\xC0\xAF", false},                            // overlong "/"
+        {"\xE0\x9F\xBF", false},                        // overlong
+        {"\xF0\x8F\xBF\xBF", false},                    // overlong
+        {"\xED\xA0\x80", false},                        // a surrogate
+        {"\xF4\x90\x80\x80", false},                    // past U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"ok\xE3\x83\x41", false}, // a third byte that is no continuation
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(DataConverter::IsUtf8(DataConverter::AsBytes(text)), valid)
+            << DataConverter::ByteToHex(DataConverter::AsBytes(text));
+}
+
 TEST(DataConverter, Md5MatchesKnownDigests) {
     EXPECT_EQ(MD5::GetHash(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(MD5::GetHash("abc"), "900150983cd24fb0d6963f7d28e17f72");

@@ -204,8 +204,54 @@ TEST(SaveData, AnUndecipherableValueGivesTheDefaultAndIsKeptAsideBeforeItIsOverw
     EXPECT_EQ(keptFiles, damaged.size());
     if (game::Debug::IsEnable()) {
         EXPECT_TRUE(log.Has("error: can't decrypt save data [ClearEscapes]"));
-        EXPECT_EQ(log.Count("warning: kept unreadable save data [ClearEscapes]"), damaged.size());
+        EXPECT_EQ(log.Count("warning: kept save data [ClearEscapes]"), damaged.size());
     }
+}
+
+// What garbage deciphered under a foreign key looks like once its padding passed: bytes that are not
+// text, or text of a shape its key never holds. Both read as unreadable, kept aside, the default given.
+TEST(SaveData, ADecipheredTextOfTheWrongShapeIsUnreadable) {
+    test::SaveWorld w;
+    SaveData::ExpectShape("shape.line", SaveData::TextShape::Line);
+    SaveData::ExpectShape("shape.integer", SaveData::TextShape::Integer);
+    struct Case {
+        const char* key;
+        std::string text;
+        const char* why; // none: read as written
+    };
+    const std::vector<Case> cases = {
+        {"shape.any", "\x93\xff\x01garbage", "not UTF-8 text"},
+        {"shape.any", "two\nlines\tand \xE3\x83\x86", nullptr},
+        {"shape.line", "Vesk.Chapter1,\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", nullptr},
+        {"shape.line", "ch01\x02", "not a line of text"},
+        {"shape.line", "ch01\x7f", "not a line of text"},
+        {"shape.integer", "-1700000000", nullptr},
+        {"shape.integer", "17x", "not an integer"},
+        {"shape.integer", " 1", "not an integer"},
+        {"shape.integer", "99999999999999999999", "not an integer"},
+    };
+    const auto own = ReadKeyFile(w.KeyFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + DataConverter::ByteToHex(DataConverter::AsBytes(c.text)));
+        test::LogCapture log;
+        // Written straight to the store, as a foreign key's garbage would be found there.
+        const std::string stored = DataConverter::ByteToHex(
+            *DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(c.text), own.key, own.iv));
+        w.Store().SetString(MD5::GetHash(c.key), stored);
+        w.Store().Flush();
+        EXPECT_EQ(SaveData::GetString(c.key, "default"), c.why ? "default" : c.text);
+        if (!c.why) continue;
+        EXPECT_TRUE(files::Exists(
+            w.dir / ("_unreadable/" + MD5::GetHash(c.key) + "-" + MD5::GetHash(stored) + ".hex")));
+        if (game::Debug::IsEnable()) {
+            EXPECT_TRUE(log.Has(std::string("error: can't decrypt save data [") + c.key + "]: " + c.why));
+        }
+    }
+    // What SetInt and SetBool write is always of the integer shape.
+    SaveData::SetInt("shape.integer", -5);
+    EXPECT_EQ(SaveData::GetInt("shape.integer"), -5);
+    SaveData::SetBool("shape.integer", true);
+    EXPECT_TRUE(SaveData::GetBool("shape.integer"));
 }
 
 TEST(SaveData, AKeyFileThatCannotBeUsedIsMovedAsideWithACopyOfTheStore) {

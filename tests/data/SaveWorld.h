@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/SaveData.h"
 #include "engine/platform/DataDirectory.h"
@@ -9,7 +10,19 @@
 #include "engine/platform/TempDir.h"
 #include "support/TestWorld.h"
 
+namespace game {
+class EscSaveCache;
+}
+
 namespace test {
+
+// A chapter's room reduced to what its record holds: one view with lamps (toggles; lamp i, from 1, is
+// "/View1/Lamp<i>/Lamp<i>" in the record) and the state cache, as the escape scene holds it. The
+// tests of the saved record play it in a SaveWorld (as its extra YAML).
+std::string LampRoom(const std::string& _escapeID, const std::vector<bool>& _lampsOn);
+// The world's state cache made ready for the room of _escapeID, as the scene host does after building
+// the room; none when the world has no cache.
+game::EscSaveCache* BindRecord(const std::string& _escapeID);
 
 // A program run over a data directory of its own: the persistent data components as the boot scene
 // holds them. Restart() ends the run (the store closes) and starts the next one on the same directory.

@@ -1,7 +1,8 @@
-// The cost of an escape save by room size, in its three parts: writing the JSON text, enciphering it,
-// and the store's commit (which stays on the main thread).
+// The escape record by room size: building the cache's maps, restoring a saved room, and the cost of a
+// save, in its parts (the JSON text, enciphering, the store's commit) and against its floor.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,13 +20,20 @@
 
 namespace {
 
-// A room part with the shapes rooms save: solved flags, and item records.
+// A room part with the shapes rooms save, declared as rooms declare them: solved flags, and item records.
 class BenchPart : public game::EscObject {
   public:
     int kind = 0;
-    game::StateValue GetState() override {
-        if (kind % 3 == 2) return game::StateValue{{"count", kind % 5}, {"selected", false}};
-        return kind % 2 == 0;
+    bool flag = false;
+    int32_t count = 0;
+    bool selected = false;
+    void State(game::StateVisitor& _s) override {
+        if (kind % 3 == 2) {
+            _s.Int("count", count, 0, 0, 1000);
+            _s.Bool("selected", selected, false);
+        } else {
+            _s.Bool(nullptr, flag, false);
+        }
     }
 };
 
@@ -41,7 +49,7 @@ class Room {
         engine::World::SetCurrent(world.get());
         world->CreateObject("System")->AddComponent<game::SaveData>();
         auto* root = world->CreateObject("Room");
-        auto* system = root->AddComponent<game::EscSystem>();
+        system = root->AddComponent<game::EscSystem>();
         system->escapeID = "bench";
         auto* views = world->CreateObject("Views", root);
         engine::SceneObject* view = nullptr;
@@ -52,6 +60,8 @@ class Room {
             }
             auto* part = world->CreateObject("Part" + std::to_string(i), view)->AddComponent<BenchPart>();
             part->kind = i;
+            part->flag = i % 2 == 0;
+            part->count = i % 5;
         }
         cache = world->CreateObject("Cache")->AddComponent<game::EscSaveCache>();
         cache->Initialize("bench", system);
@@ -67,8 +77,34 @@ class Room {
     }
     std::string dir;
     std::unique_ptr<engine::World> world;
+    game::EscSystem* system = nullptr;
     game::EscSaveCache* cache = nullptr;
 };
+
+// What a save cannot do without: the record's JSON text, enciphered, as hexadecimal text.
+std::string Floor(const game::JsonTree& _record) {
+    auto* save = game::SaveData::Instance();
+    const std::string text = game::Json::Write(_record);
+    auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text),
+                                                           save->LocalKey(), save->LocalIV());
+    return game::DataConverter::ByteToHex(*cipher, true);
+}
+
+void BM_CacheInitialize(benchmark::State& _state) {
+    Room room(int(_state.range(0)));
+    for (auto _ : _state)
+        room.cache->Initialize("bench", room.system);
+    _state.SetItemsProcessed(_state.iterations() * _state.range(0));
+}
+
+void BM_CacheLoad(benchmark::State& _state) {
+    Room room(int(_state.range(0)));
+    room.cache->Save(false);
+    for (auto _ : _state) {
+        if (!room.cache->Load()) _state.SkipWithError("the record did not load");
+    }
+    _state.SetItemsProcessed(_state.iterations() * _state.range(0));
+}
 
 void BM_SaveJsonWriting(benchmark::State& _state) {
     Room room(int(_state.range(0)));
@@ -95,11 +131,7 @@ void BM_SaveEnciphering(benchmark::State& _state) {
 
 void BM_SaveCommit(benchmark::State& _state) {
     Room room(int(_state.range(0)));
-    const std::string text = game::Json::Write(room.cache->dicCache);
-    auto* save = game::SaveData::Instance();
-    auto cipher = game::DataConverter::EncodeAesFromMemory(game::DataConverter::AsBytes(text),
-                                                           save->LocalKey(), save->LocalIV());
-    std::string hex = game::DataConverter::ByteToHex(*cipher, true);
+    std::string hex = Floor(room.cache->dicCache);
     auto& store = *engine::platform::PreferenceStore::Current();
     for (auto _ : _state) {
         hex[0] = hex[0] == 'a' ? 'b' : 'a'; // a real change each time
@@ -109,15 +141,49 @@ void BM_SaveCommit(benchmark::State& _state) {
     _state.counters["stored_bytes"] = double(hex.size());
 }
 
+void BM_SaveFloor(benchmark::State& _state) {
+    Room room(int(_state.range(0)));
+    for (auto _ : _state) {
+        std::string hex = Floor(room.cache->dicCache);
+        benchmark::DoNotOptimize(hex);
+    }
+}
+
 void BM_SaveWhole(benchmark::State& _state) {
     Room room(int(_state.range(0)));
     for (auto _ : _state)
         room.cache->Save(false);
 }
 
+// A save and its floor taken in turns, so that a busy machine weighs on both alike: "over_floor" is the
+// whole save's time over the floor's.
+void BM_SaveOverFloor(benchmark::State& _state) {
+    using Clock = std::chrono::steady_clock;
+    Room room(int(_state.range(0)));
+    Clock::duration floor{}, save{};
+    for (auto _ : _state) {
+        auto t0 = Clock::now();
+        std::string hex = Floor(room.cache->dicCache);
+        benchmark::DoNotOptimize(hex);
+        auto t1 = Clock::now();
+        room.cache->Save(false);
+        auto t2 = Clock::now();
+        floor += t1 - t0;
+        save += t2 - t1;
+    }
+    const double n = double(_state.iterations());
+    _state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floor).count() / n;
+    _state.counters["save_us"] = std::chrono::duration<double, std::micro>(save).count() / n;
+    _state.counters["over_floor"] = double(save.count()) / double(floor.count());
+}
+
 } // namespace
 
+BENCHMARK(BM_CacheInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveJsonWriting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveEnciphering)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveCommit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveWhole)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveOverFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/Debug.h"
@@ -12,9 +11,8 @@ namespace game {
 namespace {
 
 // Builds the tree from the reader's events. The reader itself does not recurse; this builder keeps
-// its own stack, so depth costs no C++ stack anywhere. Members are appended to the ordered map
-// directly, with an index per open map for names given twice, so a map of n members is O(n), not
-// the map's own O(n^2) search-then-insert.
+// its own stack, so depth costs no C++ stack anywhere. The map finds a name given twice without a
+// search, so a map of n members is built in O(n).
 class TreeBuilder : public nlohmann::json_sax<JsonTree> {
   public:
     JsonTree root;
@@ -42,11 +40,7 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     }
 
   private:
-    struct Open_ {
-        JsonTree* value;
-        std::unordered_map<std::string, size_t> index; // maps only
-    };
-    std::vector<Open_> stack_;
+    std::vector<JsonTree*> stack_;
     std::string key_;
 
     // Places a value in the open container (or as the root) and gives where it now lives.
@@ -55,23 +49,16 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
             root = std::move(_v);
             return &root;
         }
-        auto& top = stack_.back();
-        if (top.value->is_array()) {
-            auto& array = top.value->get_ref<JsonTree::array_t&>();
+        JsonTree* top = stack_.back();
+        if (top->is_array()) {
+            auto& array = top->get_ref<JsonTree::array_t&>();
             array.push_back(std::move(_v));
             return &array.back();
         }
-        // The ordered map is a vector of pairs; appending to it is what its own insert does after
-        // searching every member for the name, which the index has already done.
-        auto& vec = static_cast<std::vector<std::pair<const std::string, JsonTree>>&>(
-            top.value->get_ref<JsonTree::object_t&>());
-        auto [it, fresh] = top.index.try_emplace(key_, vec.size());
-        if (!fresh) {
-            vec[it->second].second = std::move(_v);
-            return &vec[it->second].second;
-        }
-        vec.emplace_back(key_, std::move(_v));
-        return &vec.back().second;
+        // The first place and the last value of a name given twice.
+        auto& slot = top->get_ref<JsonTree::object_t&>()[std::move(key_)];
+        slot = std::move(_v);
+        return &slot;
     }
     bool Put(JsonTree&& _v) {
         Place(std::move(_v));
@@ -80,7 +67,7 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     bool Open(JsonTree&& _container) {
         if (stack_.size() >= Json::MaxDepth) return false;
         JsonTree* placed = Place(std::move(_container));
-        stack_.push_back({placed, {}});
+        stack_.push_back(placed);
         return true;
     }
     bool Close() {

@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "data/OrderedMap.h"
+
 namespace game {
 
-// A decoded JSON value: maps keep document order, integers are 64-bit signed, fractions double.
-using JsonTree = nlohmann::ordered_json;
+// A decoded JSON value: maps keep document order (and find members by name in constant time),
+// integers are 64-bit signed, fractions double.
+using JsonTree = nlohmann::basic_json<OrderedMap>;
 
 // The game's JSON reader and writer. Neither throws.
 class Json {

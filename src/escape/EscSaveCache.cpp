@@ -1,6 +1,8 @@
 #include "escape/EscSaveCache.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "data/SaveData.h"
 #include "escape/EscActionView.h"
@@ -142,56 +144,60 @@ void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) 
     recordDeleted = false;
     dicCache = JsonTree::object();
     dicEsc.clear();
+    placeOfEsc.clear();
+    viewPlaces.clear();
     if (!_system) return;
-    rootCache = std::move(*SearchEscObject(_system->Object(), ""));
+    componentCount = 0;
+    rootCache = std::move(*SearchEscObject(_system->Object(), "", componentCount));
     RefreshDic();
     if (_system->autoSaveOff) autoSave = false;
 }
 
 std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object,
-                                                        const std::string& _path) {
+                                                        const std::string& _path, size_t& _components) {
     auto node = std::make_unique<EscCache>();
     node->name = _object->Name();
     node->path = _path;
     node->esc.Reset(_object->GetComponent<EscObject>());
+    if (node->esc) ++_components;
     if (_object->ChildCount() == 0) return node;
-    node->dic = std::make_unique<std::vector<std::pair<std::string, std::unique_ptr<EscCache>>>>();
+    node->dic = std::make_unique<OrderedMap<std::string, std::unique_ptr<EscCache>>>();
+    node->dic->reserve(_object->ChildCount());
     for (auto* child : _object->Children()) {
         if (child->IsDestroyed()) continue;
         const std::string childPath = _path + "/" + child->Name();
-        auto built = SearchEscObject(child, childPath);
-        auto same = std::find_if(node->dic->begin(), node->dic->end(),
-                                 [&](const auto& _entry) { return _entry.first == child->Name(); });
-        if (same != node->dic->end()) {
-            Debug::LogWarning("please rename object. exist same name child. [" + childPath + "]");
-            same->second = std::move(built);
-        } else {
-            node->dic->emplace_back(child->Name(), std::move(built));
-        }
+        auto built = SearchEscObject(child, childPath, _components);
+        auto [entry, fresh] = node->dic->emplace(child->Name(), nullptr);
+        if (!fresh) Debug::LogWarning("please rename object. exist same name child. [" + childPath + "]");
+        entry->second = std::move(built);
     }
     return node;
 }
 
 void EscSaveCache::RefreshDic() {
+    // Room for every component of the tree, so that nothing grows on the way.
     dicEsc.clear();
-    dicEscIndex.clear();
-    keyOfEsc.clear();
+    dicEsc.reserve(componentCount);
+    placeOfEsc.clear();
+    placeOfEsc.reserve(componentCount);
+    viewPlaces.clear();
     dicCache = JsonTree::object();
+    dicCache.get_ref<JsonTree::object_t&>().reserve(componentCount);
     AnalyticsEscCache(rootCache);
+    // Looked for once here rather than on every save; a component replaced under a twin key counts as
+    // what it is now.
+    for (size_t i = 0; i < dicEsc.size(); ++i)
+        if (dynamic_cast<EscActionView*>(dicEsc.begin()[long(i)].second.get())) viewPlaces.push_back(i);
 }
 
 void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
     if (auto* esc = _node.esc.get()) {
-        const std::string key = _node.key();
-        if (auto it = dicEscIndex.find(key); it != dicEscIndex.end()) {
-            dicEsc[it->second].second.Reset(esc);
-        } else {
-            dicEscIndex.emplace(key, dicEsc.size());
-            dicEsc.emplace_back(key, engine::Ref<EscObject>(esc));
-        }
-        keyOfEsc.emplace(esc, key);
+        std::string key = _node.key();
+        auto [entry, fresh] = dicEsc.emplace(key, esc);
+        if (!fresh) entry->second.Reset(esc);
+        placeOfEsc.emplace(esc, size_t(entry - dicEsc.begin()));
         StateValue state = esc->GetState();
-        if (!state.is_null()) dicCache[key] = std::move(state);
+        if (!state.is_null()) dicCache[std::move(key)] = std::move(state);
     }
     if (_node.dic) {
         for (const auto& [name, child] : *_node.dic)
@@ -202,7 +208,9 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
 std::vector<std::string> EscSaveCache::SavedKeys(engine::SceneObject* _room) {
     std::vector<std::string> keys;
     if (!_room) return keys;
-    auto root = SearchEscObject(_room, "");
+    std::unordered_set<std::string> listed;
+    size_t components = 0;
+    auto root = SearchEscObject(_room, "", components);
     // The same walk as the maps': the node's own component before its children, in child order.
     std::vector<const EscCache*> stack{root.get()};
     while (!stack.empty()) {
@@ -210,25 +218,25 @@ std::vector<std::string> EscSaveCache::SavedKeys(engine::SceneObject* _room) {
         stack.pop_back();
         if (auto* esc = node->esc.get(); esc && !esc->GetState().is_null()) {
             const std::string key = node->key();
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+            if (listed.insert(key).second) keys.push_back(key);
         }
         if (node->dic)
-            for (auto it = node->dic->rbegin(); it != node->dic->rend(); ++it)
-                stack.push_back(it->second.get());
+            for (auto it = node->dic->end(); it != node->dic->begin();)
+                stack.push_back((--it)->second.get());
     }
     return keys;
 }
 
 EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
-    auto it = dicEscIndex.find(_key);
-    return it == dicEscIndex.end() ? nullptr : dicEsc[it->second].second.get();
+    auto it = dicEsc.find(_key);
+    return it == dicEsc.end() ? nullptr : it->second.get();
 }
 
 void EscSaveCache::UpdateState(EscObject* _esc) {
-    auto it = keyOfEsc.find(_esc);
-    if (it == keyOfEsc.end()) return;
+    auto it = placeOfEsc.find(_esc);
+    if (it == placeOfEsc.end()) return;
     // Only components that had a state when the map was built or loaded are saved.
-    auto entry = dicCache.find(it->second);
+    auto entry = dicCache.find(dicEsc.begin()[long(it->second)].first);
     if (entry != dicCache.end()) *entry = _esc->GetState();
 }
 
@@ -266,8 +274,9 @@ void EscSaveCache::Save(bool _refresh) {
     SaveData::SetString(KeyCacheEscapeID, escapeID);
     SaveData::SetString(KeyCacheEscapeData, Json::Write(dicCache));
     SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
-    for (const auto& [key, esc] : dicEsc) {
-        auto* view = dynamic_cast<EscActionView*>(esc.get());
+    for (size_t place : viewPlaces) {
+        const auto& [key, esc] = dicEsc.begin()[long(place)];
+        auto* view = static_cast<EscActionView*>(esc.get());
         if (view && view->Object()->ActiveSelf()) {
             SaveData::SetString(KeyCacheActiveView, key);
             break;

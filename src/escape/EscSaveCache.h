@@ -21,7 +21,7 @@ class EscCache {
     std::string path;
     engine::Ref<EscObject> esc;
     // Children by name, in child order; none when the object has no children.
-    std::unique_ptr<std::vector<std::pair<std::string, std::unique_ptr<EscCache>>>> dic;
+    std::unique_ptr<OrderedMap<std::string, std::unique_ptr<EscCache>>> dic;
 
     // "/A/B/B" for an object B below A below the root; the root's own name for the root.
     std::string key() const { return path.empty() ? name : path + "/" + name; }
@@ -78,8 +78,9 @@ class EscSaveCache : public engine::Component {
     // The keys a cache of that room saves (its components with a state), in tree pre-order.
     static std::vector<std::string> SavedKeys(engine::SceneObject* _room);
 
+    using EscMap = OrderedMap<std::string, engine::Ref<EscObject>>;
     // key -> component, in tree pre-order.
-    const std::vector<std::pair<std::string, engine::Ref<EscObject>>>& DicEsc() const { return dicEsc; }
+    const EscMap& DicEsc() const { return dicEsc; }
     // Writes so far (tests and benchmarks).
     uint64_t SaveCount() const { return saveCount; }
 
@@ -89,16 +90,21 @@ class EscSaveCache : public engine::Component {
     void Fields(engine::FieldVisitor& _v) override { _v("autoSave", autoSave); }
 
   private:
-    std::vector<std::pair<std::string, engine::Ref<EscObject>>> dicEsc;
-    std::unordered_map<std::string, size_t> dicEscIndex;
-    std::unordered_map<const EscObject*, std::string> keyOfEsc;
+    EscMap dicEsc;
+    // Each component's first place in dicEsc, and the places of the views, which a save looks through.
+    std::unordered_map<const EscObject*, size_t> placeOfEsc;
+    std::vector<size_t> viewPlaces;
+    // Nodes of the tree that have a component.
+    size_t componentCount = 0;
     // Set once this room's record was deleted (a chapter ended): nothing may write it again.
     bool recordDeleted = false;
     // Runs in progress of each listed action and gimmick.
     std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
 
-    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path);
+    // _components counts the nodes that have a component.
+    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path,
+                                                     size_t& _components);
     void RefreshDic();
     void AnalyticsEscCache(const EscCache& _node);
     void UpdateState(EscObject* _esc);

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "data/Json.h"
 
 namespace game {
 
 // A state value: none, boolean, integer, fraction, text, list or map, as the save format holds them.
-using StateValue = nlohmann::ordered_json;
+using StateValue = JsonTree;
 
 // The one declaration of a saveable component's state. The same function writes the state, reads it
 // back from a saved record and describes it, so the two directions cannot drift apart:

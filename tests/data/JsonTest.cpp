@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "data/Json.h"
 #include "engine/platform/TempDir.h"
 
@@ -39,4 +42,102 @@ TEST(Json, RefusesToReadOrWriteDeeperThanTheLimit) {
     EXPECT_EQ(Json::Write(deep), "");
     JsonTree shallow = *Json::Parse(Nested(Json::MaxDepth));
     EXPECT_EQ(Json::Write(shallow), Nested(Json::MaxDepth));
+}
+
+// The map behind every JSON object, driven against a plain list of members: a fault in its name index
+// shows as a member lost, found at the wrong place or found twice, so every step compares the whole map.
+TEST(OrderedMap, KeepsFirstInsertionOrderAndFindsEveryMemberThroughGrowthReplacementAndErasure) {
+    using Map = game::OrderedMap<std::string, JsonTree>;
+    // Grown member by member, and with a table made ahead for more members than come.
+    for (size_t reserved : {0, 20, 1000}) {
+        Map map;
+        map.reserve(reserved);
+        std::vector<std::pair<std::string, int64_t>> model;
+        auto modelFind = [&](const std::string& _k) {
+            return std::find_if(model.begin(), model.end(), [&](const auto& _m) { return _m.first == _k; });
+        };
+        std::mt19937 random(7);
+        // Few enough names that inserts hit existing members often; enough to cross the index's threshold
+        // and grow it several times.
+        auto name = [&] { return "/View/Part" + std::to_string(random() % 300); };
+        for (int step = 0; step < 4000; ++step) {
+            const std::string k = name();
+            const int64_t v = step;
+            switch (random() % 6) {
+            case 0:
+            case 1: // set: a new name goes last, a known one keeps its place
+                map[k] = v;
+                if (auto it = modelFind(k); it != model.end())
+                    it->second = v;
+                else
+                    model.emplace_back(k, v);
+                break;
+            case 2: { // emplace: a known name is left as it is
+                auto [it, fresh] = map.emplace(k, v);
+                EXPECT_EQ(fresh, modelFind(k) == model.end()) << k;
+                if (fresh) model.emplace_back(k, v);
+                EXPECT_EQ(it->first, k);
+                break;
+            }
+            case 3: // erase by name, rarely enough that the map still grows
+                if (random() % 4 == 0) {
+                    EXPECT_EQ(map.erase(k), modelFind(k) != model.end() ? 1u : 0u) << k;
+                    if (auto it = modelFind(k); it != model.end()) model.erase(it);
+                }
+                break;
+            case 4: // erase by position
+                if (!model.empty() && random() % 4 == 0) {
+                    const size_t at = random() % model.size();
+                    auto next = map.erase(map.begin() + long(at));
+                    model.erase(model.begin() + long(at));
+                    EXPECT_EQ(next - map.begin(), long(at));
+                }
+                break;
+            default: // look up
+                EXPECT_EQ(map.count(k), modelFind(k) != model.end() ? 1u : 0u) << k;
+                break;
+            }
+            ASSERT_EQ(map.size(), model.size()) << "step " << step << ", reserved " << reserved;
+            for (size_t i = 0; i < model.size(); ++i) {
+                ASSERT_EQ(map.begin()[long(i)].first, model[i].first) << "step " << step;
+                ASSERT_EQ(map.begin()[long(i)].second, model[i].second) << "step " << step;
+                auto found = map.find(std::string_view(model[i].first));
+                ASSERT_EQ(found - map.begin(), long(i)) << model[i].first << " step " << step;
+            }
+        }
+        EXPECT_GT(model.size(), 100u);
+
+        // A copy finds its own members, not the original's, and each changes alone.
+        Map copy;
+        copy = map;
+        copy["/new"] = 1;
+        copy[model.front().first] = "changed";
+        EXPECT_EQ(map.count("/new"), 0u);
+        EXPECT_EQ(map.find(model.front().first)->second, model.front().second);
+        EXPECT_EQ(copy.find("/new") - copy.begin(), long(copy.size()) - 1);
+        copy.clear();
+        EXPECT_EQ(copy.find("/new"), copy.end());
+    }
+}
+
+TEST(Json, ObjectsCompareInMemberOrderAndLargeRecordsKeepTheirText) {
+    EXPECT_EQ(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"a":1,"b":2})"));
+    EXPECT_NE(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"b":2,"a":1})"));
+
+    // A record far past the index's threshold, with a name given twice late in it and names that differ
+    // only in their last character, written back as it was read.
+    std::string text = "{";
+    for (int i = 0; i < 2000; ++i)
+        text += "\"/V/P" + std::to_string(i) + "/P" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    std::string expected = text;
+    text += "\"/V/P7/P7\":{\"count\":3,\"selected\":true}}";
+    expected.replace(expected.find("\"/V/P7/P7\":7"), 12, "\"/V/P7/P7\":{\"count\":3,\"selected\":true}");
+    expected.back() = '}';
+    auto tree = Json::Parse(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->size(), 2000u);
+    EXPECT_EQ(Json::Write(*tree), expected);
+    EXPECT_EQ((*tree)["/V/P1999/P1999"], 1999);
+    EXPECT_EQ(tree->find("/V/P7/P7").value()["count"], 3);
+    EXPECT_FALSE(tree->contains("/V/P2000/P2000"));
 }

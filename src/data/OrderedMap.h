@@ -1,0 +1,236 @@
+#pragma once
+#include <algorithm>
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace game {
+
+// What a member may be looked up by without making a key first.
+template <class K>
+concept MapName = std::convertible_to<const K&, std::string_view>;
+
+// A map from names to values in the order the names were first inserted, finding a name in constant time:
+// the map of every JSON object (the order is that of the record's text) and the escape cache's key maps.
+// A saved room is one map of many thousand members, so a search from the front on every insert or lookup
+// would make reading and building it quadratic.
+//
+// The members live in a vector; maps above a few members also keep an open-addressing table of member
+// positions beside it. Replacing a value keeps the member's place; erasing shifts the later members and
+// rebuilds the table, as erasing is rare. Names (anything a string view can be made of) are compared
+// exactly.
+//
+// Its shape is what the JSON library asks of an object type; the order of the template's parameters is
+// that library's (the comparator is not used: names are hashed and compared for equality).
+template <class Key, class T, class IgnoredLess = std::less<Key>,
+          class Allocator = std::allocator<std::pair<const Key, T>>>
+class OrderedMap {
+    using Items = std::vector<std::pair<const Key, T>, Allocator>;
+
+  public:
+    using key_type = Key;
+    using mapped_type = T;
+    using value_type = typename Items::value_type;
+    using allocator_type = Allocator;
+    using size_type = typename Items::size_type;
+    using difference_type = typename Items::difference_type;
+    using reference = value_type&;
+    using const_reference = const value_type&;
+    using iterator = typename Items::iterator;
+    using const_iterator = typename Items::const_iterator;
+    // Transparent: names may be looked up as string views or C strings without a copy.
+    using key_compare = std::equal_to<>;
+
+    // Below this many members a straight search is as fast as hashing, and small maps (most states)
+    // carry no table.
+    static constexpr size_t IndexFrom = 8;
+
+    OrderedMap() = default;
+    explicit OrderedMap(const Allocator& _alloc) : items_(_alloc) {}
+    template <class It>
+    OrderedMap(It _first, It _last, const Allocator& _alloc = Allocator()) : items_(_alloc) {
+        insert(_first, _last);
+    }
+    OrderedMap(std::initializer_list<value_type> _init, const Allocator& _alloc = Allocator())
+        : items_(_alloc) {
+        insert(_init.begin(), _init.end());
+    }
+    OrderedMap(const OrderedMap&) = default;
+    OrderedMap(OrderedMap&&) noexcept = default;
+    OrderedMap& operator=(const OrderedMap& _other) {
+        // The members' keys are const, so the vector cannot assign over them: copy, then take.
+        if (this != &_other) *this = OrderedMap(_other);
+        return *this;
+    }
+    OrderedMap& operator=(OrderedMap&&) noexcept = default;
+
+    iterator begin() noexcept { return items_.begin(); }
+    iterator end() noexcept { return items_.end(); }
+    const_iterator begin() const noexcept { return items_.begin(); }
+    const_iterator end() const noexcept { return items_.end(); }
+    const_iterator cbegin() const noexcept { return items_.cbegin(); }
+    const_iterator cend() const noexcept { return items_.cend(); }
+    size_type size() const noexcept { return items_.size(); }
+    size_type max_size() const noexcept { return std::min<size_type>(items_.max_size(), UINT32_MAX - 1); }
+    bool empty() const noexcept { return items_.empty(); }
+    void clear() noexcept {
+        items_.clear();
+        slots_.clear();
+    }
+    // Room for _n members, so that adding them moves nothing and never grows the table.
+    void reserve(size_type _n) {
+        items_.reserve(_n);
+        if (_n >= IndexFrom && slots_.size() < 2 * _n) Reindex(_n);
+    }
+    allocator_type get_allocator() const { return items_.get_allocator(); }
+
+    template <MapName K> iterator find(const K& _key) { return begin() + difference_type(Position(_key)); }
+    template <MapName K> const_iterator find(const K& _key) const {
+        return begin() + difference_type(Position(_key));
+    }
+    template <MapName K> size_type count(const K& _key) const { return Position(_key) < size() ? 1 : 0; }
+    template <MapName K> bool contains(const K& _key) const { return Position(_key) < size(); }
+
+    // Adds the member unless the name is there already (then nothing changes, as for a std::map).
+    template <class K, class... Args> std::pair<iterator, bool> emplace(K&& _key, Args&&... _args) {
+        const std::string_view name(_key);
+        const size_t hash = slots_.empty() ? 0 : Hash(name);
+        const size_t at = Position(name, hash);
+        if (at < size()) return {begin() + difference_type(at), false};
+        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(_key)),
+                            std::forward_as_tuple(std::forward<Args>(_args)...));
+        Appended(hash);
+        return {std::prev(end()), true};
+    }
+    template <class K> T& operator[](K&& _key) { return emplace(std::forward<K>(_key)).first->second; }
+    template <MapName K> T& at(const K& _key) {
+        auto it = find(_key);
+        if (it == end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
+    template <MapName K> const T& at(const K& _key) const {
+        auto it = find(_key);
+        if (it == end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
+
+    std::pair<iterator, bool> insert(const value_type& _value) {
+        return emplace(_value.first, _value.second);
+    }
+    std::pair<iterator, bool> insert(value_type&& _value) {
+        // The key is const inside the pair; only the value can be moved out.
+        return emplace(_value.first, std::move(_value.second));
+    }
+    template <class It> void insert(It _first, It _last) {
+        for (; _first != _last; ++_first)
+            emplace(_first->first, _first->second);
+    }
+
+    iterator erase(const_iterator _pos) { return erase(_pos, std::next(_pos)); }
+    iterator erase(const_iterator _first, const_iterator _last) {
+        const auto from = _first - cbegin();
+        const auto to = _last - cbegin();
+        // The vector cannot move members over others (their keys are const): build the rest anew.
+        Items kept(items_.get_allocator());
+        kept.reserve(items_.size() - size_t(to - from));
+        for (auto it = items_.begin(); it != items_.end(); ++it) {
+            const auto i = it - items_.begin();
+            if (i < from || i >= to) kept.emplace_back(it->first, std::move(it->second));
+        }
+        items_ = std::move(kept);
+        Reindex(0);
+        return begin() + from;
+    }
+    template <MapName K> size_type erase(const K& _key) {
+        auto it = find(_key);
+        if (it == end()) return 0;
+        erase(it);
+        return 1;
+    }
+
+    void swap(OrderedMap& _other) noexcept {
+        items_.swap(_other.items_);
+        slots_.swap(_other.slots_);
+    }
+
+    // In member order, as the record's text is: two maps with the same members in another order differ.
+    friend bool operator==(const OrderedMap& _a, const OrderedMap& _b) noexcept {
+        return _a.items_ == _b.items_;
+    }
+    friend auto operator<=>(const OrderedMap& _a, const OrderedMap& _b) noexcept {
+        return std::lexicographical_compare_three_way(
+            _a.begin(), _a.end(), _b.begin(), _b.end(), [](const value_type& _x, const value_type& _y) {
+                if (auto c = _x.first <=> _y.first; c != 0) return std::partial_ordering(c);
+                return std::partial_ordering(_x.second <=> _y.second);
+            });
+    }
+
+  private:
+    Items items_;
+    // Empty below IndexFrom members; else a power-of-two table of member positions + 1 (0: free), at
+    // most half full.
+    std::vector<uint32_t> slots_;
+
+    static size_t Hash(std::string_view _key) noexcept { return std::hash<std::string_view>{}(_key); }
+
+    // The member's position, or size() when there is none.
+    size_t Position(std::string_view _key) const noexcept {
+        return Position(_key, slots_.empty() ? 0 : Hash(_key));
+    }
+    size_t Position(std::string_view _key, size_t _hash) const noexcept {
+        if (slots_.empty()) {
+            for (size_t i = 0; i < items_.size(); ++i)
+                if (std::string_view(items_[i].first) == _key) return i;
+            return items_.size();
+        }
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = _hash & mask;; s = (s + 1) & mask) {
+            const uint32_t slot = slots_[s];
+            if (slot == 0) return items_.size();
+            if (std::string_view(items_[slot - 1].first) == _key) return slot - 1;
+        }
+    }
+
+    void Place(size_t _position, size_t _hash) noexcept {
+        const size_t mask = slots_.size() - 1;
+        size_t s = _hash & mask;
+        while (slots_[s] != 0)
+            s = (s + 1) & mask;
+        slots_[s] = uint32_t(_position + 1);
+    }
+
+    // After a member was appended; _hash is its name's when the table was there before.
+    void Appended(size_t _hash) {
+        if (slots_.empty() ? items_.size() >= IndexFrom : slots_.size() < 2 * items_.size()) {
+            Reindex(0);
+            return;
+        }
+        // A table made ahead by reserve takes members before there are IndexFrom of them.
+        if (!slots_.empty()) Place(items_.size() - 1, _hash);
+    }
+
+    // A table for at least _members members (and all there are), at most a quarter full once built.
+    void Reindex(size_t _members) {
+        slots_.clear();
+        _members = std::max(_members, items_.size());
+        if (_members < IndexFrom) return;
+        size_t n = 16;
+        while (n < 4 * _members)
+            n *= 2;
+        slots_.assign(n, 0);
+        for (size_t i = 0; i < items_.size(); ++i)
+            Place(i, Hash(items_[i].first));
+    }
+};
+
+} // namespace game

@@ -36,7 +36,6 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Content content(_root);
     game::RegisterGameTypes(content);
     auto errors = content.Check(_o.checkPath.empty() ? _root : _o.checkPath);
-    game::EscSaveKeys::Check(content, _o.checkPath.empty() ? _root : _o.checkPath, errors);
     for (auto& e : errors)
         std::printf("%s\n", e.Text().c_str());
     if (errors.empty())

@@ -6,6 +6,7 @@
 #include "engine/ui/Graphics.h"
 #include "escape/EscArticle.h"
 #include "escape/EscItem.h"
+#include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
 
@@ -59,6 +60,8 @@ void RegisterEscapeContentRules(engine::Content& _content) {
         });
     _content.AddRule<EscArticle>("article touch area", touch);
     _content.AddRule<EscToggle>("toggle touch area", touch);
+    // Every room file keeps its save keys: judged by itself, even where a chapter includes it.
+    _content.AddFileRule("save keys", &EscSaveKeys::CheckRoom);
 }
 
 } // namespace game

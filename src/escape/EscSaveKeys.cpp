@@ -21,26 +21,6 @@ bool Has(const std::vector<std::string>& _list, const std::string& _key) {
     return std::find(_list.begin(), _list.end(), _key) != _list.end();
 }
 
-// The room files below a path: YAML files under the content folder's "Rooms/", relative to it.
-std::vector<std::string> RoomFiles(const engine::Content& _content, const std::string& _path) {
-    std::vector<std::string> out;
-    fs::path p = fs::path(_path).is_absolute() ? fs::path(_path) : fs::path(_content.Root()) / _path;
-    std::error_code ec;
-    std::vector<fs::path> files;
-    if (fs::is_directory(p, ec)) {
-        for (auto& e : fs::recursive_directory_iterator(p, ec))
-            if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
-    } else if (fs::is_regular_file(p, ec)) {
-        files.push_back(p);
-    }
-    for (auto& f : files) {
-        std::string rel = fs::relative(f, _content.Root(), ec).generic_string();
-        if (!ec && rel.rfind("Rooms/", 0) == 0) out.push_back(rel);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Builds a room file in a world of its own that never runs, and hands its keys on; false when the file
 // does not hold a room. The content's own errors are left as they were (the check reports them).
 bool KeysOfFile(engine::Content& _content, const std::string& _roomFile, std::vector<std::string>& _keys) {
@@ -91,26 +71,29 @@ bool EscSaveKeys::Read(const std::string& _file, List& _out, std::string& _error
     return true;
 }
 
-void EscSaveKeys::Check(engine::Content& _content, const std::string& _path,
-                        std::vector<engine::ContentError>& _errors) {
-    for (const auto& roomFile : RoomFiles(_content, _path)) {
-        std::vector<std::string> keys;
-        if (!KeysOfFile(_content, roomFile, keys)) continue;
-        const std::string listFile = ListPath(roomFile);
-        List list;
-        std::string why;
-        if (!Read(_content.Root() + "/" + listFile, list, why)) {
-            _errors.push_back({roomFile, 0, "",
-                               why + " beside the room (escape-game --save-keys " + roomFile + " makes it)"});
-            continue;
-        }
-        for (const auto& key : list.keys)
-            if (!Has(keys, key) && !Has(list.retired, key))
-                _errors.push_back({listFile, 0, key,
-                                   "save key disappeared: progress saved under it would be lost (an object "
-                                   "renamed or moved?); mark it \"retired: " +
-                                       key + "\" if that is meant"});
+void EscSaveKeys::CheckRoom(engine::ContentCheck& _check) {
+    const std::string& roomFile = _check.File();
+    if (roomFile.rfind("Rooms/", 0) != 0) return;
+    engine::SceneObject* room = nullptr;
+    for (auto* r : _check.Roots())
+        if (r->GetComponent<EscSystem>()) room = r;
+    if (!room) return;
+    const std::vector<std::string> keys = Of(room);
+    auto& content = _check.GetContent();
+    const std::string listFile = ListPath(roomFile);
+    List list;
+    std::string why;
+    if (!Read(content.Root() + "/" + listFile, list, why)) {
+        content.ReportError(
+            {roomFile, 0, "", why + " beside the room (escape-game --save-keys " + roomFile + " makes it)"});
+        return;
     }
+    for (const auto& key : list.keys)
+        if (!Has(keys, key) && !Has(list.retired, key))
+            content.ReportError({listFile, 0, key,
+                                 "save key disappeared: progress saved under it would be lost (an object "
+                                 "renamed or moved?); mark it \"retired: " +
+                                     key + "\" if that is meant"});
 }
 
 bool EscSaveKeys::Make(engine::Content& _content, const std::string& _roomFile, std::string& _message) {

@@ -23,10 +23,9 @@ class EscSaveKeys {
     static std::string ListPath(const std::string& _roomFile);
     // Reads a list file; false (with the reason) when it cannot be read.
     static bool Read(const std::string& _file, List& _out, std::string& _error);
-    // Checks every room file below the path (a file or folder, relative to the content folder or
-    // absolute) against its list, adding what is wrong to the errors.
-    static void Check(engine::Content& _content, const std::string& _path,
-                      std::vector<engine::ContentError>& _errors);
+    // The checker's rule (registered with the escape types): a checked room file below "Rooms/" against
+    // its list, beside it.
+    static void CheckRoom(engine::ContentCheck& _check);
     // Writes the list of one room file: its keys now, with the retired ones and any listed key that
     // disappeared kept (the check goes on reporting those until they are marked retired). False, with
     // a message, when the file is not a room or cannot be written; the message says what was written.

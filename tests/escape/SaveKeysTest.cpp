@@ -16,16 +16,23 @@ namespace {
 
 const char* kRoom = R"(object:
   name: Room
-  components: [{type: EscSystem, escapeID: "keys"}]
+  components: [{type: EscSystem, escapeID: "keys", onStartView: "#view1"}]
   children:
     - name: Views
       children:
         - name: View1
-          components: [{type: EscActionView}]
+          components: [{type: EscActionView, id: view1}]
           children:
             - {name: Safe, components: [{type: EscGimmick}]}
-            - {name: Lamp, components: [{type: EscToggle, isOn: true}]}
-    - {name: Coin, components: [{type: EscItem, count: 1}]}
+            - {name: Lamp, components: [{type: NullImage}, {type: EscToggle, isOn: true}]}
+    - {name: Coin, components: [{type: EscItem, count: 1, itemPic: "#coinPic"}]}
+    - {name: CoinPic, components: [{type: EscImage, id: coinPic, texture: coin.svg}]}
+)";
+
+// A chapter that plays the room: the room file is still judged by its own list.
+const char* kChapter = R"(object:
+  template: Rooms/Room.yaml
+  overrides: {"": {EscSystem: {escapeID: "chapter"}}}
 )";
 
 class SaveKeys : public ::testing::Test {
@@ -33,6 +40,7 @@ class SaveKeys : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(dir.path() + "/Rooms");
         Write("Rooms/Room.yaml", kRoom);
+        Write("coin.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
         game::RegisterGameTypes(content);
     }
     void Write(const std::string& _rel, const std::string& _text) {
@@ -44,11 +52,8 @@ class SaveKeys : public ::testing::Test {
         ss << in.rdbuf();
         return ss.str();
     }
-    std::vector<engine::ContentError> Check() {
-        std::vector<engine::ContentError> errors;
-        EscSaveKeys::Check(content, "Rooms", errors);
-        return errors;
-    }
+    // What the content check says of the rooms' folder (the save keys are one of its rules).
+    std::vector<engine::ContentError> Check() { return content.Check(dir.path() + "/Rooms"); }
     test::TempDir dir;
     engine::Content content{dir.path()};
 };
@@ -93,15 +98,37 @@ TEST_F(SaveKeys, ARenamedObjectIsCaughtUnlessItsKeyIsRetired) {
     EXPECT_TRUE(Check().empty());
 
     EXPECT_FALSE(EscSaveKeys::Make(content, "Rooms/Nothing.yaml", message));
-    EXPECT_TRUE(content.Errors().empty() || true);
+}
+
+TEST_F(SaveKeys, ARoomThatAChapterIncludesIsStillHeldToItsOwnList) {
+    std::string message;
+    ASSERT_TRUE(EscSaveKeys::Make(content, "Rooms/Room.yaml", message)) << message;
+    Write("Rooms/Chapter.yaml", kChapter);
+    auto errors = Check();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "Rooms/Chapter.yaml");
+    ASSERT_TRUE(EscSaveKeys::Make(content, "Rooms/Chapter.yaml", message)) << message;
+    EXPECT_TRUE(Check().empty());
+
+    // Renamed in the room both files share: each list reports it, the room's included or not.
+    std::string room = kRoom;
+    room.replace(room.find("name: Safe"), 10, "name: Vault");
+    Write("Rooms/Room.yaml", room);
+    errors = Check();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].file, "Rooms/Chapter.savekeys");
+    EXPECT_EQ(errors[1].file, "Rooms/Room.savekeys");
+    EXPECT_EQ(errors[1].field, "/Views/View1/Safe/Safe");
+    // Checked alone, as the program's --check PATH does.
+    errors = content.Check(dir.path() + "/Rooms/Room.yaml");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "Rooms/Room.savekeys");
 }
 
 TEST(ShippedSaveKeys, EveryShippedRoomHasItsKeysListedAndNoneDisappeared) {
     engine::Content content(ESCAPE_DEFAULT_CONTENT);
     game::RegisterGameTypes(content);
-    std::vector<engine::ContentError> errors;
-    EscSaveKeys::Check(content, "Rooms", errors);
-    for (auto& e : errors)
+    for (auto& e : content.Check(std::string(ESCAPE_DEFAULT_CONTENT) + "/Rooms"))
         ADD_FAILURE() << e.Text();
 }
 

@@ -1700,17 +1700,22 @@ void Content::CheckFile(const std::string& _file, const std::string& _label, Wor
                              DidYouMean(n.value, {known->second.begin(), known->second.end()})});
         }
         ContentCheck check(*this, _label, _built, _b.origins);
+        auto run = [&](const std::string& _name, const ContentRule& _rule) {
+            try {
+                _rule(check);
+            } catch (const std::exception& e) {
+                ReportError({_label, 0, "", "rule [" + _name + "] failed: " + e.what()});
+            }
+        };
         for (auto& [name, rule] : rules_) {
             size_t before = errors_.size();
-            try {
-                rule(check);
-            } catch (const std::exception& e) {
-                ReportError({_label, 0, "", "rule [" + name + "] failed: " + e.what()});
-            }
+            run(name, rule);
             for (size_t i = before; i < errors_.size(); ++i)
                 _ruleErrors.push_back({_label, errors_[i]});
             errors_.resize(before);
         }
+        for (auto& [name, rule] : fileRules_)
+            run(name, rule);
     });
     for (auto* r : roots)
         _scratch.Destroy(r);

@@ -112,6 +112,11 @@ class Content {
 
     // Game rules the checker runs on every file it builds (a room without a start view, ...).
     void AddRule(const std::string& _name, ContentRule _rule) { rules_.push_back({_name, std::move(_rule)}); }
+    // A rule about the checked file itself, not about its trees as an including file shapes them (a
+    // room's list of save keys): its faults are reported even when other files include the file.
+    void AddFileRule(const std::string& _name, ContentRule _rule) {
+        fileRules_.push_back({_name, std::move(_rule)});
+    }
     // A rule run for every component of type T in a checked file.
     template <class T> void AddRule(const std::string& _name, std::function<void(T&, ContentCheck&)> _rule) {
         AddRule(_name,
@@ -148,6 +153,7 @@ class Content {
     std::vector<ContentError> errors_;
     std::vector<std::string> uniqueNameTypes_;
     std::vector<std::pair<std::string, ContentRule>> rules_;
+    std::vector<std::pair<std::string, ContentRule>> fileRules_;
     std::map<std::string, ContentNames> names_;
 };
 

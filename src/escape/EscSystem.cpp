@@ -9,6 +9,7 @@
 #include "escape/SceneEscape.h"
 #include "frame/SceneSequence.h"
 #include "story/EscTalkDialog.h"
+#include "ui/UIBannerAdjuster.h"
 
 namespace game {
 
@@ -140,7 +141,6 @@ void EscSystem::SetScreenSafeArea() {
     auto* panel = panelUI.get();
     if (!panel) return;
     AdBannerManager::SetSafeArea(panel, false);
-    if (safePanels.empty()) return;
     engine::Vec2 size = engine::ui::RectSize(panel);
     engine::Vec2 pos = engine::ui::WorldPosition(panel);
     for (auto& p : safePanels) {
@@ -148,6 +148,13 @@ void EscSystem::SetScreenSafeArea() {
         if (!o) continue;
         o->EnsureRect().sizeDelta = size;
         engine::ui::SetWorldPosition(o, pos);
+    }
+    // A banner adjuster on the panel made way for the banner from the authored edges when the room
+    // came up; the fitted edges are the ones it must keep and lower now.
+    if (auto* banner = panel->GetComponent<UIBannerAdjuster>()) {
+        banner->initialized = false;
+        banner->adjustBanner = false;
+        banner->Adjust();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/SaveWorld.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Screen.h"
+#include "escape/EscSystem.h"
 #include "frame/VirtualScreen.h"
 #include "ui/UIBannerAdjuster.h"
 
@@ -181,6 +182,39 @@ TEST_F(Banner, AdjusterFollowsTheBannerEveryTimeItIsShownOrHidden) {
     AdBannerManager::ShowBanner();
     run->Step();
     EXPECT_FLOAT_EQ(stretched->Rect()->offsetMax().y, -20 - h);
+}
+
+// The room shell's UI panel is fitted to the safe area after it came up, and carries a banner adjuster:
+// the adjuster must lower the fitted top edge, and give the fitted one back when the banner goes.
+TEST_F(Banner, ARoomPanelFittedToTheSafeAreaMakesWayForTheBannerFromTheFittedEdges) {
+    Restart(engine::platform::ScreenInfo{2436, 1125, 460, {132, 63, 2172, 1000}});
+    auto* canvas = run->LoadOne(R"(
+- name: Canvas
+  components: [{type: Canvas}]
+  children:
+    - name: Room
+      rect: stretch
+      components: [{type: EscSystem, panelUI: "Canvas/Room/UI"}]
+      children:
+        - {name: UI, rect: stretch, components: [{type: UIBannerAdjuster}]}
+        - {name: Fitted, rect: stretch}
+)");
+    auto* ui = canvas->FindPath("Room/UI");
+    auto* fitted = canvas->FindPath("Room/Fitted");
+    AdBannerManager::SetSafeArea(fitted, false);
+    game::EscSystem::instance->SetScreenSafeArea();
+    run->Step();
+    float h = AdBannerManager::BannerHeight();
+    ASSERT_GT(h, 0);
+    ASSERT_LT(fitted->Rect()->offsetMax().y, 0) << "the safe area has a top inset";
+    EXPECT_EQ(ui->Rect()->offsetMin(), fitted->Rect()->offsetMin());
+    EXPECT_FLOAT_EQ(ui->Rect()->offsetMax().y, fitted->Rect()->offsetMax().y - h);
+    AdBannerManager::HideBanner();
+    run->Step();
+    EXPECT_EQ(ui->Rect()->offsetMax(), fitted->Rect()->offsetMax());
+    AdBannerManager::ShowBanner();
+    run->Step();
+    EXPECT_FLOAT_EQ(ui->Rect()->offsetMax().y, fitted->Rect()->offsetMax().y - h);
 }
 
 } // namespace

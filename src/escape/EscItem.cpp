@@ -41,6 +41,16 @@ void EscItem::Refresh() {
     if (auto* t = text.get()) t->text = std::to_string(count);
     if (auto* img = GetComponent<engine::ui::Image>())
         img->color = selected ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
+    // The room's one selection mark follows the selected slot and goes with it.
+    auto* room = EscSystem::instance.get();
+    if (auto* mark = room ? room->itemMark.get() : nullptr) {
+        if (selected) {
+            if (mark->Parent() != Object()) mark->SetParent(Object());
+            mark->SetActive(true);
+        } else if (mark->Parent() == Object()) {
+            mark->SetActive(false);
+        }
+    }
 }
 
 void EscItem::OnClick() {

@@ -55,6 +55,9 @@ void EscSystem::Fields(engine::FieldVisitor& _v) {
     _v("blockTouch", blockTouch);
     _v("notInitialize", notInitialize);
     _v("showNullImage", showNullImage);
+    _v("itemMark", itemMark,
+       engine::FieldHint{}.Note("drawn over the selected item's slot (it is moved into the slot); hidden "
+                                "while no item is selected"));
 }
 
 void EscSystem::OnCreate() {

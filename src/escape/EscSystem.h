@@ -38,6 +38,8 @@ class EscSystem : public engine::Component {
     engine::Ref<engine::SceneObject> blockTouch;
     bool notInitialize = true;
     bool showNullImage = true;
+    // Drawn over the selected item's slot (moved into it), so the choice does not rest on brightness.
+    engine::Ref<engine::SceneObject> itemMark;
     engine::Ref<EscActionView> backView, leftView, rightView;
     std::vector<engine::Ref<EscItem>> items;
 

@@ -31,13 +31,13 @@ test::GameRun Play(test::SaveWorld& _data, const std::string& _script, double _s
 TEST(TestRoomWalkthrough, QuittingAfterEachPuzzleEndsWhereOneRunEnds) {
     test::SaveWorld whole;
     whole.Shutdown();
-    Play(whole, "whole.yaml", 21);
+    Play(whole, "whole.yaml", 26);
     const std::string once = SavedEscape(whole);
     EXPECT_NE(once.find(R"("/Views/View4/Door/Door":true)"), std::string::npos) << once;
 
     test::SaveWorld parts;
     parts.Shutdown();
-    for (const char* part : {"part1.yaml", "part2.yaml", "part3.yaml", "part4.yaml"}) {
+    for (const char* part : {"part0.yaml", "part1.yaml", "part2.yaml", "part3.yaml", "part4.yaml"}) {
         auto run = Play(parts, part, 9);
         // Each run starts where the one before stopped: its first step expects that view.
         EXPECT_EQ(run.out.find("not shown"), std::string::npos) << part << "\n" << run.out;

@@ -5,6 +5,7 @@
 
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
+#include "escape/EscItem.h"
 #include "escape/EscSystem.h"
 #include "support/TestWorld.h"
 
@@ -117,9 +118,31 @@ TEST_F(Room, TheToggleRingPassesOnAndRunsTheActiveAction) {
     EXPECT_EQ(probe->runs, 1);
     EXPECT_TRUE(tw.Find(P("Views/View2/Lamp2/Light"))->ActiveSelf());
     EXPECT_FALSE(tw.Find(P("Views/View2/Lamp1/Light"))->ActiveSelf());
+    // The light at the right-hand lamp is the ring's goal: the first time, a niche opens and says so.
+    EXPECT_FALSE(tw.Find(P("Views/View2/Niche"))->ActiveSelf());
     ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp2")));
+    auto* bezel = tw.Get<engine::ui::Button>(P("MessDialog/Bezel"));
+    ASSERT_TRUE(tw.StepUntil([&] { return bezel->interactable; }, 2));
+    EXPECT_NE(tw.Get<engine::ui::Text>(P("MessDialog/Panel/Board/Text"))->text.find("壁の一部が静かに開いた"),
+              std::string::npos);
+    EXPECT_TRUE(tw.Find(P("Views/View2/Niche"))->ActiveSelf());
+    ASSERT_TRUE(tw.Tap(P("MessDialog/Bezel")));
+    ASSERT_TRUE(tw.StepUntil([&] { return !tw.Find(P("MessDialog/Panel"))->ActiveSelf(); }, 2));
     ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp3")));
     EXPECT_TRUE(lamp(1)->isOn); // round the ring
+    ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp1")));
+    ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp2")));
+    tw.StepSeconds(0.5);
+    EXPECT_FALSE(tw.Find(P("MessDialog/Panel"))->ActiveSelf()) << "the goal tells it once";
+    EXPECT_TRUE(tw.Find(P("Views/View2/Niche"))->ActiveSelf());
+    // The niche's coin is the bank's.
+    ASSERT_TRUE(tw.Tap(P("Views/View2/Niche/Coin/Pic")));
+    EXPECT_TRUE(
+        tw.StepUntil([&] { return tw.Get<game::EscItem>(P("ItemLayer/ItemBar/Coin"))->count == 1; }, 2));
+    ASSERT_TRUE(tw.StepUntil([&] { return room->itemDialog->isOpen(); }, 2)) << "the coin found is shown";
+    ASSERT_TRUE(tw.Tap(P("ItemDialog/Panel/Close")));
+    ASSERT_TRUE(tw.Tap(P("Views/View2/Lamp3")));
+    EXPECT_TRUE(lamp(1)->isOn);
     EXPECT_EQ(lamp(1)->GetState(), game::StateValue(true));
     lamp(1)->Restore(game::StateValue(false));
     EXPECT_FALSE(lamp(1)->isOn);
@@ -235,8 +258,20 @@ TEST_F(Room, ThePosterTellsItsMessageAndThePocketShowsItsThings) {
     ASSERT_TRUE(tw.StepUntil([&] { return !tw.Find(P("MessDialog/Panel"))->ActiveSelf(); }, 2));
 
     ASSERT_EQ(room->items.size(), 3u) << "the memo, the coins and the key not found yet";
+    EXPECT_FALSE(tw.Find(P("ItemLayer/ItemBar/Coin"))->ActiveSelf()) << "no coin in the pocket at first";
+    tw.Get<game::EscItem>(P("ItemLayer/ItemBar/Coin"))->GetItem(2);
+    // The selected slot is framed by the shell's mark, which follows the selection and goes with it.
+    auto* mark = tw.Find(P("ItemLayer/ItemMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->ActiveSelf());
+    ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Memo")));
+    EXPECT_TRUE(mark->ActiveInHierarchy());
+    EXPECT_EQ(mark->Parent(), tw.Find(P("ItemLayer/ItemBar/Memo")));
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
+    EXPECT_TRUE(mark->ActiveInHierarchy());
+    EXPECT_EQ(mark->Parent(), tw.Find(P("ItemLayer/ItemBar/Coin")));
     ASSERT_TRUE(tw.Tap(P("ItemLayer/ItemBar/Coin")));
+    EXPECT_FALSE(mark->ActiveSelf()) << "opened, the coin is no longer selected";
     EXPECT_TRUE(room->itemDialog->isOpen());
     EXPECT_TRUE(tw.Find(P("ItemDialog/Panel/Pics/Coin"))->ActiveSelf());
     EXPECT_EQ(tw.Get<engine::ui::Text>(P("ItemLayer/ItemBar/Coin/Count"))->text, "2");

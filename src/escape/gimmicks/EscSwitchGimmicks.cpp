@@ -87,7 +87,13 @@ void EscGimmickSignal::OnClick(int _index) {
     if (flag) return;
     PlaySound(signalSE);
     variable.push_back(_index);
+    ShowMarks();
     CheckFlag();
+}
+
+void EscGimmickSignal::ShowMarks() {
+    for (size_t k = 0; k < pressMarks.size(); ++k)
+        if (auto* mark = pressMarks[k].get()) mark->SetActive(flag || k < variable.size());
 }
 
 std::vector<int> EscGimmickSignal::AnswerSequence() const {
@@ -120,8 +126,17 @@ void EscGimmickSignal::CheckFlag() {
     // Indices are compared, not their digits, so button 10 is never buttons 1 and 0.
     if (flag || !EnableConditionView()) return;
     const std::vector<int> want = AnswerSequence();
-    if (variable.size() < want.size() || !std::equal(want.begin(), want.end(), variable.begin())) return;
+    if (variable.size() < want.size()) return;
+    if (!std::equal(want.begin(), want.end(), variable.begin())) {
+        // Told it was wrong, the player tries again from the first press.
+        if (auto* miss = missAction.get(); miss && variable.size() == want.size()) {
+            OnReset();
+            miss->Execute();
+        }
+        return;
+    }
     StartSolveEffect(1.0, true);
+    ShowMarks();
 }
 
 } // namespace game

@@ -74,9 +74,17 @@ class EscGimmickSignal : public EscGimmick {
     std::string answer;
     std::string signalSE;
     std::vector<Signal> signals;
+    // What the player sees of the sequence: mark k shows once k + 1 presses were made (all of them
+    // once solved), and a wrong sequence as long as the answer runs missAction and starts over.
+    std::vector<engine::Ref<engine::SceneObject>> pressMarks;
+    engine::Ref<EscAction> missAction;
 
-    void OnReset() { variable.clear(); }
+    void OnReset() {
+        variable.clear();
+        ShowMarks();
+    }
     void Refresh() {}
+    void OnStateRestored() override { ShowMarks(); }
     void OnClick(int _index);
     // The presses so far, as button indices.
     const std::vector<int>& Presses() const { return variable; }
@@ -90,11 +98,18 @@ class EscGimmickSignal : public EscGimmick {
         _v("answer", answer);
         _v("signalSE", signalSE, engine::FieldHint::Names("sound"));
         _v("signals", signals);
+        _v("pressMarks", pressMarks,
+           engine::FieldHint{}.Note(
+               "mark k is shown once k + 1 buttons were pressed, all of them once solved"));
+        _v("missAction", missAction,
+           engine::FieldHint{}.Note(
+               "run when as many presses as the answer has are not the answer; the presses then start over"));
     }
 
   private:
     std::vector<int> variable;
     void CheckFlag();
+    void ShowMarks();
 };
 
 } // namespace game

@@ -49,7 +49,7 @@ TEST_F(Drawer, TheCoinGoesIntoTheBankWhichTellsTheButtonsOrder) {
 
     ASSERT_TRUE(Tap("Views/DrawerView/CoinSpot/Pic"));
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Coins(), 3);
+    EXPECT_EQ(Coins(), 1);
     EXPECT_TRUE(room->itemDialog->isOpen()) << "the coin found is shown";
     ASSERT_TRUE(Tap("ItemDialog/Panel/Close"));
     EXPECT_FALSE(Tap("Views/DrawerView/CoinSpot/Pic")) << "the picture is gone";
@@ -57,7 +57,7 @@ TEST_F(Drawer, TheCoinGoesIntoTheBankWhichTellsTheButtonsOrder) {
     ASSERT_TRUE(Tap("ItemLayer/ItemBar/Coin"));
     ASSERT_TRUE(Tap("Views/DrawerView/Bank"));
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(Coins(), 2);
+    EXPECT_EQ(Coins(), 0);
     EXPECT_TRUE(In<game::EscGimmickUseItem>("Bank")->flag);
     EXPECT_TRUE(tw.Find("Stage/Room/Views/DrawerView/Bank/CoinIn")->ActiveSelf());
     EXPECT_EQ(Message(), "箱の底に「△ ○ □」と刻まれている。");
@@ -65,18 +65,20 @@ TEST_F(Drawer, TheCoinGoesIntoTheBankWhichTellsTheButtonsOrder) {
     for (const char* b : {"Triangle", "Circle"})
         ASSERT_TRUE(Tap(std::string("Views/DrawerView/Signal/") + b));
     EXPECT_FALSE(In<game::EscGimmickSignal>("Signal")->flag);
+    EXPECT_TRUE(tw.Find("Stage/Room/Views/DrawerView/Signal/Marks/Dot2/Lit")->ActiveSelf());
+    EXPECT_FALSE(tw.Find("Stage/Room/Views/DrawerView/Signal/Marks/Dot3/Lit")->ActiveSelf());
     ASSERT_TRUE(Tap("Views/DrawerView/Signal/Square"));
     EXPECT_TRUE(In<game::EscGimmickSignal>("Signal")->flag);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Message(), "カチリ。引き出しの奥で何かが外れた。");
 }
 
-TEST_F(Drawer, AWrongPressIsForgottenOnlyAfterLeavingTheDrawer) {
-    for (const char* b : {"Circle", "Triangle", "Circle", "Square"})
+TEST_F(Drawer, AWrongOrderIsToldAndThePlayerTriesAgainAtOnce) {
+    for (const char* b : {"Circle", "Triangle", "Square"})
         ASSERT_TRUE(Tap(std::string("Views/DrawerView/Signal/") + b));
     EXPECT_FALSE(In<game::EscGimmickSignal>("Signal")->flag);
-    ASSERT_TRUE(Tap("UI/BackButton"));
-    ASSERT_TRUE(Tap("Views/View1/Drawer"));
+    EXPECT_EQ(Message(), "……何も起きない。押す順番が違うようだ。");
+    EXPECT_FALSE(tw.Find("Stage/Room/Views/DrawerView/Signal/Marks/Dot1/Lit")->ActiveSelf());
     for (const char* b : {"Triangle", "Circle", "Square"})
         ASSERT_TRUE(Tap(std::string("Views/DrawerView/Signal/") + b));
     EXPECT_TRUE(In<game::EscGimmickSignal>("Signal")->flag);

@@ -226,6 +226,42 @@ TEST_F(Signal, OnlyAMatchingBeginningSolvesItUntilTheGimmickIsShownAgain) {
     ExpectPlayed("Pi", 10);
 }
 
+TEST_F(Signal, AWrongSequenceAsLongAsTheAnswerIsToldAndStartsOverAndMarksShowEachPress) {
+    Build("                - {name: Nothing}", SignalYaml("102", R"(
+                  missAction: "#miss"
+                  pressMarks: ["Stage/Room/Panel/Signal/M0", "Stage/Room/Panel/Signal/M1", "Stage/Room/Panel/Signal/M3"])") +
+                                                   R"(                - {name: M0, active: false}
+                - {name: M1, active: false}
+                - {name: M3, active: false}
+)");
+    auto shown = [&] {
+        std::string out;
+        for (const char* m : {"M0", "M1", "M3"})
+            out += tw().Find(std::string("Stage/Room/Panel/Signal/") + m)->ActiveSelf() ? '1' : '0';
+        return out;
+    };
+    Press("2");
+    EXPECT_EQ(shown(), "100");
+    Press("1");
+    EXPECT_EQ(shown(), "110");
+    EXPECT_EQ(Action("Miss")->runs, 0) << "not told before as many presses as the answer has";
+    Press("0");
+    EXPECT_EQ(Action("Miss")->runs, 1);
+    EXPECT_TRUE(signal()->Presses().empty()) << "told it was wrong, the player starts over";
+    EXPECT_EQ(shown(), "000");
+    Press("102");
+    EXPECT_TRUE(signal()->flag);
+    EXPECT_EQ(shown(), "111") << "every mark once solved";
+    EXPECT_EQ(Action("Miss")->runs, 1);
+
+    // Restored solved in a new room, the marks show it.
+    Build("                - {name: Nothing}", SignalYaml("102", R"(
+                  pressMarks: ["Stage/Room/Panel/Signal/M0"])") +
+                                                   "                - {name: M0, active: false}\n");
+    signal()->Restore(StateValue(true));
+    EXPECT_TRUE(tw().Find("Stage/Room/Panel/Signal/M0")->ActiveSelf());
+}
+
 TEST_F(Signal, AnEmptyAnswerIsSolvedByTheFirstPress) {
     Build("                - {name: Nothing}", SignalYaml(""));
     signal()->OnClick(2);

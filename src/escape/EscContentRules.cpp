@@ -2,8 +2,11 @@
 // granted and would otherwise fail on silently in play.
 #include "escape/EscContentRules.h"
 
+#include <functional>
+
 #include "engine/core/Content.h"
 #include "engine/ui/Graphics.h"
+#include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscItem.h"
 #include "escape/EscSaveKeys.h"
@@ -28,6 +31,24 @@ void RegisterEscapeContentRules(engine::Content& _content) {
         if (!_room.onStartView)
             _check.Report(_room, "onStartView",
                           "a room needs the view it shows first (onStartView: \"#view\")");
+    });
+    _content.AddRule<EscSystem>("views under the buttons", [](EscSystem& _room,
+                                                              engine::ContentCheck& _check) {
+        auto* ui = _room.panelUI.get();
+        if (!ui) return;
+        // Drawn in hierarchy order: a view that comes after the room's button panel covers it.
+        bool after = false;
+        std::function<void(engine::SceneObject*)> walk = [&](engine::SceneObject* _o) {
+            if (_o == ui) after = true;
+            if (auto* view = _o->GetComponent<EscActionView>(); view && after && !_o->IsDescendantOf(ui))
+                _check.Report(*view, "",
+                              "this view is drawn over the room's buttons [" + ui->Name() +
+                                  "]: put the views before it (with the room shell: overrides: {\"Views\": "
+                                  "{children: [...]}})");
+            for (auto* c : _o->Children())
+                walk(c);
+        };
+        walk(_room.Object());
     });
     _content.AddRule<EscItem>("item close-up", [](EscItem& _item, engine::ContentCheck& _check) {
         auto* pic = _item.itemPic.get();

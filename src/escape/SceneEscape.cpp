@@ -54,6 +54,9 @@ engine::Routine SceneEscape::StartSequence() {
     auto* room = escSystem.get();
     if (!room) co_return;
     if (room->autoFadeIn) {
+        // Every view went live so that the room could initialise: the fade must not show them stacked
+        // over each other, so the start view alone is shown through it (its move action waits).
+        if (auto* view = room->onStartView.get()) view->Execute();
         UIForeground::Fadein(0.6f, engine::Color::Black());
         co_await Seconds(0.6);
         room = escSystem.get();

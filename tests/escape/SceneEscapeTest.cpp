@@ -63,12 +63,16 @@ TEST_F(Host, ANewPlayShowsTheStartViewAtOnceOrAfterTheRoomsFadeIn) {
         host->escapeID = c.id;
         host->continuePlay = false;
         host->OnStartScene();
-        // Every view goes live once as the room is built; showing the start view hides the others.
+        // Every view goes live once as the room is built; the start view alone is shown from the first
+        // frame (the fade must not show the views stacked), and its move action runs once it has come.
         auto* other = tw.Find("SceneEscape/Canvas/Root/Room/Other");
+        auto* sign = tw.Find("SceneEscape/Canvas/Root/Room/Sign");
         ASSERT_NE(other, nullptr) << c.id;
+        ASSERT_NE(sign, nullptr) << c.id;
         EXPECT_TRUE(other->ActiveSelf()) << c.id;
-        EXPECT_EQ(tw.FramesUntil([&] { return !other->ActiveSelf(); }, 120), c.frames) << c.id;
+        EXPECT_EQ(tw.FramesUntil([&] { return !other->ActiveSelf(); }, 120), 1) << c.id;
         EXPECT_TRUE(tw.Find("SceneEscape/Canvas/Root/Room/View")->ActiveSelf()) << c.id;
+        EXPECT_EQ(tw.FramesUntil([&] { return sign->ActiveSelf(); }, 120), c.frames - 1) << c.id;
     }
 }
 

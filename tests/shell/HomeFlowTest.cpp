@@ -396,3 +396,30 @@ TEST_F(Game, TheTitlesLinkButtonsOnlyLog) {
 }
 
 } // namespace
+
+TEST_F(Game, ANewPlayFadesInOnTheStartViewAloneAndRunsItsMoveActionAfterTheFade) {
+    ClearOpening();
+    ToHome();
+    Home()->ConfirmSelectEscape("Vesk.Chapter1");
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    Start()->OnClickYes();
+    ASSERT_TRUE(
+        tw->StepUntil([&] { return tw->Find("/SceneEscape/Canvas/Root/Room/Views") != nullptr; }, 10));
+    tw->ClearLines();
+    // Until the room has settled, at most the start view is shown: every other view went live only
+    // so that its components could initialise.
+    int frames = 0;
+    while (!tw->HasLine("play bgm") && frames < 120) {
+        std::string shown;
+        for (auto* v : tw->Find("/SceneEscape/Canvas/Root/Room/Views")->Children())
+            if (v->ActiveInHierarchy() && v->Name() != "View1") shown += v->Name() + " ";
+        if (game::UIForeground::isFade() && frames > 0) {
+            EXPECT_EQ(shown, "") << "frame " << frames;
+        }
+        tw->Step();
+        ++frames;
+    }
+    // The start view's move action (the room's music) comes when the fade is over.
+    EXPECT_GE(frames, 35);
+    EXPECT_LE(frames, 40);
+}

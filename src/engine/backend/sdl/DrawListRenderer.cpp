@@ -22,6 +22,10 @@ constexpr uint64_t KeepFrames = 120;
 // over three frames, so no frame pays for a whole one.
 constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
 
+size_t TextureBytes(const DecodedPicture& _picture) {
+    return _picture.surface ? size_t(_picture.surface->w) * size_t(_picture.surface->h) * 4 : 0;
+}
+
 // The last command that hides everything before it: a fill of the whole screen, opaque, outside any
 // clip (the black of a scene change). What lies under it is not drawn.
 size_t FirstVisible(const DrawList& _frame) {
@@ -46,7 +50,8 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, 
 DrawListRenderer::~DrawListRenderer() {
     for (auto& u : uploads_) {
         SDL_DestroyTexture(u.texture);
-        FreeDecoded(u.picture);
+        assets_.Release(u.picture.key, TextureBytes(u.picture));
+        assets_.Free(u.picture);
     }
     for (auto& [key, entry] : textures_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -78,6 +83,8 @@ bool DrawListRenderer::Prepare() {
                 AddPicture(u.picture);
                 continue;
             }
+            // The texture counts from now on: until the last band is up, it and the pixels both exist.
+            assets_.Hold(u.picture.key, TextureBytes(u.picture));
             uploads_.push_back(std::move(u));
         }
         Upload& u = uploads_.front();
@@ -90,6 +97,7 @@ bool DrawListRenderer::Prepare() {
         budget -= std::min(budget, size_t(rows) * size_t(s->pitch));
         if (u.rows < s->h) continue;
         fresh |= missed_.erase(u.picture.key) > 0;
+        assets_.Release(u.picture.key, TextureBytes(u.picture)); // held again by AddPicture
         AddPicture(u.picture, u.texture);
         uploads_.erase(uploads_.begin());
     }
@@ -171,7 +179,7 @@ DrawListRenderer::Cached* DrawListRenderer::AddPicture(DecodedPicture& _picture,
             entry.width = _picture.surface->w;
             entry.height = _picture.surface->h;
             entry.opaque = _picture.opaque;
-            entry.bytes = size_t(entry.width) * size_t(entry.height) * 4;
+            entry.bytes = TextureBytes(_picture);
         }
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         ++stats_.texturesMade;
@@ -180,7 +188,7 @@ DrawListRenderer::Cached* DrawListRenderer::AddPicture(DecodedPicture& _picture,
         assets_.Hold(_picture.key, entry.bytes);
         it = textures_.emplace(_picture.key, entry).first;
     }
-    FreeDecoded(_picture);
+    assets_.Free(_picture);
     return &it->second;
 }
 

@@ -19,6 +19,11 @@
 namespace engine::sdl {
 
 namespace {
+// What a picture takes while a worker decodes it: the pixels as decoded and their converted copy.
+size_t InFlight(size_t _estimate) {
+    return 2 * _estimate;
+}
+
 // SVGs are rasterised in steps of this many pixels.
 constexpr int SvgStep = 64;
 int StepUp(int _v) {
@@ -274,7 +279,7 @@ void SdlAssets::Request(const std::string& _assetPath, int _width, int _height) 
             Job job = std::move(*queued);
             prefetch_.erase(queued);
             job.urgent = true;
-            staged_ += job.estimate;
+            staged_ += InFlight(job.estimate);
             queue_.push_back(std::move(job));
             wake_.notify_one();
         } else {
@@ -285,7 +290,7 @@ void SdlAssets::Request(const std::string& _assetPath, int _width, int _height) 
     }
     Job job = MakeJob(_assetPath, _width, _height, true);
     pending_.insert(key);
-    staged_ += job.estimate;
+    staged_ += InFlight(job.estimate);
     std::lock_guard lock(mutex_);
     if (workers_.empty()) {
         std::string error;
@@ -315,7 +320,7 @@ void SdlAssets::SetScenePictures(const std::vector<ui::PictureNeed>& _needs) {
 size_t SdlAssets::PrefetchShortfall() const {
     for (auto& job : prefetch_) {
         if (pending_.count(job.key) || held_.count(job.key)) continue;
-        size_t need = resident_ + staged_ + job.estimate;
+        size_t need = resident_ + staged_ + InFlight(job.estimate);
         return need > settings_.budgetBytes ? need - settings_.budgetBytes : 0;
     }
     return 0;
@@ -335,11 +340,11 @@ void SdlAssets::Dispatch() {
             prefetch_.erase(prefetch_.begin());
             continue;
         }
-        if (resident_ + staged_ + next.estimate > settings_.budgetBytes) return;
+        if (resident_ + staged_ + InFlight(next.estimate) > settings_.budgetBytes) return;
         Job job = std::move(next);
         prefetch_.erase(prefetch_.begin());
         pending_.insert(job.key);
-        staged_ += job.estimate;
+        staged_ += InFlight(job.estimate);
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
         wake_.notify_one();
@@ -373,7 +378,7 @@ void SdlAssets::Collect() {
         done.swap(done_);
     }
     for (auto& f : done) {
-        staged_ -= std::min(staged_, f.job.estimate);
+        staged_ -= std::min(staged_, InFlight(f.job.estimate));
         if (!f.picture.surface) {
             pending_.erase(f.job.key);
             if (failed_.insert(f.job.key).second)
@@ -381,6 +386,7 @@ void SdlAssets::Collect() {
             continue;
         }
         staged_ += f.picture.bytes;
+        f.picture.counted = true;
         // Asked-for pictures go before prefetched ones.
         if (f.job.urgent)
             ready_.insert(ready_.begin() + std::ptrdiff_t(urgentReady_++), std::move(f.picture));
@@ -397,9 +403,14 @@ std::vector<DecodedPicture> SdlAssets::TakeReady(size_t _max) {
         ready_.erase(ready_.begin());
         if (urgentReady_) --urgentReady_;
         pending_.erase(out.back().key);
-        staged_ -= std::min(staged_, out.back().bytes);
     }
     return out;
+}
+
+void SdlAssets::Free(DecodedPicture& _picture) {
+    if (_picture.counted) staged_ -= std::min(staged_, _picture.bytes);
+    _picture.counted = false;
+    FreeDecoded(_picture);
 }
 
 void SdlAssets::Pump() {

@@ -26,6 +26,7 @@ struct DecodedPicture {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
     size_t bytes = 0;
+    bool counted = false; // its pixels are in the cache's staged bytes until SdlAssets::Free
 };
 void FreeDecoded(DecodedPicture& _picture);
 
@@ -72,8 +73,10 @@ class SdlAssets {
     void SetScenePictures(const std::vector<ui::PictureNeed>& _needs);
     bool IsScenePicture(const std::string& _key) const { return scene_.count(_key) != 0; }
     // Finished pictures, asked-for ones first, at most _max; the caller owns them and reports the
-    // textures it makes of them (Hold).
+    // textures it makes of them (Hold). Their pixels count against the budget until given back with
+    // Free: while a texture goes up from them, both exist.
     std::vector<DecodedPicture> TakeReady(size_t _max);
+    void Free(DecodedPicture& _picture);
     // Once a frame, after the renderers have made room: hands the workers the prefetches that fit.
     void Pump();
     // Requested or prefetched and not yet taken.
@@ -87,7 +90,8 @@ class SdlAssets {
     void Hold(const std::string& _key, size_t _bytes);
     void Release(const std::string& _key, size_t _bytes);
     size_t ResidentBytes() const { return resident_; }
-    // Bytes decoded or decoding and not yet taken by a renderer.
+    // Bytes of pictures decoding, decoded, or going up into a texture and not yet freed. A picture
+    // counts twice while a worker has it (the decoded pixels and their converted copy).
     size_t StagedBytes() const { return staged_; }
     // What the next prefetch needs made free before it may start; 0 when it fits or there is none.
     size_t PrefetchShortfall() const;

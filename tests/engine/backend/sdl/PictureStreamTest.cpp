@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/DrawListRenderer.h"
+#include "engine/backend/sdl/DummyWindow.h"
 #include "engine/backend/sdl/SdlAssets.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
@@ -68,6 +69,19 @@ class PictureStreamTest : public ::testing::Test {
         c.kind = DrawCommand::Kind::Texture;
         c.rect = {0, 0, float(W), float(H)};
         c.texture = Path(_picture);
+        frame.commands = {c};
+    }
+    // A 1024 x 1024 picture of one colour, shown whole: 4 MiB, more than one frame's share of copying.
+    static constexpr size_t Big = size_t(1024) * 1024 * 4;
+    void ShowBig(const std::string& _name, const char* _colour) {
+        std::ofstream(root / "P" / (_name + ".svg"))
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='1024'><rect width='1024' "
+               "height='1024' fill='"
+            << _colour << "'/></svg>";
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Texture;
+        c.rect = {0, 0, 1024, 1024};
+        c.texture = "P/" + _name + ".svg";
         frame.commands = {c};
     }
     static std::string Path(int _picture) { return "P/c" + std::to_string(_picture) + ".svg"; }
@@ -177,7 +191,8 @@ TEST_F(PictureStreamTest, TheBudgetGivesBackTheLeastRecentlyDrawnButNeverTheShow
 }
 
 TEST_F(PictureStreamTest, PrefetchStopsAtTheBudgetInsteadOfChurning) {
-    Open(PictureBytes * 2);
+    // Two pictures, and room for the second one's decoding beside the first.
+    Open(PictureBytes * 3);
     std::vector<PictureNeed> scene;
     for (int i = 0; i < 5; ++i)
         scene.push_back({Path(i), W, H, i == 0});
@@ -206,26 +221,14 @@ TEST_F(PictureStreamTest, AnSvgOfAnotherSizeStandsInWhileTheRightOneIsRasterised
 }
 
 // The window: an unchanged frame is not drawn or presented again.
-class PresentTest : public ::testing::Test {
+class PresentTest : public test::DummyWindowTest {
   protected:
+    PresentTest() : DummyWindowTest(320, 180, ESCAPE_TEST_FIXTURES) {}
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        Log::SetConsole(false);
-        sdl::SdlOptions o;
-        o.windowWidth = 320;
-        o.windowHeight = 180;
-        o.softwareRenderer = true;
-        o.contentRoot = ESCAPE_TEST_FIXTURES;
-        backend = std::make_unique<sdl::SdlBackend>(o);
-        if (!backend->Ok()) GTEST_SKIP() << "no dummy video driver";
+        DummyWindowTest::SetUp();
         frame.screenWidth = 320;
         frame.screenHeight = 180;
     }
-    void TearDown() override {
-        backend.reset();
-        Log::SetConsole(true);
-    }
-    std::unique_ptr<sdl::SdlBackend> backend;
     DrawList frame;
 };
 
@@ -275,21 +278,53 @@ namespace {
 
 TEST_F(PictureStreamTest, ALargePictureGoesUpOverSeveralFramesAndShowsWhenWhole) {
     Open(size_t(64) << 20);
-    // 1024 x 1024: 4 MiB, more than one frame's share of copying.
-    std::ofstream(root / "P" / "big.svg")
-        << "<svg xmlns='http://www.w3.org/2000/svg' width='1024' height='1024'><rect width='1024' "
-           "height='1024' fill='#00ff00'/></svg>";
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Texture;
-    c.rect = {0, 0, 1024, 1024};
-    c.texture = "P/big.svg";
-    frame.commands = {c};
+    ShowBig("big", "#00ff00");
     Frame();
     assets->WaitIdle();
     EXPECT_FALSE(Frame()) << "partly up: not shown yet";
     EXPECT_TRUE(Near(Centre(), Color::White()));
     EXPECT_TRUE(Frame()) << "the rest went up: shown";
     EXPECT_TRUE(Near(Centre(), Color(0, 1, 0, 1)));
+}
+
+TEST_F(PictureStreamTest, APictureCountsTwiceWhileItIsDecodedAndWhileItGoesUp) {
+    Open(size_t(64) << 20);
+    ShowBig("big", "#00ff00");
+    auto counted = [&] { return assets->ResidentBytes() + assets->StagedBytes(); };
+    Frame();
+    EXPECT_EQ(counted(), 2 * Big) << "decoding: the pixels as decoded and their converted copy";
+    assets->WaitIdle();
+    Frame();
+    EXPECT_EQ(counted(), 2 * Big) << "going up: the decoded pixels and the texture";
+    Frame();
+    ASSERT_TRUE(Near(Centre(), Color(0, 1, 0, 1)));
+    EXPECT_EQ(assets->ResidentBytes(), Big) << "up: the texture alone";
+    EXPECT_EQ(assets->StagedBytes(), 0u);
+
+    // A renderer gone mid-upload gives back both.
+    ShowBig("big2", "#0000ff");
+    Frame();
+    assets->WaitIdle();
+    Frame();
+    EXPECT_EQ(counted(), 3 * Big);
+    renderer.reset();
+    EXPECT_EQ(counted(), 0u);
+}
+
+// Prefetching never starts more than the budget holds with the pictures counted twice in flight.
+TEST_F(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
+    Open(PictureBytes * 5 / 2);
+    std::vector<PictureNeed> scene;
+    for (int i = 0; i < 5; ++i)
+        scene.push_back({Path(i), W, H, i == 0});
+    assets->SetScenePictures(scene);
+    for (int f = 0; f < 10; ++f) {
+        renderer->Prepare();
+        EXPECT_LE(assets->ResidentBytes() + assets->StagedBytes(), assets->BudgetBytes()) << f;
+        assets->WaitIdle();
+    }
+    EXPECT_EQ(renderer->GetStats().texturesMade, 1);
+    EXPECT_EQ(renderer->GetStats().texturesEvicted, 0);
 }
 
 TEST_F(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/backend/sdl/DummyWindow.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlScreenshots.h"
 #include "engine/core/Log.h"
@@ -16,23 +17,9 @@ using namespace engine;
 using T = InputEvent::Type;
 
 namespace {
-// A window on SDL's dummy video driver: real event handling, no display needed.
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public test::DummyWindowTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        Log::SetConsole(false);
-        sdl::SdlOptions o;
-        o.windowWidth = 640;
-        o.windowHeight = 360;
-        o.softwareRenderer = true;
-        backend = std::make_unique<sdl::SdlBackend>(o);
-        if (!backend->Ok()) GTEST_SKIP() << "no dummy video driver";
-    }
-    void TearDown() override {
-        backend.reset();
-        Log::SetConsole(true);
-    }
+    SdlWindowTest() : DummyWindowTest(640, 360) {}
     std::vector<InputEvent> Poll() {
         std::vector<InputEvent> out;
         backend->PollEvents(out);
@@ -61,7 +48,6 @@ class SdlWindowTest : public ::testing::Test {
             out.push_back(e.type);
         return out;
     }
-    std::unique_ptr<sdl::SdlBackend> backend;
 };
 } // namespace
 

@@ -1,7 +1,8 @@
 // Benchmarks of the game in a real window (each skips without a display; run them under Xvfb:
 // xvfb-run -a -s "-screen 0 1920x1080x24" build/release/escape_bench --benchmark_filter=Window).
-//   Window_RoomWalk     frame times of a scripted walk through the test room, first visit of every
-//                       view included (the software renderer, 1920 x 1080)
+//   Window_RoomWalk     frame times of a scripted walk through the test room (its preview scene, from
+//                       the start of the program), first visit of every view included (the software
+//                       renderer, 1920 x 1080)
 //   Window_FirstFrame   the game's first frame beside a bare SDL program's, alternately in one run
 //   Window_IdleCpu      the game's CPU on a screen where nothing changes
 //   Window_PictureMemory peak memory of a window shown 120 distinct full-screen pictures
@@ -29,6 +30,7 @@
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/GameTypes.h"
+#include "frame/SceneInitialize.h"
 
 extern char** environ;
 
@@ -122,15 +124,16 @@ struct Tap {
     double at;
     const char* path;
 };
+// The preview scene shows the test room as a chapter does: every wall in turn, the drawer close-up
+// and back.
 const Tap Walk[] = {
-    {3.0, "/SceneTitle/Canvas/Panel/StartButton"},
-    {6.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {6.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {7.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {7.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {8.0, "/SceneRoomPreview/Canvas/Room/Views/View1/Drawer"},
-    {8.5, "/SceneRoomPreview/Canvas/Room/UI/BackButton"},
-    {9.0, "/SceneRoomPreview/Canvas/Room/UI/LeftButton"},
+    {3.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
+    {4.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
+    {4.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
+    {5.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
+    {5.5, "/SceneRoomPreview/Canvas/Room/Views/View1/Drawer"},
+    {6.0, "/SceneRoomPreview/Canvas/Room/UI/BackButton"},
+    {6.5, "/SceneRoomPreview/Canvas/Room/UI/LeftButton"},
 };
 
 void Window_RoomWalk(benchmark::State& _state) {
@@ -156,17 +159,26 @@ void Window_RoomWalk(benchmark::State& _state) {
             backend->PreparePictures(_needs);
         };
         engine::World::SetCurrent(world.get());
+        game::SceneInitialize::firstScene = "RoomPreview";
         world->LoadScene("Initialize");
         engine::DrawList frame;
         std::vector<engine::InputEvent> events;
         size_t next = 0;
         double last = backend->Now();
-        while (world->GetTime().time < 10.0) {
+        std::string lost;
+        while (world->GetTime().time < 8.0) {
             double start = backend->Now();
             events.clear();
             backend->PollEvents(events);
-            if (next < std::size(Walk) && world->GetTime().time >= Walk[next].at)
-                engine::ui::QueueTap(*world, world->FindPath(Walk[next++].path));
+            if (next < std::size(Walk) && world->GetTime().time >= Walk[next].at) {
+                engine::SceneObject* target = world->FindPath(Walk[next].path);
+                if (!target) {
+                    lost = Walk[next].path;
+                    break;
+                }
+                engine::ui::QueueTap(*world, target);
+                ++next;
+            }
             world->StepFrame(start - last, &frame);
             last = start;
             backend->Present(frame);
@@ -174,10 +186,17 @@ void Window_RoomWalk(benchmark::State& _state) {
             backend->WaitFrame(start, 60);
         }
         skipped = backend->SkippedFrames();
+        game::SceneInitialize::firstScene = "Title";
         world.reset();
         engine::World::SetCurrent(nullptr);
         backend.reset();
         engine::platform::PreferenceStore::CloseCurrent();
+        if (!lost.empty()) {
+            _state.SkipWithError(("the walk lost its way at " + lost).c_str());
+            fs::remove_all(data);
+            engine::Log::SetConsole(true);
+            return;
+        }
     }
     fs::remove_all(data);
     std::vector<double> rest(frames.begin() + std::min<size_t>(1, frames.size()), frames.end());
@@ -209,7 +228,7 @@ void Window_FirstFrame(benchmark::State& _state) {
     for (auto _ : _state) {
         // Alternately, so that both see the same machine.
         auto t0 = Clock::now();
-        Child b({ESCAPE_WINDOW_CHILD, "bare"});
+        Child b({ESCAPE_BARE_WINDOW});
         if (!b.WaitFor("first frame")) {
             _state.SkipWithError("the bare program showed no frame");
             return;

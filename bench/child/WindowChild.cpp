@@ -1,7 +1,4 @@
-// Window programs the window benchmarks run as child processes (each needs a display):
-//   bench_window_child bare
-//       the floor of a first frame: SDL's video, a window and the software renderer, one frame
-//       presented, then "first frame" on stderr and a wait to be stopped;
+// A window program the picture-memory benchmark runs as a child process (it needs a display):
 //   bench_window_child pictures DIR ROOMS BUDGET_MIB
 //       a window shown thirty (ROOMS) rooms of four full-screen pictures in turn, each room
 //       prefetched as a scene is; prints "baseline_kib N peak_kib N".
@@ -27,30 +24,6 @@ long StatusKiB(const char* _field) {
     while (std::getline(in, line))
         if (line.rfind(_field, 0) == 0) return std::atol(line.c_str() + std::strlen(_field));
     return -1;
-}
-
-int Bare() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) return 1;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return 1;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    std::fprintf(stderr, "first frame\n");
-    for (int i = 0; i < 500; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) i = 500;
-        SDL_Delay(10);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
 }
 
 int Pictures(const std::string& _dir, int _rooms, int _budgetMiB) {
@@ -98,8 +71,7 @@ int Pictures(const std::string& _dir, int _rooms, int _budgetMiB) {
 
 int main(int _argc, char** _argv) {
     std::string mode = _argc > 1 ? _argv[1] : "";
-    if (mode == "bare") return Bare();
     if (mode == "pictures" && _argc == 5) return Pictures(_argv[2], std::atoi(_argv[3]), std::atoi(_argv[4]));
-    std::fprintf(stderr, "usage: bench_window_child bare | pictures DIR ROOMS BUDGET_MIB\n");
+    std::fprintf(stderr, "usage: bench_window_child pictures DIR ROOMS BUDGET_MIB\n");
     return 64;
 }

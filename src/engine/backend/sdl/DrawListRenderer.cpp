@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/SdlAssets.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -21,6 +22,17 @@ constexpr uint64_t KeepFrames = 120;
 // Streaming: picture bytes copied into textures in one frame. A full-screen picture (8 MiB) goes up
 // over three frames, so no frame pays for a whole one.
 constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
+
+// One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
+// its bounds in locals, so that the compiler makes it a vector loop.
+void DarkenRow(uint32_t* _row, int _count, uint32_t _keep) {
+    for (int x = 0; x < _count; ++x) {
+        uint32_t p = _row[x];
+        uint32_t rb = (((p & 0x00FF00FFu) * _keep + 0x00FF00FFu) >> 8) & 0x00FF00FFu;
+        uint32_t g = (((p & 0x0000FF00u) * _keep + 0x0000FF00u) >> 8) & 0x0000FF00u;
+        _row[x] = (p & 0xFF000000u) | rb | g;
+    }
+}
 
 size_t TextureBytes(const DecodedPicture& _picture) {
     return _picture.surface ? size_t(_picture.surface->w) * size_t(_picture.surface->h) * 4 : 0;
@@ -44,8 +56,12 @@ size_t FirstVisible(const DrawList& _frame) {
 }
 } // namespace
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode)
-    : renderer_(_renderer), assets_(_assets), mode_(_mode) {}
+DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode,
+                                   SDL_Surface* _target)
+    : renderer_(_renderer), assets_(_assets), mode_(_mode), target_(_target) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 DrawListRenderer::~DrawListRenderer() {
     for (auto& u : uploads_) {
@@ -110,6 +126,7 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
     ++frame_;
     missed_.clear();
     screenHeight_ = _frame.screenHeight;
+    frameWidth_ = _frame.screenWidth;
     shake_ = _frame.shakeOffset;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -128,7 +145,7 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         const auto& cmd = _frame.commands[i];
         switch (cmd.kind) {
         case ui::DrawCommand::Kind::Fill:
-            Fill(cmd.rect, cmd.color);
+            if (!Darken(cmd)) Fill(cmd.rect, cmd.color);
             break;
         case ui::DrawCommand::Kind::Texture:
             DrawTexture(cmd);
@@ -156,6 +173,39 @@ void DrawListRenderer::Fill(const Rect& _rect, const Color& _color) {
     FRect r = ToRenderer(_rect);
     SDL_FRect dst{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &dst);
+}
+
+SDL_Surface* DrawListRenderer::Target() const {
+    if (!software_) return nullptr;
+    if (target_) return target_;
+    // A window's software renderer draws straight into the window's surface.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool DrawListRenderer::Darken(const ui::DrawCommand& _cmd) {
+    const Color& c = _cmd.color;
+    if (!software_ || !clips_.empty() || shake_.x != 0 || shake_.y != 0) return false;
+    if (Byte(c.r) || Byte(c.g) || Byte(c.b) || c.a <= 0 || c.a >= 1) return false;
+    if (_cmd.rect.x > 0 || _cmd.rect.y > 0 || _cmd.rect.xMax() < frameWidth_ ||
+        _cmd.rect.yMax() < screenHeight_)
+        return false;
+    SDL_Surface* target = Target();
+    // Four bytes a pixel with any alpha in the top byte, which is kept.
+    if (!target || target->format->BytesPerPixel != 4 ||
+        (target->format->Amask && target->format->Amask != 0xFF000000u))
+        return false;
+    SDL_RenderFlush(renderer_); // what lies under it is drawn first
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    // As SDL blends black: each colour times (255 - a) / 255. The letterbox bars are black and stay so,
+    // so the whole surface is the screen's fill.
+    const uint32_t keep = 255u - Byte(c.a);
+    const int width = target->w, height = target->h, pitch = target->pitch;
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < height; ++y)
+        DarkenRow(reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)), width, keep);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
 }
 
 void DrawListRenderer::Placeholder(const Rect& _rect) {
@@ -296,7 +346,7 @@ DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, in
     if (it == runs_.end()) {
         Cached entry;
         if (TTF_Font* font = assets_.Font(_size)) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, _line.c_str(), ink)) {
+            if (SDL_Surface* s = FontLib()->RenderUTF8_Blended(font, _line.c_str(), ink)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
                 entry.width = s->w;
                 entry.height = s->h;
@@ -322,7 +372,7 @@ const DrawListRenderer::Layout& DrawListRenderer::LayoutOf(const ui::DrawCommand
         float scale = _cmd.style.fontSize / float(_size);
         Layout layout;
         float lineHeight = 0;
-        if (TTF_Font* font = assets_.Font(_size)) lineHeight = float(TTF_FontHeight(font)) * scale;
+        if (TTF_Font* font = assets_.Font(_size)) lineHeight = float(FontLib()->FontHeight(font)) * scale;
         layout.result = ui::LayoutText(_cmd.text, maxWidth, lineHeight, _cmd.style.lineSpacing,
                                        [&](char32_t _cp) { return assets_.Advance(_size, _cp) * scale; });
         it = layouts_.emplace(std::move(key), std::move(layout)).first;

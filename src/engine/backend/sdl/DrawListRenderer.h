@@ -29,7 +29,9 @@ enum class PictureMode {
 // (those of the shown scene last, those the shown frame draws never).
 class DrawListRenderer {
   public:
-    DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode = PictureMode::Wait);
+    // _target: the surface a software renderer draws into, when it is not a window's (offscreen).
+    DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode = PictureMode::Wait,
+                     SDL_Surface* _target = nullptr);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
@@ -70,6 +72,11 @@ class DrawListRenderer {
         uint64_t lastUsed = 0;
     };
     void Fill(const Rect& _rect, const Color& _color);
+    // A translucent black over the whole screen (a fade, a dialog's backdrop) done as one darkening
+    // pass over the software renderer's pixels, which its own blending takes several times as long
+    // for; false where that cannot be done and the fill is drawn as any other.
+    bool Darken(const ui::DrawCommand& _cmd);
+    SDL_Surface* Target() const;
     void DrawTexture(const ui::DrawCommand& _cmd);
     void DrawText(const ui::DrawCommand& _cmd);
     void Placeholder(const Rect& _rect);
@@ -92,10 +99,12 @@ class DrawListRenderer {
     SDL_Renderer* renderer_;
     SdlAssets& assets_;
     PictureMode mode_;
+    SDL_Surface* target_;
+    bool software_ = false;
     std::unordered_set<std::string> missed_; // keys the last drawn frame went without
     std::vector<Upload> uploads_;            // pictures going up band by band, the first one first
     bool warnedBudget_ = false;
-    float screenHeight_ = 0;
+    float screenHeight_ = 0, frameWidth_ = 0;
     Vec2 shake_;
     std::vector<Rect> clips_;
     std::unordered_map<std::string, Cached> textures_;

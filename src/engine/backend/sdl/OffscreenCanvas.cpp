@@ -1,9 +1,9 @@
 #include "engine/backend/sdl/OffscreenCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/backend/sdl/DrawListRenderer.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -16,7 +16,7 @@ OffscreenCanvas::OffscreenCanvas(SdlAssets& _assets, int _width, int _height)
         Log::Error(std::string("offscreen picture unavailable: ") + SDL_GetError());
         return;
     }
-    drawer_ = std::make_unique<DrawListRenderer>(renderer_, _assets);
+    drawer_ = std::make_unique<DrawListRenderer>(renderer_, _assets, PictureMode::Wait, surface_);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
@@ -41,7 +41,8 @@ Color OffscreenCanvas::Pixel(int _x, int _y) const {
 }
 
 bool OffscreenCanvas::SavePng(const std::string& _path) const {
-    if (!surface_ || IMG_SavePNG(surface_, _path.c_str()) != 0) {
+    const ImageLibrary* image = ImageLib();
+    if (!surface_ || !image || image->SavePNG(surface_, _path.c_str()) != 0) {
         Log::Error("screenshot not written: [" + _path + "] " + IMG_GetError());
         return false;
     }

@@ -1,9 +1,7 @@
 #include "engine/backend/sdl/SdlAssets.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFile.h"
 
@@ -30,21 +29,14 @@ int StepUp(int _v) {
     return std::max(SvgStep, (_v + SvgStep - 1) / SvgStep * SvgStep);
 }
 
-// SDL_ttf and SDL_image count their users, so every owner can init and quit them.
 struct Libraries {
     Libraries() {
-        if (TTF_Init() != 0) Log::Error(std::string("text output unavailable: ") + TTF_GetError());
-        IMG_Init(IMG_INIT_PNG);
 #ifdef __GLIBC__
         // Pictures are megabytes each and come and go with the scenes: served straight by the system
         // (never from the heap, where freed ones would stay in the process), so freeing one gives its
         // memory back and the budget is what the process holds.
         mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-    }
-    ~Libraries() {
-        IMG_Quit();
-        TTF_Quit();
     }
 };
 
@@ -93,23 +85,25 @@ void FreeDecoded(DecodedPicture& _picture) {
 }
 
 std::string FindFontFile(const std::string& _pattern) {
+    const FontconfigLibrary* fc = FontconfigLib();
+    if (!fc) return {};
     // A configuration of our own, given back after the lookup: fontconfig's global one is never freed.
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fc->InitLoadConfigAndFonts();
     if (!config) return {};
     std::string file;
-    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(_pattern.c_str()))) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+    if (FcPattern* pattern = fc->NameParse(reinterpret_cast<const FcChar8*>(_pattern.c_str()))) {
+        fc->ConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        if (FcPattern* match = fc->FontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            if (fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
                 file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
+            fc->PatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc->PatternDestroy(pattern);
     }
-    FcConfigDestroy(config);
+    fc->ConfigDestroy(config);
     return file;
 }
 
@@ -133,7 +127,7 @@ SdlAssets::~SdlAssets() {
     for (auto& r : ready_)
         FreeDecoded(r);
     for (auto& [size, font] : fonts_)
-        TTF_CloseFont(font);
+        if (font) FontLib()->CloseFont(font);
 }
 
 // ---- fonts
@@ -161,18 +155,19 @@ const std::string& SdlAssets::FontFile() {
 }
 
 TTF_Font* SdlAssets::Font(int _pixelSize) {
-    if (FontFile().empty()) return nullptr;
+    const FontLibrary* ttf = FontLib();
+    if (!ttf || FontFile().empty()) return nullptr;
     _pixelSize = std::clamp(_pixelSize, 1, 1000);
     auto it = fonts_.find(_pixelSize);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), _pixelSize);
+    TTF_Font* font = ttf->OpenFont(fontFile_.c_str(), _pixelSize);
     if (!font) {
         if (!fontFailed_) Log::Error("font unreadable: [" + fontFile_ + "] " + TTF_GetError());
         fontFailed_ = true;
     } else {
         // Lines are measured per character; kerning would make the drawn run differ from the measure.
-        TTF_SetFontKerning(font, 0);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        ttf->SetFontKerning(font, 0);
+        ttf->SetFontHinting(font, TTF_HINTING_LIGHT);
     }
     fonts_[_pixelSize] = font;
     return font;
@@ -185,7 +180,7 @@ float SdlAssets::Advance(int _pixelSize, char32_t _cp) {
     float advance = 0;
     if (TTF_Font* font = Font(_pixelSize)) {
         int minx, maxx, miny, maxy, adv = 0;
-        if (TTF_GlyphMetrics32(font, Uint32(_cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
+        if (FontLib()->GlyphMetrics32(font, Uint32(_cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
             advance = float(adv);
     }
     advances_[key] = advance;
@@ -211,6 +206,8 @@ std::string SdlAssets::PictureKey(const std::string& _assetPath, int _width, int
 }
 
 SdlAssets::Job SdlAssets::MakeJob(const std::string& _assetPath, int _width, int _height, bool _urgent) {
+    // Opened here, on the main thread, before any worker needs it (so its log line, if any, is too).
+    ImageLib();
     Job job;
     job.path = _assetPath;
     job.file = PictureFile(_assetPath);
@@ -232,13 +229,18 @@ DecodedPicture SdlAssets::Decode(const Job& _job, std::string& _error) {
     out.key = _job.key;
     out.path = _job.path;
     SDL_Surface* surface = nullptr;
+    const ImageLibrary* image = ImageLib();
+    if (!image) {
+        _error = "SDL_image is not there";
+        return out;
+    }
     if (_job.svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(_job.file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, _job.width, _job.height);
+            surface = image->LoadSizedSVG_RW(rw, _job.width, _job.height);
             SDL_RWclose(rw);
         }
     } else {
-        surface = IMG_Load(_job.file.c_str());
+        surface = image->Load(_job.file.c_str());
     }
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/ClipInfo.h"
 #include "engine/audio/PcmStream.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -21,7 +22,7 @@ struct SdlClip {
     Mix_Chunk* chunk = nullptr;
     std::string streamFile;
     ~SdlClip() {
-        if (chunk && deviceOpen) Mix_FreeChunk(chunk);
+        if (chunk && deviceOpen) MixerLib()->FreeChunk(chunk);
     }
 };
 int ToMixVolume(float _v) {
@@ -40,14 +41,16 @@ LeftOpen leftOpen;
 } // namespace
 
 std::unique_ptr<SdlMixer> SdlMixer::Open() {
+    const MixerLibrary* mix = MixerLib(); // its own line says why when it is none
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Error(std::string("no sound: ") + SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    mix->Init(MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Error(std::string("no sound: ") + Mix_GetError());
-        Mix_Quit();
+        mix->Quit();
         if (leftOpen.audio) SDL_QuitSubSystem(SDL_INIT_AUDIO); // one left open already: keep only that one
         leftOpen.audio = true;
         return nullptr;
@@ -55,20 +58,21 @@ std::unique_ptr<SdlMixer> SdlMixer::Open() {
     deviceOpen = true;
     std::unique_ptr<SdlMixer> mixer(new SdlMixer());
     Uint16 format = 0;
-    Mix_QuerySpec(&mixer->frequency_, &format, &mixer->channelsOut_);
+    mix->QuerySpec(&mixer->frequency_, &format, &mixer->channelsOut_);
     mixer->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
     mixer->format_ = format;
-    mixer->owners_.assign(size_t(Mix_AllocateChannels(32)), 0);
-    Mix_HookMusic(&SdlMixer::MixStreams, mixer.get());
+    mixer->owners_.assign(size_t(mix->AllocateChannels(32)), 0);
+    mix->HookMusic(&SdlMixer::MixStreams, mixer.get());
     return mixer;
 }
 
 SdlMixer::~SdlMixer() {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    const MixerLibrary* mix = MixerLib();
+    mix->HookMusic(nullptr, nullptr);
+    mix->HaltChannel(-1);
+    mix->CloseAudio();
     deviceOpen = false;
-    Mix_Quit();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -102,7 +106,7 @@ bool SdlMixer::Decode(audio::AudioClip& _clip, const std::string& _file) {
         _clip.data = clip;
         return true;
     }
-    clip->chunk = Mix_LoadWAV(_file.c_str());
+    clip->chunk = MixerLib()->LoadWAV(_file.c_str());
     if (!clip->chunk) {
         Log::Warning(std::string("sound not decoded: ") + Mix_GetError());
         return false;
@@ -170,11 +174,11 @@ bool SdlMixer::Start(audio::Voice _voice, const audio::AudioClip& _clip, float _
         return true;
     }
     Mix_Chunk* chunk = clip->chunk;
-    int channel = Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
+    int channel = MixerLib()->PlayChannel(-1, chunk, _loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: give the mixer more rather than drop the sound.
-        owners_.resize(size_t(Mix_AllocateChannels(int(owners_.size()) * 2)), 0);
-        channel = Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
+        owners_.resize(size_t(MixerLib()->AllocateChannels(int(owners_.size()) * 2)), 0);
+        channel = MixerLib()->PlayChannel(-1, chunk, _loop ? -1 : 0);
     }
     if (channel < 0) {
         Log::Warning(std::string("sound not played: ") + Mix_GetError());
@@ -185,8 +189,8 @@ bool SdlMixer::Start(audio::Voice _voice, const audio::AudioClip& _clip, float _
     if (audio::Voice previous = owners_[size_t(channel)]) channels_.erase(previous);
     owners_[size_t(channel)] = _voice;
     channels_[_voice] = channel;
-    Mix_Volume(channel, ToMixVolume(_volume));
-    if (Paused()) Mix_Pause(channel);
+    MixerLib()->Volume(channel, ToMixVolume(_volume));
+    if (Paused()) MixerLib()->Pause(channel);
     return true;
 }
 
@@ -208,7 +212,7 @@ void SdlMixer::Halt(audio::Voice _voice) {
     }
     int channel = ChannelOf(_voice);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        MixerLib()->HaltChannel(channel);
         owners_[size_t(channel)] = 0;
     }
     channels_.erase(_voice);
@@ -221,7 +225,7 @@ void SdlMixer::ApplyVolume(audio::Voice _voice, float _volume) {
         if (it != streams_.end()) it->second->volume = _volume;
     }
     int channel = ChannelOf(_voice);
-    if (channel >= 0) Mix_Volume(channel, ToMixVolume(_volume));
+    if (channel >= 0) MixerLib()->Volume(channel, ToMixVolume(_volume));
 }
 
 void SdlMixer::ApplyPause(bool _paused) {
@@ -230,9 +234,9 @@ void SdlMixer::ApplyPause(bool _paused) {
         streamsPaused_ = _paused;
     }
     if (_paused)
-        Mix_Pause(-1);
+        MixerLib()->Pause(-1);
     else
-        Mix_Resume(-1);
+        MixerLib()->Resume(-1);
 }
 
 bool SdlMixer::OutputEnded(audio::Voice _voice) const {
@@ -242,7 +246,7 @@ bool SdlMixer::OutputEnded(audio::Voice _voice) const {
         if (it != streams_.end()) return it->second->drained;
     }
     int channel = ChannelOf(_voice);
-    return channel < 0 || !Mix_Playing(channel);
+    return channel < 0 || !MixerLib()->Playing(channel);
 }
 
 } // namespace engine::sdl

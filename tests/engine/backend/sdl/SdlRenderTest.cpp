@@ -204,3 +204,43 @@ TEST_F(SdlRenderTest, AShakeMovesTheWholePicture) {
     EXPECT_EQ(InkIn(canvas, {110, 95, 50, 50}), 50 * 50);
     EXPECT_EQ(InkIn(canvas, {100, 100, 10, 50}), 0);
 }
+
+// A translucent black over the whole screen is done as one darkening pass; it must look as the
+// blended fill does, and only where that fill would be.
+TEST_F(SdlRenderTest, AFadeDarkensAsABlendedFillWould) {
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    const Color base(0.8f, 0.4f, 0.2f, 1);
+    struct Case {
+        const char* what;
+        DrawCommand dim;
+        bool clipped;
+        Color inside, outside; // at (100, 150) and at (300, 150)
+    };
+    auto scaled = [&](float _k) { return Color(base.r * _k, base.g * _k, base.b * _k, 1); };
+    const Case cases[] = {
+        {"whole screen", FillCmd({0, 0, 400, 300}, Color(0, 0, 0, 0.5f)), false, scaled(0.5f), scaled(0.5f)},
+        {"beyond the screen", FillCmd({-5, -5, 410, 310}, Color(0, 0, 0, 0.25f)), false, scaled(0.75f),
+         scaled(0.75f)},
+        {"left half only", FillCmd({0, 0, 200, 300}, Color(0, 0, 0, 0.5f)), false, scaled(0.5f), base},
+        {"inside a clip", FillCmd({0, 0, 400, 300}, Color(0, 0, 0, 0.5f)), true, scaled(0.5f), base},
+        {"not black", FillCmd({0, 0, 400, 300}, Color(1, 1, 1, 0.5f)), false, Color(0.9f, 0.7f, 0.6f, 1),
+         Color(0.9f, 0.7f, 0.6f, 1)},
+    };
+    for (const auto& c : cases) {
+        DrawCommand clip;
+        clip.kind = DrawCommand::Kind::PushClip;
+        clip.rect = {0, 0, 200, 300};
+        DrawCommand unclip;
+        unclip.kind = DrawCommand::Kind::PopClip;
+        frame.commands = {FillCmd({0, 0, 400, 300}, base)};
+        if (c.clipped) frame.commands.push_back(clip);
+        frame.commands.push_back(c.dim);
+        if (c.clipped) frame.commands.push_back(unclip);
+        // Drawn after it: not darkened.
+        frame.commands.push_back(FillCmd({390, 290, 10, 10}, Color(0, 1, 0, 1)));
+        canvas.Draw(frame);
+        EXPECT_TRUE(Near(canvas.Pixel(100, 150), c.inside, 0.01f)) << c.what;
+        EXPECT_TRUE(Near(canvas.Pixel(300, 150), c.outside, 0.01f)) << c.what;
+        EXPECT_TRUE(Near(canvas.Pixel(395, 295), Color(0, 1, 0, 1), 0.01f)) << c.what;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace engine::sdl {
+
+// SDL_image, SDL_ttf, SDL_mixer and fontconfig are opened when first needed, not linked: linked, they bring
+// some forty shared libraries of codecs, synthesisers and text shapers that are all loaded before main, and
+// the window's first frame would wait for every one. Each table is filled once (safely from any thread) and
+// is none, with one log line, when its library or one of its functions is missing; the libraries stay loaded
+// to the end of the program.
+
+struct ImageLibrary {
+    decltype(&IMG_Init) Init;
+    decltype(&IMG_Quit) Quit;
+    decltype(&IMG_Load) Load;
+    decltype(&IMG_LoadSizedSVG_RW) LoadSizedSVG_RW;
+    decltype(&IMG_SavePNG) SavePNG;
+};
+const ImageLibrary* ImageLib();
+
+struct FontLibrary {
+    decltype(&TTF_Init) Init;
+    decltype(&TTF_Quit) Quit;
+    decltype(&TTF_OpenFont) OpenFont;
+    decltype(&TTF_CloseFont) CloseFont;
+    decltype(&TTF_SetFontKerning) SetFontKerning;
+    decltype(&TTF_SetFontHinting) SetFontHinting;
+    decltype(&TTF_GlyphMetrics32) GlyphMetrics32;
+    decltype(&TTF_FontHeight) FontHeight;
+    decltype(&TTF_RenderUTF8_Blended) RenderUTF8_Blended;
+};
+const FontLibrary* FontLib();
+
+struct MixerLibrary {
+    decltype(&Mix_Init) Init;
+    decltype(&Mix_Quit) Quit;
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_QuerySpec) QuerySpec;
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_HookMusic) HookMusic;
+    decltype(&Mix_LoadWAV) LoadWAV;
+    decltype(&Mix_FreeChunk) FreeChunk;
+    decltype(&Mix_PlayChannel) PlayChannel;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_Volume) Volume;
+    decltype(&Mix_Pause) Pause;
+    decltype(&Mix_Resume) Resume;
+    decltype(&Mix_Playing) Playing;
+};
+const MixerLibrary* MixerLib();
+
+struct FontconfigLibrary {
+    decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts;
+    decltype(&FcConfigDestroy) ConfigDestroy;
+    decltype(&FcNameParse) NameParse;
+    decltype(&FcConfigSubstitute) ConfigSubstitute;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute;
+    decltype(&FcFontMatch) FontMatch;
+    decltype(&FcPatternGetString) PatternGetString;
+    decltype(&FcPatternDestroy) PatternDestroy;
+};
+const FontconfigLibrary* FontconfigLib();
+
+// The first of the named shared libraries that opens; none, with SDL's reason for the last one in
+// _error, when none does.
+void* OpenLibrary(std::initializer_list<const char*> _names, std::string& _error);
+
+} // namespace engine::sdl

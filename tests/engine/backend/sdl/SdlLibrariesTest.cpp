@@ -1,0 +1,69 @@
+// SDL_image, SDL_ttf, SDL_mixer and fontconfig opened when first needed, not linked.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlLibraries.h"
+
+using namespace engine::sdl;
+
+namespace {
+
+// The shared libraries an ELF program names to be loaded with it (DT_NEEDED), from its section table.
+std::vector<std::string> Needed(const std::string& _file) {
+    std::ifstream in(_file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> out;
+    if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, 4, ELFMAG) != 0) return out;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    auto section = [&](size_t _i) {
+        Elf64_Shdr s{};
+        size_t at = header.e_shoff + _i * header.e_shentsize;
+        if (at + sizeof s <= bytes.size()) std::memcpy(&s, bytes.data() + at, sizeof s);
+        return s;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC) continue;
+        Elf64_Shdr strings = section(dynamic.sh_link);
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size;
+             at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + at, sizeof entry);
+            if (entry.d_tag == DT_NEEDED && strings.sh_offset + entry.d_un.d_val < bytes.size())
+                out.emplace_back(bytes.data() + strings.sh_offset + entry.d_un.d_val);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SdlLibraries, TheGameDoesNotLoadThemAtStartButFindsThemWhenAsked) {
+    auto needed = Needed(ESCAPE_GAME_BINARY);
+    ASSERT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& _n) {
+        return _n.find("libSDL2-2.0") == 0;
+    })) << "the program's own list of libraries was not read";
+    for (const char* lazy : {"libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libfontconfig"})
+        for (auto& name : needed)
+            EXPECT_NE(name.find(lazy), 0u) << name << " is loaded with the program";
+
+    EXPECT_NE(ImageLib(), nullptr);
+    EXPECT_NE(FontLib(), nullptr);
+    EXPECT_NE(MixerLib(), nullptr);
+    EXPECT_NE(FontconfigLib(), nullptr);
+}
+
+TEST(SdlLibraries, ALibraryThatIsNotThereIsNoneWithTheReason) {
+    std::string error;
+    EXPECT_EQ(OpenLibrary({"libescape-not-there-1.so", "libescape-not-there-2.so"}, error), nullptr);
+    EXPECT_NE(error.find("libescape-not-there-2.so"), std::string::npos) << error;
+}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <time.h>
 
 #include "data/DataConverter.h"
 #include "data/Json.h"
@@ -155,26 +156,43 @@ void BM_SaveWhole(benchmark::State& _state) {
         room.cache->Save(false);
 }
 
+// The thread's own processor time: on a shared, busy machine the wall clock also counts the time the
+// thread waited for a core.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 // A save and its floor taken in turns, so that a busy machine weighs on both alike: "over_floor" is the
-// whole save's time over the floor's.
+// whole save's time over the floor's, by the wall clock, and "over_floor_cpu" by the thread's own time.
 void BM_SaveOverFloor(benchmark::State& _state) {
     using Clock = std::chrono::steady_clock;
     Room room(int(_state.range(0)));
     Clock::duration floor{}, save{};
+    std::chrono::nanoseconds floorCpu{}, saveCpu{};
     for (auto _ : _state) {
+        auto c0 = ThreadTime();
         auto t0 = Clock::now();
         std::string hex = Floor(room.cache->dicCache);
         benchmark::DoNotOptimize(hex);
+        hex = {};
+        auto c1 = ThreadTime();
         auto t1 = Clock::now();
         room.cache->Save(false);
+        auto c2 = ThreadTime();
         auto t2 = Clock::now();
         floor += t1 - t0;
         save += t2 - t1;
+        floorCpu += c1 - c0;
+        saveCpu += c2 - c1;
     }
     const double n = double(_state.iterations());
-    _state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floor).count() / n;
-    _state.counters["save_us"] = std::chrono::duration<double, std::micro>(save).count() / n;
+    auto us = [n](auto _d) { return std::chrono::duration<double, std::micro>(_d).count() / n; };
+    _state.counters["floor_us"] = us(floor);
+    _state.counters["save_us"] = us(save);
     _state.counters["over_floor"] = double(save.count()) / double(floor.count());
+    _state.counters["over_floor_cpu"] = double(saveCpu.count()) / double(floorCpu.count());
 }
 
 } // namespace

@@ -9,10 +9,18 @@ namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// Fetched once: OpenSSL 3 otherwise looks the algorithm up by name at every initialisation, which costs
+// more than enciphering a short value. None when the library lacks it.
+const EVP_CIPHER* Fetched(const char* _name) {
+    return EVP_CIPHER_fetch(nullptr, _name, nullptr);
+}
+
 const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
+    static const EVP_CIPHER* const cbc128 = Fetched("AES-128-CBC");
+    static const EVP_CIPHER* const ecb128 = Fetched("AES-128-ECB");
     switch (_keySize) {
     case 16:
-        return _cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+        return _cbc ? (cbc128 ? cbc128 : EVP_aes_128_cbc()) : (ecb128 ? ecb128 : EVP_aes_128_ecb());
     case 24:
         return _cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
     case 32:
@@ -22,26 +30,35 @@ const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
     }
 }
 
-std::optional<Bytes> RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, bool _encrypt) {
+bool RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, bool _encrypt, Bytes& _out) {
+    _out.clear();
     const bool cbc = !_iv.empty();
     const EVP_CIPHER* cipher = CipherFor(_key.size(), cbc);
-    if (!cipher || (cbc && _iv.size() != 16)) return std::nullopt;
+    if (!cipher || (cbc && _iv.size() != 16)) return false;
     CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx) return std::nullopt;
+    if (!ctx) return false;
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr,
                           _encrypt ? 1 : 0) != 1) {
-        return std::nullopt;
+        return false;
     }
     // PKCS#7 is OpenSSL's default padding; set it anyway so the format never depends on a default.
     EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
-    Bytes out(_input.size() + 16);
+    if (_input.size() > size_t(INT32_MAX - 32)) return false;
+    _out.resize(_input.size() + 16);
     int written = 0;
     int last = 0;
-    if (_input.size() > size_t(INT32_MAX - 32)) return std::nullopt;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, _input.data(), int(_input.size())) != 1)
-        return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return std::nullopt;
-    out.resize(size_t(written + last));
+    if (EVP_CipherUpdate(ctx.get(), _out.data(), &written, _input.data(), int(_input.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), _out.data() + written, &last) != 1) {
+        _out.clear();
+        return false;
+    }
+    _out.resize(size_t(written + last));
+    return true;
+}
+
+std::optional<Bytes> RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, bool _encrypt) {
+    Bytes out;
+    if (!RunCipher(_input, _key, _iv, _encrypt, out)) return std::nullopt;
     return out;
 }
 
@@ -80,6 +97,10 @@ std::optional<Bytes> DataConverter::EncodeAesFromMemory(ByteSpan _input, std::st
     return RunCipher(_input, HexOrNone(_key), HexOrNone(_iv), true);
 }
 
+bool DataConverter::EncodeAesInto(ByteSpan _input, ByteSpan _key, ByteSpan _iv, Bytes& _out) {
+    return RunCipher(_input, _key, _iv, true, _out);
+}
+
 std::optional<Bytes> DataConverter::DecodeAesFromMemory(ByteSpan _cipher, ByteSpan _key, ByteSpan _iv) {
     return RunCipher(_cipher, _key, _iv, false);
 }
@@ -90,13 +111,19 @@ std::optional<Bytes> DataConverter::DecodeAesFromMemory(ByteSpan _cipher, std::s
 }
 
 std::string DataConverter::ByteToHex(ByteSpan _bytes, bool _lower) {
-    const char* digits = _lower ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::string hex(_bytes.size() * 2, '0');
-    for (size_t i = 0; i < _bytes.size(); ++i) {
-        hex[2 * i] = digits[_bytes[i] >> 4];
-        hex[2 * i + 1] = digits[_bytes[i] & 15];
-    }
+    std::string hex;
+    ByteToHexInto(_bytes, hex, _lower);
     return hex;
+}
+
+void DataConverter::ByteToHexInto(ByteSpan _bytes, std::string& _hex, bool _lower) {
+    const char* digits = _lower ? "0123456789abcdef" : "0123456789ABCDEF";
+    _hex.resize(_bytes.size() * 2);
+    char* out = _hex.data();
+    for (uint8_t b : _bytes) {
+        *out++ = digits[b >> 4];
+        *out++ = digits[b & 15];
+    }
 }
 
 std::optional<Bytes> DataConverter::HexToByte(std::string_view _hex) {

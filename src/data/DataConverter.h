@@ -28,12 +28,17 @@ class DataConverter {
     static std::optional<Bytes> EncodeAesFromMemory(ByteSpan _input, std::string_view _key,
                                                     std::string_view _iv = {});
 
+    // The same into a buffer the caller keeps (its room is reused); false, and _out empty, on failure.
+    static bool EncodeAesInto(ByteSpan _input, ByteSpan _key, ByteSpan _iv, Bytes& _out);
+
     static std::optional<Bytes> DecodeAesFromMemory(ByteSpan _cipher, ByteSpan _key, ByteSpan _iv = {});
     static std::optional<Bytes> DecodeAesFromMemory(ByteSpan _cipher, std::string_view _key,
                                                     std::string_view _iv = {});
 
     // Two digits per byte, no separators.
     static std::string ByteToHex(ByteSpan _bytes, bool _lower = true);
+    // The same into a text the caller keeps (its room is reused).
+    static void ByteToHexInto(ByteSpan _bytes, std::string& _hex, bool _lower = true);
     // Pairs of digits to bytes; a trailing odd digit is ignored; none for an empty text. Digits are read by
     // GetHex, so letters past 'f' are taken, not refused (their value spills into the upper half of a byte).
     static std::optional<Bytes> HexToByte(std::string_view _hex);

@@ -107,12 +107,23 @@ size_t Json::Depth(const JsonTree& _tree) {
 }
 
 std::string Json::Write(const JsonTree& _tree) {
+    std::string text;
+    Write(_tree, text);
+    return text;
+}
+
+bool Json::Write(const JsonTree& _tree, std::string& _text) {
+    _text.clear();
     // The writer recurses once per level.
     if (Depth(_tree) > MaxDepth) {
         Debug::LogError("can't write JSON nested deeper than [" + std::to_string(MaxDepth) + "]");
-        return {};
+        return false;
     }
-    return _tree.dump(-1, ' ', false, JsonTree::error_handler_t::replace);
+    // What dump() does, but into the caller's text, whose room a save uses again the next time.
+    nlohmann::detail::serializer<JsonTree> writer(nlohmann::detail::output_adapter<char, std::string>(_text),
+                                                  ' ', JsonTree::error_handler_t::replace);
+    writer.dump(_tree, false, false, 0);
+    return true;
 }
 
 std::string Json::Describe(const JsonTree& _value) {

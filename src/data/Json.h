@@ -27,6 +27,8 @@ class Json {
     // Compact text, members in the tree's order; bytes that are not UTF-8 become U+FFFD. A tree deeper
     // than MaxDepth is not written: the result is empty, with an error line.
     static std::string Write(const JsonTree& _tree);
+    // The same into a text the caller keeps (its room is reused); false when the tree is too deep.
+    static bool Write(const JsonTree& _tree, std::string& _text);
     // How deep a tree nests (a scalar is 0, [1] is 1), found without recursion; past MaxDepth the walk
     // stops, at MaxDepth + 1.
     static size_t Depth(const JsonTree& _tree);

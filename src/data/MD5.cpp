@@ -15,7 +15,9 @@ std::string MD5::GetHash(ByteSpan _bytes) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
+    // Fetched once: a lookup by name at every digest costs more than the digest of a key name.
+    static const EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), md5 ? md5 : EVP_md5(), nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), _bytes.data(), _bytes.size()) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
         Debug::LogError("MD5 digest unavailable");

@@ -227,15 +227,17 @@ bool SaveData::CreateLocalKey(const std::string& _path) {
 
 // ---- values
 
-void SaveData::StoreValue(const std::string& _key, const std::string& _data) {
+void SaveData::StoreValue(const std::string& _key, std::string_view _data, ValueBuffers& _buffers) {
     if (_data.empty()) return;
-    auto cipher = DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(_data), localKey, localIV);
-    if (!cipher) {
+    const Bytes key = DataConverter::HexToByte(localKey).value_or(Bytes{});
+    const Bytes iv = DataConverter::HexToByte(localIV).value_or(Bytes{});
+    if (!DataConverter::EncodeAesInto(DataConverter::AsBytes(_data), key, iv, _buffers.cipher)) {
         Debug::LogError("can't encrypt save data [" + _key + "]");
         return;
     }
+    DataConverter::ByteToHexInto(_buffers.cipher, _buffers.hex, true);
     auto& store = Store();
-    store.SetString(GetKey(_key), DataConverter::ByteToHex(*cipher, true));
+    store.SetString(GetKey(_key), _buffers.hex);
     store.Flush();
 }
 
@@ -360,7 +362,12 @@ void SaveData::DeleteKey(const std::string& _key) {
 }
 
 void SaveData::SetString(const std::string& _key, const std::string& _data) {
-    if (auto* self = Self()) self->StoreValue(_key, _data);
+    ValueBuffers buffers;
+    if (auto* self = Self()) self->StoreValue(_key, _data, buffers);
+}
+
+void SaveData::SetString(const std::string& _key, std::string_view _data, ValueBuffers& _buffers) {
+    if (auto* self = Self()) self->StoreValue(_key, _data, _buffers);
 }
 
 std::string SaveData::GetString(const std::string& _key, const std::string& _default) {

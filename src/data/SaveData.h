@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataConverter.h"
@@ -57,6 +58,13 @@ class SaveData : public Singleton<SaveData> {
     static bool ExistKey(const std::string& _key);
     static void DeleteKey(const std::string& _key);
     static void SetString(const std::string& _key, const std::string& _data);
+    // What a caller that stores one large value again and again keeps between stores, so that each store
+    // reuses the room of the last: the cipher text and its hexadecimal form.
+    struct ValueBuffers {
+        Bytes cipher;
+        std::string hex;
+    };
+    static void SetString(const std::string& _key, std::string_view _data, ValueBuffers& _buffers);
     static std::string GetString(const std::string& _key, const std::string& _default = "");
     static void SetInt(const std::string& _key, int32_t _data);
     static int32_t GetInt(const std::string& _key, int32_t _default = 0);
@@ -135,7 +143,7 @@ class SaveData : public Singleton<SaveData> {
     bool CreateLocalKey(const std::string& _path);
     bool WriteEncryptFile(const std::string& _file, ByteSpan _bytes);
     std::optional<Bytes> ReadEncryptFile(const std::string& _file);
-    void StoreValue(const std::string& _key, const std::string& _data);
+    void StoreValue(const std::string& _key, std::string_view _data, ValueBuffers& _buffers);
     std::optional<std::string> ReadValue(const std::string& _key);
     // Why a deciphered text cannot be the value of that key, or none when it can.
     static const char* WrongShape(const std::string& _key, std::string_view _text);

@@ -272,7 +272,9 @@ void EscSaveCache::Save(bool _refresh) {
     SaveData::Batch batch;
     if (_refresh) RefreshDic();
     SaveData::SetString(KeyCacheEscapeID, escapeID);
-    SaveData::SetString(KeyCacheEscapeData, Json::Write(dicCache));
+    // The record's text, cipher and hex are as large as the room: their room is kept from save to save.
+    Json::Write(dicCache, recordText);
+    SaveData::SetString(KeyCacheEscapeData, recordText, recordBuffers);
     SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
     for (size_t place : viewPlaces) {
         const auto& [key, esc] = dicEsc.begin()[long(place)];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/Json.h"
+#include "data/SaveData.h"
 #include "escape/EscObject.h"
 
 namespace game {
@@ -101,6 +102,8 @@ class EscSaveCache : public engine::Component {
     // Runs in progress of each listed action and gimmick.
     std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
+    std::string recordText;
+    SaveData::ValueBuffers recordBuffers;
 
     // _components counts the nodes that have a component.
     static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path,

@@ -24,6 +24,17 @@ TEST(Json, ReadsMembersInOrderWithTheLastOfTwinNamesInTheFirstPlace) {
         EXPECT_FALSE(Json::Parse(bad)) << bad;
 }
 
+TEST(Json, WritingIntoAKeptTextReplacesWhatItHeld) {
+    std::string text = std::string(5000, 'x');
+    for (const char* json :
+         {R"({"a":[1,2.5,"\u00e9"],"b":{"c":null}})", "[]", "\"short\"", R"({"k":true})"}) {
+        auto tree = Json::Parse(json);
+        ASSERT_TRUE(tree) << json;
+        EXPECT_TRUE(Json::Write(*tree, text));
+        EXPECT_EQ(text, Json::Write(*tree));
+    }
+}
+
 TEST(Json, RefusesToReadOrWriteDeeperThanTheLimit) {
     EXPECT_TRUE(Json::Parse(Nested(Json::MaxDepth)));
     EXPECT_FALSE(Json::Parse(Nested(Json::MaxDepth + 1)));
@@ -40,6 +51,9 @@ TEST(Json, RefusesToReadOrWriteDeeperThanTheLimit) {
     EXPECT_GT(Json::Depth(deep), Json::MaxDepth);
     test::LogCapture log;
     EXPECT_EQ(Json::Write(deep), "");
+    std::string kept = "earlier";
+    EXPECT_FALSE(Json::Write(deep, kept));
+    EXPECT_EQ(kept, "");
     JsonTree shallow = *Json::Parse(Nested(Json::MaxDepth));
     EXPECT_EQ(Json::Write(shallow), Nested(Json::MaxDepth));
 }

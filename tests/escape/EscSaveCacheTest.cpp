@@ -231,6 +231,24 @@ TEST_F(SaveCache, ASaveIsOneWholeRecordAndLoadRestoresIt) {
     EXPECT_EQ(EscSaveCache::GetCacheBgmName(), "Sounds/BGM/room");
 }
 
+// Saves reuse the room of the record's text, cipher and hex: a record that shrinks must not keep the tail
+// of a longer one, and the stored value is what storing that text on its own gives.
+TEST_F(SaveCache, EverySaveStoresExactlyItsOwnRecordWhateverCameBefore) {
+    auto* safe = At<Probe>("Views/View1/Safe");
+    for (int64_t value : {int64_t(1234567890123456789), int64_t(5), int64_t(-77777777777), int64_t(0)}) {
+        safe->value = value;
+        cache->Save(true);
+        const std::string record = Json::Write(cache->dicCache);
+        ASSERT_NE(record.find(std::to_string(value)), std::string::npos);
+        EXPECT_EQ(Stored("CacheEscapeData"), record) << value;
+        SaveData::SetString("plain copy", record);
+        auto& store = world->Store();
+        EXPECT_EQ(store.GetString(SaveData::GetKey("CacheEscapeData")),
+                  store.GetString(SaveData::GetKey("plain copy")))
+            << value;
+    }
+}
+
 TEST_F(SaveCache, LoadLeavesOtherChaptersAndDamagedRecordsAlone) {
     test::LogCapture log;
     EXPECT_FALSE(cache->Load());

@@ -26,9 +26,13 @@ std::string DataDirectory() {
         else
             dir = "./escape-game-data";
     }
+    // Every value a save writes asks for the folder: it is made once, not looked up on the disk at
+    // each ask, and a folder that can't be made is said once.
+    static std::string made;
+    if (dir == made) return dir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    // Every save asks for the folder: a folder that can't be made is said once, not at each ask.
+    if (!ec) made = dir;
     static std::string reported;
     if (ec && reported != dir) {
         reported = dir;

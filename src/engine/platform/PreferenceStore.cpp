@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -111,15 +112,39 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
         _whyNot = "integrity check: " + check;
         return OpenResult::Damaged;
     }
-    // Values keep their own storage class (text or integer): the column has no declared type.
-    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-                   "WITHOUT ROWID")) {
+    // Values keep their own storage class (text or integer): the column has no declared type. Rows are
+    // found through an index of the keys: the escape record is one value of up to megabytes, and a table
+    // ordered by the key itself reads such a value back whole at every look-up that passes it.
+    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"))
         return fail(ErrorOf(db_));
+    if (!MoveRowsToKeyIndex()) {
+        // The old table still serves, only slower; the move is tried again at the next start.
+        Log::Warning("preference store [" + path_ + "] keeps its old table for now: " + ErrorOf(db_));
     }
     if (!Prepare()) return fail(ErrorOf(db_));
     sqlite3_busy_timeout(db_, FlushWaitMs);
     persistent_ = true;
     return OpenResult::Ok;
+}
+
+bool PreferenceStore::MoveRowsToKeyIndex() {
+    std::string sql;
+    if (!QueryText(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", sql))
+        return false;
+    for (char& c : sql)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (sql.find("WITHOUT ROWID") == std::string::npos) return true;
+    // Stores written before keep every row, kind and value; in one transaction, so a crash leaves either.
+    if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (Exec(db_, "CREATE TABLE prefs_moved (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                  "INSERT INTO prefs_moved (key, value) SELECT key, value FROM prefs;"
+                  "DROP TABLE prefs;"
+                  "ALTER TABLE prefs_moved RENAME TO prefs;"
+                  "COMMIT")) {
+        return true;
+    }
+    Exec(db_, "ROLLBACK");
+    return false;
 }
 
 bool PreferenceStore::Prepare() {

@@ -94,6 +94,8 @@ class PreferenceStore {
   private:
     enum class OpenResult { Ok, Damaged, Unavailable };
     OpenResult OpenDatabase(std::string& _whyNot);
+    // A store made with the key as the table's own order moves its rows to a table with a key index.
+    bool MoveRowsToKeyIndex();
     bool Prepare();
     void CloseDatabase();
     void OpenInMemory();

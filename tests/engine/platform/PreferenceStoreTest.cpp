@@ -65,6 +65,40 @@ TEST(PreferenceStore, ReopenKeepsCommittedValuesAndTheirKinds) {
     EXPECT_EQ(Pragma(store.Path(), "PRAGMA journal_mode"), "wal");
 }
 
+TEST(PreferenceStore, AStoreOfTheEarlierTableMovesEveryValueToTheKeyIndexedOne) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/" + PreferenceStore::DefaultFileName;
+    {
+        // The table as stores were first made: ordered by the key itself, which a large value slows.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL;"
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                         "INSERT INTO prefs VALUES ('text', '鍵'), ('number', -5),"
+                         " ('large', replace(hex(zeroblob(60000)), '0', 'a'));",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        PreferenceStore store(dir.path());
+        ASSERT_TRUE(store.IsPersistent());
+        EXPECT_EQ(store.GetString("text"), "鍵");
+        EXPECT_EQ(store.GetInt("number"), -5);
+        EXPECT_EQ(store.GetString("large"), std::string(120000, 'a'));
+        store.SetString("large", "b");
+        ASSERT_TRUE(store.Flush());
+    }
+    const std::string table = Pragma(path, "SELECT sql FROM sqlite_master WHERE name = 'prefs'");
+    EXPECT_EQ(table.find("WITHOUT ROWID"), std::string::npos) << table;
+    PreferenceStore store(dir.path());
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"large", "number", "text"}));
+    EXPECT_EQ(store.GetString("large"), "b");
+    EXPECT_EQ(store.GetInt("number"), -5);
+}
+
 TEST(PreferenceStore, WritesAreVisibleAtOnceAndCommittedOnlyByFlush) {
     test::TempDir dir;
     PreferenceStore store(dir.path());

@@ -6,7 +6,10 @@
 #include "engine/platform/Device.h"
 #include "frame/GameTime.h"
 #include "frame/GameTypes.h"
+#include "frame/SceneInitialize.h"
+#include "frame/SceneMain.h"
 #include "frame/SystemRoot.h"
+#include "frame/VirtualScreen.h"
 
 namespace test {
 
@@ -43,8 +46,14 @@ void TestWorld::ResetProcessState() {
     mixer.StopAll();
     mixer.SetPaused(false);
     game::GameTime::clockOverride = nullptr;
-    // Class-level state of the boot lives for a program run.
+    // Class-level state of the boot and the sequencer lives for a program run.
     game::SystemRoot::initializing = true;
+    game::SceneMain::SetNextSceneArgument(0, {});
+    game::SceneInitialize::firstScene = "Title";
+    game::VirtualScreen::displayRatio = {1, 1};
+    game::VirtualScreen::displayRatio2 = {1, 1};
+    game::VirtualScreen::screenSize = {0, 0, float(game::VirtualScreen::width),
+                                       float(game::VirtualScreen::height)};
 }
 
 std::vector<engine::SceneObject*> TestWorld::Load(const std::string& _yaml) {

@@ -4,6 +4,9 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/platform/Device.h"
+#include "frame/SceneInitialize.h"
+#include "frame/SceneMain.h"
+#include "frame/VirtualScreen.h"
 
 namespace {
 
@@ -17,6 +20,11 @@ TEST(TestWorldStart, EachTestStartsFromCleanPlatformState) {
         Device::Advance(0.01);
         Device::SetReachable(false);
         engine::audio::Mixer::Current().SetPaused(true);
+        // What a scene change hands on, a --scene start and a measured phone screen.
+        game::SceneMain::SetNextSceneArgument(1, "Vesk.Chapter1");
+        game::SceneInitialize::firstScene = "Home";
+        game::VirtualScreen::displayRatio2 = {0.5625f, 1};
+        game::VirtualScreen::screenSize = {0, 0, 800, 600};
         ASSERT_NE(Device::ShakeOffset(), (engine::Vec2{0, 0}));
     }
     test::TestWorld next;
@@ -24,6 +32,11 @@ TEST(TestWorldStart, EachTestStartsFromCleanPlatformState) {
     EXPECT_TRUE(Device::IsReachable());
     EXPECT_FALSE(engine::audio::Mixer::Current().Paused());
     EXPECT_EQ(engine::platform::Screen::Get().width, 1920);
+    EXPECT_EQ(game::SceneMain::integer(), 0);
+    EXPECT_EQ(game::SceneMain::message(), "");
+    EXPECT_EQ(game::SceneInitialize::firstScene, "Title");
+    EXPECT_EQ(game::VirtualScreen::displayRatio2, (engine::Vec2{1, 1}));
+    EXPECT_EQ(game::VirtualScreen::screenSize.width, 1920);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ const StateValue* StateVisitor::Saved(const char* _name) {
 
 void StateVisitor::Damaged(const char* _name, const StateValue* _value, const StateValue& _fallback) {
     std::string what = _name ? std::string(" ") + _name : std::string();
-    std::string fallback = _fallback.is_null() ? std::string() : " " + _fallback.dump();
+    std::string fallback = _fallback.is_null() ? std::string() : std::string(" ") + _fallback.dump();
     Debug::LogWarning("saved state is damaged, default" + fallback + " used. [" + where_ + "]" + what + ": " +
                       Shown(_value));
 }

@@ -66,7 +66,10 @@ class Describer : public FieldVisitor {
         Add(_n, "number", Number(_v), _h.HasRange() ? Range(_h.min, _h.max) : "finite", _h);
     }
     void VisitString(const char* _n, std::string& _v, const FieldHint& _h) override {
-        std::string kind = _h.asset ? "asset path" : _h.names ? std::string(_h.names) + " name" : "text";
+        std::string kind = _h.asset   ? "asset path"
+                           : _h.names ? std::string(_h.names) + " name"
+                           : _h.words ? std::string(_h.words->kind) + " name"
+                                      : "text";
         Add(_n, kind, _v.empty() ? "empty" : "\"" + _v + "\"", "", _h);
     }
     void VisitFloats(const char* _n, float* _v, int _count) override {
@@ -124,11 +127,13 @@ class Describer : public FieldVisitor {
   private:
     std::string Join(const char* _n) const {
         std::string s;
-        for (auto& p : prefix_) {
-            if (p.empty()) continue;
-            s += (s.empty() ? "" : ".") + p;
-        }
-        if (_n) s += (s.empty() ? "" : ".") + std::string(_n);
+        auto part = [&s](std::string_view _p) {
+            if (!s.empty()) s += '.';
+            s += _p;
+        };
+        for (auto& p : prefix_)
+            if (!p.empty()) part(p);
+        if (_n) part(_n);
         return s;
     }
     void Add(const char* _n, const std::string& _kind, const std::string& _def, const std::string& _range,

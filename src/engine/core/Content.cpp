@@ -345,6 +345,10 @@ class Reader : public FieldVisitor {
         if (_h.asset && !content_.AssetExists(_v))
             Error(LineOf(n), FieldName(_n), "missing asset [" + _v + "]" + AssetSuggestion(_v));
         if (_h.names) pending_.names.push_back({file_, LineOf(n), FieldName(_n), _h.names, _v});
+        if (_h.words && !_h.words->accepts(_v))
+            Error(LineOf(n), FieldName(_n),
+                  std::string("unknown ") + _h.words->kind + " [" + _v + "]" +
+                      DidYouMean(_v, _h.words->known()));
     }
     void VisitFloats(const char* _n, float* _v, int _count) override {
         Read(

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -33,13 +34,22 @@ template <class E> struct EnumNames {
 
 // What the checker and the reference need to know of a field beyond its C++ type: a range of numbers
 // (for a list, of each element), that a text is an asset path or the name of something the content
-// defines (a sound), and a note for authors.
+// defines (a sound) or one of a fixed set of words (a key), and a note for authors.
 struct FieldHint {
+    // Words the engine itself reads, as it reads them (a key's name in any case): the reader checks
+    // each text with `accepts`, and `known` gives the words a wrong one is matched against.
+    struct Words {
+        const char* kind;
+        bool (*accepts)(std::string_view);
+        std::vector<std::string> (*known)();
+    };
+
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     bool asset = false;
     // The kind of content name a text holds ("sound"); the checker asks the game which names exist.
     const char* names = nullptr;
+    const Words* words = nullptr;
     const char* note = nullptr;
 
     static FieldHint Range(double _min, double _max) {
@@ -57,6 +67,11 @@ struct FieldHint {
     static FieldHint Names(const char* _kind) {
         FieldHint h;
         h.names = _kind;
+        return h;
+    }
+    static FieldHint OneOf(const Words& _words) {
+        FieldHint h;
+        h.words = &_words;
         return h;
     }
     FieldHint Note(const char* _note) const {

@@ -55,6 +55,17 @@ Key KeyFromName(std::string_view _name) {
     return KeyNone;
 }
 
+std::vector<std::string> KeyNames() {
+    std::vector<std::string> out;
+    for (auto& n : Specials)
+        out.emplace_back(n.name);
+    for (char c : Letters)
+        out.emplace_back(1, c);
+    for (char c : Digits)
+        out.emplace_back(1, c);
+    return out;
+}
+
 std::string_view KeyName(int _key) {
     if (_key >= KeyA && _key <= KeyZ) return Letters.substr(size_t(_key - KeyA), 1);
     if (_key >= Key0 && _key <= Key9) return Digits.substr(size_t(_key - Key0), 1);

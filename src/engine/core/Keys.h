@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,8 @@ enum Key : int {
 // The key of a name as authors and scripts write it ("Return", "space", "Escape", "Left", "A", "7"),
 // any case; "Enter" and "Esc" are accepted too. KeyNone for a name it does not know.
 Key KeyFromName(std::string_view _name);
+// Every name KeyFromName reads in its usual spelling ("Return", "Enter", "A", "7"), for messages.
+std::vector<std::string> KeyNames();
 // The name of a key ("Return", "Space", "A"); empty for KeyNone or a value out of range.
 std::string_view KeyName(int _key);
 

@@ -13,6 +13,12 @@ void Button::OnCreate() {
             Log::Error("unknown key [" + k + "] on button [" + Object()->Path() + "]");
 }
 
+FieldHint Button::KeysHint() {
+    static const FieldHint::Words keyNames{
+        "key", [](std::string_view _name) { return KeyFromName(_name) != KeyNone; }, KeyNames};
+    return FieldHint::OneOf(keyNames);
+}
+
 bool Button::BoundTo(int _key) const {
     if (_key == KeyNone) return false;
     for (auto& k : keys)

@@ -38,10 +38,11 @@ class Button : public Component, public PointerHandler {
         _v("interactable", interactable);
         _v("transition", transition);
         _v("targetGraphic", targetGraphic);
-        _v("keys", keys);
+        _v("keys", keys, KeysHint());
     }
 
   private:
+    static FieldHint KeysHint();
     void ApplyTint();
     bool pressed_ = false;
 };

@@ -213,6 +213,10 @@ TEST_F(ContentTest, EachErrorNamesFileLineAndFieldAndTheRestStillLoads) {
         {"- name: A\n  components: [{type: Widget, id: other}, {type: Widget, peer: \"#othr\"}]\n", 2,
          "A.Widget.peer", "dangling reference [#othr] (did you mean [#other]?)"},
         {"- name: A\n  chlidren: []\n", 2, "A.chlidren", "(did you mean [children]?)"},
+        // Key names as the engine reads them: any case, "Enter" too; a typo is caught where it stands.
+        {"- name: A\n  components:\n    - type: Button\n      keys:\n        - space\n        - Enter\n"
+         "        - Retrun\n",
+         7, "A.Button.keys[2]", "unknown key [Retrun] (did you mean [Return]?)"},
     };
     for (auto& c : cases) {
         tw.content().ClearErrors();

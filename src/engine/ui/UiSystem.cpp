@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine::ui {
 
@@ -177,29 +178,12 @@ void UiSystem::OnLayout() {
 
 Vec2 UiSystem::MeasureText(const Text& _t, float _width) const {
     if (measureText) return measureText(_t, _width);
-    // Without a font: full-width characters are one em, the rest half; lines break at the width.
-    float em = _t.fontSize, x = 0, widest = 0;
-    int lines = _t.text.empty() ? 0 : 1;
-    for (size_t i = 0; i < _t.text.size();) {
-        unsigned char c = static_cast<unsigned char>(_t.text[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        i += n;
-        if (c == '\n') {
-            ++lines;
-            widest = std::max(widest, x);
-            x = 0;
-            continue;
-        }
-        float w = n >= 3 ? em : em * 0.5f;
-        if (_t.wrap && _width > 0 && x + w > _width && x > 0) {
-            ++lines;
-            widest = std::max(widest, x);
-            x = 0;
-        }
-        x += w;
-    }
-    widest = std::max(widest, x);
-    return {widest, float(lines) * em * 1.2f * _t.lineSpacing};
+    // Without a font: full-width characters are one em, the rest half, broken into lines by the same
+    // rules as the window's text, so a fitted box holds what is drawn in it.
+    const float em = _t.fontSize;
+    auto layout = LayoutText(_t.text, _t.wrap ? _width : 0, em * 1.2f, _t.lineSpacing,
+                             [em](char32_t _cp) { return _cp >= 0x800 ? em : em * 0.5f; });
+    return {layout.width, layout.height};
 }
 
 void UiSystem::SetFocus(InputField* _field) {

@@ -181,6 +181,37 @@ TEST_F(Controls, ScrollViewDragsWithinItsBoundsAndSpringsBack) {
     EXPECT_NEAR(sr->horizontalNormalizedPosition(), 0, 1e-3);
 }
 
+TEST_F(Controls, AFittedTextIsMeasuredWithTheLineRulesOfTheWindowsText) {
+    // Headless, a full-width character is one em and the rest half; lines are 1.2 em.
+    struct Case {
+        const char* text;
+        float width;
+        int lines;
+    } cases[] = {
+        {"あ。いう。え", 80, 4},    // 。 never starts a line: "あ。" "い" "う。" "え"
+        {"ab cdefgh ij", 120, 3},   // Latin words are not cut: "ab" "cdefgh" "ij"
+        {"「あいう」です", 120, 3}, // 「 never ends a line: "「あ" "いう」" "です"
+        {"はい\\nいいえ", 0, 2},    // no width: only the line break
+    };
+    for (auto& c : cases) {
+        auto* o = tw.LoadOne(std::string(R"(
+- name: C
+  components: [{type: Canvas}]
+  children:
+    - name: Label
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], sizeDelta: [)") +
+                             std::to_string(c.width) + R"(, 10]}
+      components: [{type: Text, fontSize: 40, text: ")" +
+                             c.text +
+                             R"("}, {type: ContentSizeFitter, verticalFit: PreferredSize}]
+)");
+        ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
+        tw.Step();
+        EXPECT_FLOAT_EQ(tw.Find("C/Label")->Rect()->sizeDelta.y, 48.f * float(c.lines)) << c.text;
+        tw->Destroy(o);
+    }
+}
+
 TEST_F(Controls, AnimatorPlaysNamedStatesOverTime) {
     tw.Load(R"(
 - name: C

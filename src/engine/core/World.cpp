@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/Content.h"
+#include "engine/core/HookWalk.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -44,36 +45,6 @@ double CurrentTime(World* _world) {
 
 namespace {
 
-// A copy of a list that a walk goes over, kept on a stack shared by nested walks. The hooks the walk
-// calls may change the list; what they remove stays readable until the end of the frame.
-template <class T> class Snapshot {
-  public:
-    template <class List> Snapshot(std::vector<T*>& _stack, const List& _list) : stack_(_stack) {
-        begin_ = _stack.size();
-        for (auto& e : _list)
-            _stack.push_back(&*e);
-        end_ = _stack.size();
-    }
-    ~Snapshot() { stack_.resize(begin_); }
-    Snapshot(const Snapshot&) = delete;
-    size_t size() const { return end_ - begin_; }
-    T* operator[](size_t _i) const { return stack_[begin_ + _i]; }
-
-  private:
-    std::vector<T*>& stack_;
-    size_t begin_, end_;
-};
-
-std::string Describe(const std::exception_ptr& _e) {
-    try {
-        std::rethrow_exception(_e);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 // Clears a flag however the walk that set it ends.
 struct FlagScope {
     bool& flag;
@@ -89,13 +60,22 @@ void MarkDestroying(SceneObject* _o, bool SceneObject::*_flag) {
 
 } // namespace
 
-template <class F> void World::Guard(Component* _c, const char* _hook, F&& _call) {
+std::string Describe(const std::exception_ptr& _e) {
     try {
-        _call();
+        std::rethrow_exception(_e);
+    } catch (const std::exception& e) {
+        return e.what();
     } catch (...) {
-        Log::Error(std::string(_hook) + " of [" + _c->Label() +
-                   "] threw: " + Describe(std::current_exception()));
+        return "unknown exception";
     }
+}
+
+void LogHookThrew(const Component* _c, const char* _hook, const std::exception_ptr& _e) {
+    Log::Error(std::string(_hook) + " of [" + _c->Label() + "] threw: " + Describe(_e));
+}
+
+template <class F> void World::Guard(Component* _c, const char* _hook, F&& _call) {
+    GuardHook(_c, _hook, std::forward<F>(_call));
 }
 
 template <class F> void World::GuardPhase(const char* _phase, F&& _call) {

@@ -59,9 +59,9 @@ void ContentSizeFitter::ApplyLayout() {
         if (auto* g = GetComponent<HorizontalLayoutGroup>()) {
             r->sizeDelta.y = g->PreferredHeight();
         } else if (auto* t = GetComponent<Text>()) {
-            auto* ui = GetWorld().GetSystem<UiSystem>();
-            float width = RectSize(Object()).x;
-            if (ui) r->sizeDelta.y = ui->MeasureText(*t, width).y;
+            // The layout pass has just placed this rectangle (its size in canvas units).
+            if (auto* ui = GetWorld().GetSystem<UiSystem>())
+                r->sizeDelta.y = ui->MeasureText(*t, r->rectSize.x).y;
         }
     }
 }

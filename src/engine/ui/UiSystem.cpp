@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Content.h"
+#include "engine/core/HookWalk.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Animator.h"
@@ -17,13 +18,6 @@
 namespace engine::ui {
 
 namespace {
-
-bool IsCanvasRoot(const SceneObject* _o) {
-    if (!_o->GetComponent<Canvas>()) return false;
-    for (auto* p = _o->Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return false;
-    return true;
-}
 
 Placement CanvasPlacement(const SceneObject* _o) {
     const auto& screen = platform::Screen::Get();
@@ -74,11 +68,19 @@ Rect Normalised(Rect _r) {
 
 Placement PlacementOf(const SceneObject* _o) {
     if (!_o) return {};
-    if (IsCanvasRoot(_o)) return CanvasPlacement(_o);
-    if (!_o->Parent()) return {};
-    Placement parent = PlacementOf(_o->Parent());
-    if (!parent.inCanvas) return {};
-    return ChildPlacement(parent, _o);
+    // The topmost canvas above (or at) the object is its root; placements fold down from there, so the
+    // cost is the object's depth.
+    std::vector<const SceneObject*> chain;
+    size_t root = size_t(-1);
+    for (const SceneObject* p = _o; p; p = p->Parent()) {
+        if (p->GetComponent<Canvas>()) root = chain.size();
+        chain.push_back(p);
+    }
+    if (root == size_t(-1)) return {};
+    Placement placement = CanvasPlacement(chain[root]);
+    for (size_t i = root; i-- > 0;)
+        placement = ChildPlacement(placement, chain[i]);
+    return placement;
 }
 
 Vec2 WorldPosition(const SceneObject* _o) {
@@ -162,18 +164,49 @@ void UiSystem::Collect() {
         Walk(r.object, CanvasPlacement(r.object), false, {});
 }
 
-void UiSystem::RunLayoutControllers(SceneObject* _o) {
-    if (!_o->ActiveInHierarchy()) return;
-    for (auto* c : _o->Children())
-        RunLayoutControllers(c);
-    for (auto& c : _o->Components())
-        if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->IsLive()) l->ApplyLayout();
+void UiSystem::LayOut(SceneObject* _o, const Placement& _parent) {
+    if (!_o->ActiveInHierarchy() || _o->IsDestroying()) return;
+    // Placed from its parent as it stands now: nothing above it changes before its own controllers
+    // run (children first), so each object is placed once per pass and a fitter reads its size here.
+    Placement p;
+    if (_parent.inCanvas)
+        p = ChildPlacement(_parent, _o);
+    else if (_o->GetComponent<Canvas>())
+        p = CanvasPlacement(_o);
+    if (auto* r = _o->Rect()) {
+        r->rectSize = p.size;
+        r->worldScale = p.scale.x;
+    }
+    // Layout hooks may add, remove or move objects and components: walk snapshots, skip what left.
+    {
+        Snapshot<SceneObject> children(objectStack_, _o->Children());
+        for (size_t i = 0; i < children.size(); ++i) {
+            SceneObject* child = children[i];
+            if (child->Parent() == _o) LayOut(child, p);
+            if (!_o->ActiveInHierarchy() || _o->IsDestroying()) return;
+        }
+    }
+    Snapshot<Component> comps(componentStack_, _o->Components());
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        auto* l = dynamic_cast<LayoutController*>(c);
+        if (!l || !c->IsLive()) continue;
+        GuardHook(c, "ApplyLayout", [l] { l->ApplyLayout(); });
+        if (!_o->ActiveInHierarchy() || _o->IsDestroying()) return;
+    }
 }
 
 void UiSystem::OnLayout() {
     for (auto* r : world_.RootObjects())
-        RunLayoutControllers(r);
+        if (!r->IsDestroying() && r->Parent() == nullptr) LayOut(r, {});
     Collect();
+}
+
+void UiSystem::OnFrameEnd() {
+    // What was destroyed since the layout is freed now: keep nothing that would point at it.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& _e) { return _e.graphic->IsDestroyed(); }),
+                   entries_.end());
 }
 
 Vec2 UiSystem::MeasureText(const Text& _t, float _width) const {
@@ -209,6 +242,7 @@ void UiSystem::OnRender(DrawList& _frame) {
     _frame.screenWidth = float(screen.width);
     _frame.screenHeight = float(screen.height);
     for (auto& e : entries_) {
+        if (!e.graphic->IsLive()) continue; // gone since the layout
         if (e.clipped) {
             DrawCommand c;
             c.kind = DrawCommand::Kind::PushClip;
@@ -236,19 +270,37 @@ Graphic* UiSystem::Raycast(Vec2 _p) const {
 
 // ---- the single touch
 
-template <class F> Component* UiSystem::Offer(SceneObject* _from, F&& _f) {
-    for (SceneObject* o = _from; o; o = o->Parent()) {
-        for (size_t i = 0; i < o->Components().size(); ++i) {
-            Component* c = o->Components()[i].get();
+const char* UiSystem::Hook(const char* _hook) {
+    // Any handler may change what is shown: the next hit test of this input phase collects again.
+    stale_ = true;
+    return _hook;
+}
+
+void UiSystem::Fresh() {
+    if (stale_ || !inInput_) Collect();
+}
+
+template <class F> Component* UiSystem::Offer(SceneObject* _from, const char* _hook, F&& _f) {
+    // Nearest first, up the parents. A handler may destroy or move what is offered next: each object's
+    // components are a snapshot, and a tree that is going takes nothing more.
+    for (SceneObject* o = _from; o && !o->IsDestroying(); o = o->Parent()) {
+        Snapshot<Component> comps(componentStack_, o->Components());
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
             auto* h = dynamic_cast<PointerHandler*>(c);
-            if (h && c->IsLive() && _f(*h)) return c;
+            if (!h || !c->IsLive()) continue;
+            bool took = false;
+            // A handler that throws took the event: its parents must not get it in its stead.
+            if (!GuardHook(c, Hook(_hook), [&] { took = _f(*h); }) || took) return c;
+            if (o->IsDestroying()) return nullptr;
         }
     }
     return nullptr;
 }
 
 void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
-    Collect();
+    inInput_ = true;
+    stale_ = true; // updates and routines have run since the layout
     for (auto& e : _events) {
         switch (e.type) {
         case InputEvent::Type::PointerDown:
@@ -261,10 +313,10 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
             PointerUp(e.position);
             break;
         case InputEvent::Type::TextInput:
-            if (auto* f = Focused()) f->InsertText(e.text);
+            if (auto* f = Focused()) GuardHook(f, Hook("InsertText"), [&] { f->InsertText(e.text); });
             break;
         case InputEvent::Type::TextEditing:
-            if (auto* f = Focused()) f->SetComposition(e.text);
+            if (auto* f = Focused()) GuardHook(f, Hook("SetComposition"), [&] { f->SetComposition(e.text); });
             break;
         case InputEvent::Type::KeyDown:
             KeyDown(e.key, e.repeat);
@@ -273,6 +325,7 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
             break;
         }
     }
+    inInput_ = false;
 }
 
 void UiSystem::PointerDown(Vec2 _p) {
@@ -280,17 +333,23 @@ void UiSystem::PointerDown(Vec2 _p) {
     dragging_ = false;
     pressPos_ = lastPos_ = _p;
     lastTap_ = nullptr;
-    Graphic* hit = Raycast(_p);
-    pressObject_ = hit ? hit->Object() : nullptr;
-    // A press anywhere but on the field being edited ends the edit.
-    if (auto* f = Focused();
-        f && (!hit || !(hit->Object() == f->Object() || hit->Object()->IsDescendantOf(f->Object()))))
-        f->EndEdit();
+    pressObject_ = nullptr;
     pressHandler_ = nullptr;
     dragHandler_ = nullptr;
+    Fresh();
+    Graphic* hit = Raycast(_p);
+    // A press anywhere but on the field being edited ends the edit.
+    if (auto* f = Focused();
+        f && (!hit || !(hit->Object() == f->Object() || hit->Object()->IsDescendantOf(f->Object())))) {
+        GuardHook(f, Hook("EndEdit"), [f] { f->EndEdit(); });
+        Fresh(); // its listeners may have changed what lies under the finger
+        hit = Raycast(_p);
+    }
     if (!hit) return;
+    pressObject_ = hit->Object();
     PointerEvent ev{_p, _p, {0, 0}};
-    pressHandler_ = Offer(hit->Object(), [&](PointerHandler& h) { return h.OnPointerDown(ev); });
+    pressHandler_ =
+        Offer(hit->Object(), "OnPointerDown", [&](PointerHandler& h) { return h.OnPointerDown(ev); });
 }
 
 void UiSystem::PointerMove(Vec2 _p) {
@@ -302,27 +361,31 @@ void UiSystem::PointerMove(Vec2 _p) {
         if (std::hypot(d.x, d.y) < dragThreshold) return;
         dragging_ = true;
         if (auto* o = pressObject_.get())
-            dragHandler_ = Offer(o, [&](PointerHandler& h) { return h.OnBeginDrag(ev); });
+            dragHandler_ = Offer(o, "OnBeginDrag", [&](PointerHandler& h) { return h.OnBeginDrag(ev); });
     }
-    if (auto* c = dragHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnDrag(ev);
+    if (auto* c = dragHandler_.get())
+        GuardHook(c, Hook("OnDrag"), [&] { dynamic_cast<PointerHandler*>(c)->OnDrag(ev); });
 }
 
 void UiSystem::PointerUp(Vec2 _p) {
     if (!pressed_) return;
     pressed_ = false;
     PointerEvent ev{_p, pressPos_, _p - lastPos_};
-    if (auto* c = pressHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnPointerUp(ev);
+    if (auto* c = pressHandler_.get())
+        GuardHook(c, Hook("OnPointerUp"), [&] { dynamic_cast<PointerHandler*>(c)->OnPointerUp(ev); });
     if (dragging_) {
-        if (auto* c = dragHandler_.get()) dynamic_cast<PointerHandler*>(c)->OnEndDrag(ev);
         dragging_ = false;
+        if (auto* c = dragHandler_.get())
+            GuardHook(c, Hook("OnEndDrag"), [&] { dynamic_cast<PointerHandler*>(c)->OnEndDrag(ev); });
         return;
     }
     SceneObject* press = pressObject_.get();
     if (!press) return;
-    Collect(); // the press may have changed what is shown
+    Fresh(); // the press may have changed what is shown
     Graphic* hit = Raycast(_p);
     if (!hit || !(hit->Object() == press || hit->Object()->IsDescendantOf(press))) return;
-    if (auto* c = Offer(press, [&](PointerHandler& h) { return h.OnPointerClick(ev); }))
+    // Taken by a handler that may have destroyed itself: the handle then reads none.
+    if (auto* c = Offer(press, "OnPointerClick", [&](PointerHandler& h) { return h.OnPointerClick(ev); }))
         lastTap_ = c->Object();
 }
 
@@ -331,14 +394,14 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
     // While a field is edited, the keyboard is the field's.
     if (auto* f = Focused()) {
         if (_key == KeyBackspace)
-            f->Backspace();
+            GuardHook(f, Hook("Backspace"), [f] { f->Backspace(); });
         else if ((_key == KeyReturn || _key == KeyEscape) && !_repeat)
-            f->EndEdit();
+            GuardHook(f, Hook("EndEdit"), [f] { f->EndEdit(); });
         return nullptr;
     }
     // A held key does not tap again: the next dialog would take it.
     if (_repeat || _key == KeyNone) return nullptr;
-    Collect();
+    Fresh();
     const auto& screen = platform::Screen::Get();
     Rect shown(0, 0, float(screen.width), float(screen.height));
     std::vector<Button*> tried;
@@ -353,14 +416,21 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
             if (!shown.Contains(c)) continue;
             Graphic* hit = Raycast(c);
             if (!hit) continue;
-            PointerEvent ev{c, c, {0, 0}};
-            Component* nearest = Offer(hit->Object(), [](PointerHandler&) { return true; });
-            if (nearest != b) continue;
+            if (NearestHandler(hit->Object()) != b) continue;
             lastTap_ = o;
-            b->OnPointerClick(ev);
+            PointerEvent ev{c, c, {0, 0}};
+            GuardHook(b, Hook("OnPointerClick"), [&] { b->OnPointerClick(ev); });
+            // The key was taken: the walk over the entries ends here, whatever the tap changed.
             return b;
         }
     }
+    return nullptr;
+}
+
+Component* UiSystem::NearestHandler(SceneObject* _from) const {
+    for (SceneObject* o = _from; o; o = o->Parent())
+        for (auto& c : o->Components())
+            if (dynamic_cast<PointerHandler*>(c.get()) && c->IsLive()) return c.get();
     return nullptr;
 }
 

@@ -38,6 +38,7 @@ class UiSystem : public WorldSystem {
     void OnInput(const std::vector<InputEvent>& _events) override;
     void OnLayout() override;
     void OnRender(DrawList& _frame) override;
+    void OnFrameEnd() override;
 
     // The topmost graphic that takes touches at a screen point, or none.
     Graphic* Raycast(Vec2 _screen) const;
@@ -73,12 +74,22 @@ class UiSystem : public WorldSystem {
 
   private:
     void Collect();
-    void RunLayoutControllers(SceneObject* _o);
+    // Collects again when a handler has run since the last collect (or outside the input phase).
+    void Fresh();
+    // Names a handler about to be called, and marks what is collected as stale.
+    const char* Hook(const char* _hook);
+    void LayOut(SceneObject* _o, const Placement& _parent);
     void Walk(SceneObject* _o, const Placement& _parent, bool _clipped, Rect _clip);
-    template <class F> Component* Offer(SceneObject* _from, F&& _f);
+    template <class F> Component* Offer(SceneObject* _from, const char* _hook, F&& _f);
+    Component* NearestHandler(SceneObject* _from) const;
 
     World& world_;
     std::vector<Entry> entries_;
+    bool stale_ = true;
+    bool inInput_ = false;
+    // Snapshots of the lists the layout and the dispatch walk while they call hooks.
+    std::vector<SceneObject*> objectStack_;
+    std::vector<Component*> componentStack_;
     Ref<SceneObject> pressObject_;
     Ref<Component> pressHandler_;
     Ref<Component> dragHandler_;

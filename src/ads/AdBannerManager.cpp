@@ -57,15 +57,18 @@ engine::platform::BannerService* AdBannerManager::Service() const {
     return s && s->Available() ? s : nullptr;
 }
 
-void AdBannerManager::OnUpdate() {
-    // Scene loads happen at the start of a frame; the first update after one sees it.
-    auto& world = GetWorld();
-    for (auto& scene : world.Scenes()) {
-        if (scene->name != world.ActiveSceneName() || scene->loadOrder == seenLoadOrder) continue;
-        seenLoadOrder = scene->loadOrder;
-        OnSceneLoaded(scene->name);
-        break;
-    }
+void AdBannerManager::OnCreate() {
+    // The banner follows the scene that is shown (an additive load leaves it as it is).
+    GetWorld().onSceneLoaded.AddListener(engine::Owned(this, [this](const std::string& _name) {
+        if (_name != GetWorld().ActiveSceneName()) return;
+        sawSceneLoad = true;
+        OnSceneLoaded(_name);
+    }));
+}
+
+void AdBannerManager::OnFirstFrame() {
+    if (!sawSceneLoad) OnSceneLoaded(GetWorld().ActiveSceneName());
+    sawSceneLoad = true;
 }
 
 void AdBannerManager::OnSceneLoaded(const std::string& _sceneName) {

@@ -43,7 +43,8 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     // The instance when one exists, found without the error line (layouts ask in scenes without one).
     static AdBannerManager* Find();
 
-    void OnUpdate() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
     void OnSceneLoaded(const std::string& _sceneName);
     void Fields(engine::FieldVisitor& _v) override {
         _v("utility", utility);
@@ -67,8 +68,8 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     int ConvertDpToPx(float _size);
     engine::platform::BannerService* Service() const;
 
-    // Which scene load was seen last: the engine counts every load, so a scene loaded again is new.
-    int seenLoadOrder = -1;
+    // Made in a scene already shown (no load to hear of): its first frame takes that scene.
+    bool sawSceneLoad = false;
 };
 
 } // namespace game

@@ -510,6 +510,7 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
         AttachRoot(r, s);
     for (auto* r : roots)
         if (!r->IsDestroying() && r->activeSelf_ && r->scene_) RunActivation(r);
+    onSceneLoaded.Invoke(_name);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Backend.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -69,6 +70,10 @@ class World {
     // Takes effect at the start of the next frame, before input.
     void LoadScene(std::string _name, LoadMode _mode = LoadMode::Single);
     const std::string& ActiveSceneName() const { return activeScene_; }
+    // Raised with the scene's name when a load has taken effect: the scene's objects are created and
+    // enabled, and their first frames are still to come. Listeners that a component owns hold it
+    // through engine::Owned.
+    EventOf<std::string> onSceneLoaded;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
     Content& GetContent() { return *content_; }
     std::shared_ptr<Content> ContentPtr() const { return content_; }

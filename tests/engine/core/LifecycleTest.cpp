@@ -129,6 +129,21 @@ TEST_F(Lifecycle, SceneLoadTakesEffectAtTheStartOfTheNextFrame) {
     EXPECT_NE(tw->Find("SceneTitle"), nullptr);
 }
 
+TEST_F(Lifecycle, EverySceneLoadIsAnnouncedOnceItsObjectsAreLive) {
+    std::vector<std::string> heard;
+    tw->onSceneLoaded.AddListener([&](const std::string& _name) {
+        auto* main = tw->Find(_name == "Title" ? "SceneTitle" : "SceneRoomPreview");
+        heard.push_back(_name + (main && main->ActiveInHierarchy() ? ":live" : ":absent"));
+    });
+    tw->LoadScene("Title");
+    EXPECT_TRUE(heard.empty()) << "a load takes effect in the next frame";
+    tw.Step();
+    tw->LoadSceneNow("RoomPreview", engine::LoadMode::Additive);
+    tw->LoadSceneNow("Nowhere", engine::LoadMode::Single); // cannot be read: nothing loaded
+    tw.LoadScene("Title");                                 // the same scene again is a new load
+    EXPECT_EQ(heard, (V{"Title:live", "RoomPreview:live", "Title:live"}));
+}
+
 TEST_F(Lifecycle, FindComponentCoversScenesInLoadOrderAndHierarchyOrder) {
     tw.Load(R"(
 - {name: A, children: [{name: A1, active: false, components: [{type: Probe, tag: hidden}]}]}

@@ -300,7 +300,7 @@ void Window_PictureMemory(benchmark::State& _state) {
     fs::create_directories(root / "Pictures");
     // 120 distinct pictures: each its own colours and shapes, rasterised full screen as walls are.
     for (int i = 0; i < 120; ++i) {
-        std::ofstream svg(root / "Pictures" / ("p" + std::to_string(i) + ".svg"));
+        std::ofstream svg(root / "Pictures" / (std::string("p").append(std::to_string(i)).append(".svg")));
         int hue = (i * 47) % 360;
         svg << "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080' viewBox='0 0 1920 1080'>"
             << "<rect width='1920' height='1080' fill='hsl(" << hue << ",60%,40%)'/>";

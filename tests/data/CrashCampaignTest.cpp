@@ -43,7 +43,7 @@ int64_t FromEnv(const char* _name, int64_t _default) {
             SaveData::Batch batch;
             EscSaveCache::SaveBGM("Sounds/BGM/" + std::to_string(n));
             cache->Save();
-            SaveData::SetString("ClearEscapes", "n" + std::to_string(n));
+            SaveData::SetString("ClearEscapes", std::string("n").append(std::to_string(n)));
         }
         game::OptionData::SetVolume(int(n % 101), 50);
         game::OptionData::SaveOption();
@@ -103,7 +103,7 @@ TEST(CrashCampaign, KilledSavesLeaveOneWholeEarlierSave) {
         const int64_t n = std::strtoll(bgm.c_str() + 11, nullptr, 10);
         ASSERT_GE(n, last) << where;
         // The progress was written in the record's batch: the same save, whole.
-        ASSERT_EQ(SaveData::GetString("ClearEscapes"), "n" + std::to_string(n)) << where;
+        ASSERT_EQ(SaveData::GetString("ClearEscapes"), std::string("n").append(std::to_string(n))) << where;
         auto data = game::Json::Parse(SaveData::GetString(EscSaveCache::KeyCacheEscapeData));
         ASSERT_TRUE(data && data->is_object()) << where;
         for (int i = 1; i <= 3; ++i)

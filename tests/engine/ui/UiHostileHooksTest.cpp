@@ -74,9 +74,10 @@ class UiHostileHooks : public ::testing::Test {
         tw.content().Registry().Register<LateCloser>("LateCloser");
         ui = tw->GetSystem<engine::ui::UiSystem>();
     }
-    std::vector<SceneObject*> Load() {
+    std::vector<engine::Ref<SceneObject>> Load() {
         taps.clear();
-        auto roots = tw.Load(kScene);
+        auto built = tw.Load(kScene);
+        std::vector<engine::Ref<SceneObject>> roots(built.begin(), built.end());
         for (const char* path : {"Low/Panel/A", "Low/Panel/B", "High/C"})
             Listen(tw.Get<Button>(path), path);
         tw.Step();
@@ -106,9 +107,10 @@ class UiHostileHooks : public ::testing::Test {
         o->AddComponent<engine::ui::Image>();
         return o;
     }
-    void Clear(const std::vector<SceneObject*>& _roots) {
-        for (auto* r : _roots)
-            tw->Destroy(r);
+    // What a case left of its scene goes (a tap may have destroyed some of it already).
+    void Clear(const std::vector<engine::Ref<SceneObject>>& _roots) {
+        for (auto& r : _roots)
+            if (r) tw->Destroy(r.get());
         tw.Step();
     }
     test::TestWorld tw;

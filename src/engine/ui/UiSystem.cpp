@@ -141,6 +141,7 @@ void UiSystem::Walk(SceneObject* _o, const Placement& _p, bool _clipped, Rect _c
 
 void UiSystem::Collect() {
     entries_.clear();
+    stale_ = false;
     struct Root {
         SceneObject* object;
         int order;

@@ -6,7 +6,9 @@
 #include "audio/AudioManager.h"
 #include "data/GameData.h"
 #include "data/PlayerData.h"
+#include "engine/core/Content.h"
 #include "engine/core/Owned.h"
+#include "engine/core/World.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "escape/EscActionView.h"
 #include "frame/SceneSequence.h"
@@ -20,7 +22,12 @@ using engine::wait::Seconds;
 
 void SceneEscape::PlayEscape(const std::string& _escapeID, bool _restart, bool _fadeout) {
     if (auto* player = PlayerData::Instance()) player->StartEscape(_escapeID);
-    SceneSequence::ChangeScene("Escape", _restart ? 1 : 0, _escapeID, false, true, true, _fadeout);
+    if (!SceneSequence::ChangeScene("Escape", _restart ? 1 : 0, _escapeID, false, true, true, _fadeout))
+        return;
+    // The room is read during the fade to it, with the scene.
+    const EscapeInfo* info = GameData::GetEscapeInfo(_escapeID);
+    if (auto* world = engine::World::CurrentOrNull(); world && info && !info->resoucePath.empty())
+        world->GetContent().Prefetch(info->resoucePath);
 }
 
 void SceneEscape::OnInitializeScene() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Content.h"
 #include "engine/ui/Graphics.h"
 
 #include "frame/SystemRoot.h"
@@ -38,6 +39,8 @@ bool SceneSequence::ChangeScene(const std::string& _sceneName, int _integer, con
     ++s->changeSerial_;
     // The scene being left takes no more taps from this moment, long before its fade begins.
     UIForeground::HoldTouches(true);
+    // The next scene's files are read and parsed while the fade runs, not in the frame that builds it.
+    s->GetWorld().GetContent().Prefetch("Scenes/" + _sceneName + ".yaml");
     s->StartRoutine(s->EndSequence(_sceneName), "EndSequence");
     Debug::Log("ChangeScene: end:" + s->nowScene_ + " next:" + _sceneName + " D:" + Debug::Bool(_destroy) +
                " F:" + Debug::Bool(_force) + " L:" + Debug::Bool(_loading));

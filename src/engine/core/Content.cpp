@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/Fields.h"
@@ -1149,6 +1150,7 @@ struct Content::Build {
                   "content file [" + _relative + "] is not a path below the content folder");
             return false;
         }
+        if (content.TakePrefetched(_relative, file, _out)) return true;
         std::string text;
         if (!content.ReadText(file, _relative, _line, _from, text)) return false;
         return content.Parse(text, _relative, _out);
@@ -1351,14 +1353,18 @@ struct DocumentStarts : YAML::EventHandler {
 };
 } // namespace
 
-bool Content::Parse(const std::string& _text, const std::string& _label, YAML::Node& _out) {
+namespace {
+// Parses a YAML text, its faults in _errors: UTF-8, the reader's limits, documents, keys given twice.
+// No state of its own, so it runs on any thread. False when the text gave nothing to build.
+bool ParseText(const std::string& _text, const std::string& _label, YAML::Node& _out,
+               std::vector<ContentError>& _errors) {
     const std::string* text = &_text;
     std::string mended;
     size_t bad = InvalidUtf8(_text);
     if (bad != std::string::npos) {
         // Said once, at the first bad byte; the rest of the file still loads, with U+FFFD in place.
         int line = 1 + int(std::count(_text.begin(), _text.begin() + long(bad), '\n'));
-        ReportError({_label, line, "", "not valid UTF-8 (save the file as UTF-8)"});
+        _errors.push_back({_label, line, "", "not valid UTF-8 (save the file as UTF-8)"});
         mended = MendUtf8(_text);
         text = &mended;
     }
@@ -1375,27 +1381,117 @@ bool Content::Parse(const std::string& _text, const std::string& _label, YAML::N
         if (starts.marks.size() > 1) {
             const YAML::Mark& second = starts.marks[1];
             if (second.pos == starts.marks[0].pos) {
-                ReportError({_label, second.line + 1, "", "not readable YAML: a stray ',' outside brackets"});
+                _errors.push_back(
+                    {_label, second.line + 1, "", "not readable YAML: a stray ',' outside brackets"});
                 return false;
             }
-            ReportError({_label, starts.firstNodes[1].line + 1, "",
-                         "a second YAML document; only the first is read"});
+            _errors.push_back({_label, starts.firstNodes[1].line + 1, "",
+                               "a second YAML document; only the first is read"});
         }
     } catch (const YAML::DeepRecursion& e) {
-        ReportError({_label, e.mark.line + 1, "",
-                     "nested too deeply: the YAML reader takes at most about 500 levels of lists and maps"});
+        _errors.push_back(
+            {_label, e.mark.line + 1, "",
+             "nested too deeply: the YAML reader takes at most about 500 levels of lists and maps"});
         return false;
     } catch (const YAML::Exception& e) {
-        ReportError({_label, e.mark.line + 1, "", "not readable YAML: " + e.msg});
+        _errors.push_back({_label, e.mark.line + 1, "", "not readable YAML: " + e.msg});
         return false;
     } catch (const std::exception& e) {
-        ReportError({_label, 0, "", std::string("not readable YAML: ") + e.what()});
+        _errors.push_back({_label, 0, "", std::string("not readable YAML: ") + e.what()});
         return false;
     }
-    std::vector<ContentError> duplicates;
-    FindDuplicateKeys(_out, duplicates, _label);
-    for (auto& d : duplicates)
-        ReportError(std::move(d));
+    FindDuplicateKeys(_out, _errors, _label);
+    return true;
+}
+
+// The templates a parsed file includes, as written.
+void IncludedTemplates(const YAML::Node& _n, std::vector<std::string>& _out) {
+    if (_n.IsMap()) {
+        for (auto kv : _n) {
+            if (kv.first.IsScalar() && kv.first.Scalar() == "template" && kv.second.IsScalar())
+                _out.push_back(kv.second.Scalar());
+            IncludedTemplates(kv.second, _out);
+        }
+    } else if (_n.IsSequence()) {
+        for (auto e : _n)
+            IncludedTemplates(e, _out);
+    }
+}
+} // namespace
+
+bool Content::Parse(const std::string& _text, const std::string& _label, YAML::Node& _out) {
+    std::vector<ContentError> errors;
+    bool ok = ParseText(_text, _label, _out, errors);
+    for (auto& e : errors)
+        ReportError(std::move(e));
+    return ok;
+}
+
+struct Content::Prefetched {
+    std::string relative, file;
+    fs::file_time_type written;
+    uintmax_t size = 0;
+    YAML::Node doc;
+};
+
+void Content::Prefetch(const std::string& _relative) {
+    if (prefetched_.count(_relative)) return;
+    // The files and their paths are worked out here; the thread touches nothing of this object's.
+    std::string root = root_;
+    try {
+        prefetching_.push_back(std::async(std::launch::async, [root, first = _relative] {
+            std::vector<std::shared_ptr<Prefetched>> out;
+            std::vector<std::string> todo{first};
+            std::set<std::string> seen;
+            // A bound, so that a content folder of endless includes costs no more than a large room.
+            while (!todo.empty() && seen.size() < 64) {
+                std::string relative = todo.back();
+                todo.pop_back();
+                if (!seen.insert(relative).second) continue;
+                auto p = std::make_shared<Prefetched>();
+                p->relative = relative;
+                p->file = platform::ConfinedAssetPath(root, relative);
+                std::error_code ec;
+                if (p->file.empty() || !fs::is_regular_file(p->file, ec)) continue;
+                p->written = fs::last_write_time(p->file, ec);
+                p->size = fs::file_size(p->file, ec);
+                if (ec) continue;
+                std::ifstream in(p->file, std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                std::vector<ContentError> errors;
+                if (!in || !ParseText(text.str(), relative, p->doc, errors) || !errors.empty()) continue;
+                IncludedTemplates(p->doc, todo);
+                out.push_back(std::move(p));
+            }
+            return out;
+        }));
+    } catch (const std::system_error&) {
+        // No thread to spare: the build reads the files itself, as it always could.
+    }
+}
+
+bool Content::TakePrefetched(const std::string& _relative, const std::string& _file, YAML::Node& _out) {
+    if (prefetching_.empty() && prefetched_.empty()) return false;
+    // A load during a parse ahead is the one it was for: waiting costs less than parsing again.
+    for (auto& job : prefetching_) {
+        try {
+            for (auto& p : job.get())
+                prefetched_[p->relative] = std::move(p);
+        } catch (const std::exception&) {
+            // Nothing parsed ahead then (out of memory, a thread refused): the build reads the files.
+        }
+    }
+    prefetching_.clear();
+    auto it = prefetched_.find(_relative);
+    if (it == prefetched_.end()) return false;
+    std::shared_ptr<Prefetched> p = std::move(it->second);
+    prefetched_.erase(it);
+    std::error_code ec;
+    if (p->file != _file || fs::last_write_time(_file, ec) != p->written || ec ||
+        fs::file_size(_file, ec) != p->size || ec)
+        return false;
+    _out = std::move(p->doc);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,6 +90,11 @@ class Content {
     std::string AssetPath(const std::string& _relative) const;
     bool AssetExists(const std::string& _relative) const;
 
+    // Reads and parses a content file and the templates it includes on a thread of its own, so that
+    // building it soon after (the next scene, while the fade to it runs) finds it parsed. What has
+    // changed since, or is not clean YAML, is read again by the build, which reports it as ever.
+    void Prefetch(const std::string& _relative);
+
     // Builds "Scenes/<name>.yaml" as detached, wired, inactive trees; the world makes them live.
     bool BuildScene(const std::string& _name, World& _world, std::vector<SceneObject*>& _roots);
     // Builds a template file's single tree (detached).
@@ -143,12 +150,18 @@ class Content {
     bool ReadText(const std::string& _file, const std::string& _label, int _line, const std::string& _from,
                   std::string& _text);
     bool Parse(const std::string& _text, const std::string& _label, YAML::Node& _out);
+    // A file parsed ahead, taken when it is still what is on disk.
+    bool TakePrefetched(const std::string& _relative, const std::string& _file, YAML::Node& _out);
+    struct Prefetched;
     void CheckUniqueNames(Build& _b, SceneObject* _root, const std::string& _label);
     void CheckFile(const std::string& _file, const std::string& _label, World& _scratch,
                    std::map<std::string, std::set<std::string>>& _names, std::set<std::string>& _included,
                    std::vector<std::pair<std::string, ContentError>>& _ruleErrors);
 
     std::string root_;
+    // Parses ahead: running ones, and the files they gave (main thread only).
+    std::vector<std::future<std::vector<std::shared_ptr<Prefetched>>>> prefetching_;
+    std::unordered_map<std::string, std::shared_ptr<Prefetched>> prefetched_;
     TypeRegistry registry_;
     std::vector<ContentError> errors_;
     std::vector<std::string> uniqueNameTypes_;

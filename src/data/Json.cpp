@@ -1,5 +1,6 @@
 #include "data/Json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 // search, so a map of n members is built in O(n).
 class TreeBuilder : public nlohmann::json_sax<JsonTree> {
   public:
+    explicit TreeBuilder(size_t _rootMembers) : rootMembers_(_rootMembers) {}
     JsonTree root;
 
     bool null() override { return Put(JsonTree(nullptr)); }
@@ -27,7 +29,13 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     bool number_float(number_float_t _v, const string_t&) override { return Put(JsonTree(_v)); }
     bool string(string_t& _v) override { return Put(JsonTree(std::move(_v))); }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return Open(JsonTree::object()); }
+    bool start_object(std::size_t) override {
+        JsonTree map = JsonTree::object();
+        // Growing a map copies its names (they are const); the outermost one may know its size.
+        if (stack_.empty() && rootMembers_ > 0)
+            map.get_ref<JsonTree::object_t&>().reserve(std::min(rootMembers_, MaxReserved));
+        return Open(std::move(map));
+    }
     bool key(string_t& _name) override {
         key_ = std::move(_name);
         return true;
@@ -40,6 +48,9 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     }
 
   private:
+    // A hint is a hint: past this, the map grows as it fills.
+    static constexpr size_t MaxReserved = size_t(1) << 20;
+    size_t rootMembers_;
     std::vector<JsonTree*> stack_;
     std::string key_;
 
@@ -78,9 +89,9 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
 
 } // namespace
 
-std::optional<JsonTree> Json::Parse(std::string_view _text) {
+std::optional<JsonTree> Json::Parse(std::string_view _text, size_t _rootMembers) {
     if (_text.size() > MaxTextBytes) return std::nullopt;
-    TreeBuilder builder;
+    TreeBuilder builder(_rootMembers);
     bool ok = false;
     try {
         ok = JsonTree::sax_parse(_text.begin(), _text.end(), &builder, JsonTree::input_format_t::json, true);

@@ -23,7 +23,9 @@ class Json {
     // None when the text is not JSON, is longer than MaxTextBytes or nests deeper than MaxDepth.
     // An integer that does not fit 64 signed bits reads as 0. A member named twice keeps its first
     // place and its last value. Time and memory grow linearly with the text.
-    static std::optional<JsonTree> Parse(std::string_view _text);
+    // _rootMembers: room made ahead for that many members when the text is one map, for a caller that
+    // knows about how many to expect (a room's record: its components), so the map need not grow.
+    static std::optional<JsonTree> Parse(std::string_view _text, size_t _rootMembers = 0);
     // Compact text, members in the tree's order; bytes that are not UTF-8 become U+FFFD. A tree deeper
     // than MaxDepth is not written: the result is empty, with an error line.
     static std::string Write(const JsonTree& _tree);

@@ -323,7 +323,8 @@ bool EscSaveCache::Load() {
         SaveData::KeepAsideTogether(RecordKeys(), "a record without data");
         return false;
     }
-    auto decoded = Json::Parse(text);
+    // The record holds about as many states as the room has components.
+    auto decoded = Json::Parse(text, componentCount);
     if (!decoded || !decoded->is_object()) {
         Debug::LogError("save data is damaged, the escape starts anew. [" + escapeID + "]");
         SaveData::KeepAsideTogether(RecordKeys(), "not a JSON object");

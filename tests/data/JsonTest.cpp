@@ -35,6 +35,17 @@ TEST(Json, WritingIntoAKeptTextReplacesWhatItHeld) {
     }
 }
 
+TEST(Json, ASizeHintChangesNothingButTheRoomMadeAhead) {
+    for (const char* json : {R"({"b":1,"a":{"c":2},"b":3})", R"([{"a":1}])", "7", "{}"}) {
+        for (size_t hint : {size_t(0), size_t(1), size_t(100), size_t(1) << 40}) {
+            auto tree = Json::Parse(json, hint);
+            ASSERT_TRUE(tree) << json;
+            EXPECT_EQ(*tree, *Json::Parse(json)) << json << " " << hint;
+            EXPECT_EQ(Json::Write(*tree), Json::Write(*Json::Parse(json))) << json << " " << hint;
+        }
+    }
+}
+
 TEST(Json, RefusesToReadOrWriteDeeperThanTheLimit) {
     EXPECT_TRUE(Json::Parse(Nested(Json::MaxDepth)));
     EXPECT_FALSE(Json::Parse(Nested(Json::MaxDepth + 1)));

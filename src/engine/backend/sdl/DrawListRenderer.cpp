@@ -23,6 +23,9 @@ constexpr uint64_t KeepFrames = 120;
 // over three frames, so no frame pays for a whole one.
 constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
 
+// Streaming: time a black frame may spend rasterising the texts it hides, which show when it fades.
+constexpr Uint64 WarmMsPerFrame = 2;
+
 // One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
 // its bounds in locals, so that the compiler makes it a vector loop.
 void DarkenRow(uint32_t* _row, int _count, uint32_t _keep) {
@@ -141,7 +144,8 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         SDL_RenderFillRectF(renderer_, &all);
     }
 
-    for (size_t i = FirstVisible(_frame); i < _frame.commands.size(); ++i) {
+    size_t from = FirstVisible(_frame);
+    for (size_t i = from; i < _frame.commands.size(); ++i) {
         const auto& cmd = _frame.commands[i];
         switch (cmd.kind) {
         case ui::DrawCommand::Kind::Fill:
@@ -162,6 +166,7 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (from > 0 && mode_ == PictureMode::Stream) WarmTexts(_frame, from);
     if (mode_ == PictureMode::Wait) EvictPictures();
     if (frame_ % 60 == 0) Evict();
 }
@@ -381,9 +386,26 @@ const DrawListRenderer::Layout& DrawListRenderer::LayoutOf(const ui::DrawCommand
     return it->second;
 }
 
+int DrawListRenderer::RunSize(const ui::DrawCommand& _cmd) {
+    return std::max(1, int(std::floor(_cmd.style.fontSize + 0.01f)));
+}
+
+void DrawListRenderer::WarmTexts(const ui::DrawList& _frame, size_t _end) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = SDL_GetPerformanceFrequency() / 1000 * WarmMsPerFrame;
+    for (size_t i = 0; i < _end && SDL_GetPerformanceCounter() - start < budget; ++i) {
+        const auto& cmd = _frame.commands[i];
+        if (cmd.kind != ui::DrawCommand::Kind::Text || cmd.text.empty() || cmd.color.a <= 0) continue;
+        int size = RunSize(cmd);
+        if (!assets_.Font(size)) return;
+        for (const auto& line : LayoutOf(cmd, size).result.lines)
+            if (!line.text.empty()) TextRun(line.text, size, cmd.color);
+    }
+}
+
 void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {
     if (_cmd.text.empty() || _cmd.color.a <= 0) return;
-    int size = std::max(1, int(std::floor(_cmd.style.fontSize + 0.01f)));
+    int size = RunSize(_cmd);
     if (!assets_.Font(size)) return;
     const Layout& layout = LayoutOf(_cmd, size);
     const auto& lines = layout.result.lines;

@@ -79,6 +79,10 @@ class DrawListRenderer {
     SDL_Surface* Target() const;
     void DrawTexture(const ui::DrawCommand& _cmd);
     void DrawText(const ui::DrawCommand& _cmd);
+    // The texts under a black screen (commands before _end) made into runs, a few milliseconds a
+    // frame, so that the first frame of the fade that shows them does not rasterise them all at once.
+    void WarmTexts(const ui::DrawList& _frame, size_t _end);
+    static int RunSize(const ui::DrawCommand& _cmd);
     void Placeholder(const Rect& _rect);
     void PushClip(const Rect& _rect);
     void PopClip();

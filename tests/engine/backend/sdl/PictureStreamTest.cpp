@@ -327,6 +327,28 @@ TEST_F(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
     EXPECT_EQ(renderer->GetStats().texturesEvicted, 0);
 }
 
+TEST_F(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
+    Open(size_t(64) << 20);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {0, 0, float(W), float(H)};
+    text.text = "鍵\n扉";
+    text.style.fontSize = 20;
+    text.color = Color::Black();
+    DrawCommand black;
+    black.rect = {0, 0, float(W), float(H)};
+    black.color = Color::Black();
+    frame.commands = {text, black};
+    Frame();
+    EXPECT_TRUE(Near(Centre(), Color::Black()));
+    int ready = renderer->GetStats().textRunsRendered;
+    EXPECT_EQ(ready, 2) << "both lines made while hidden";
+    // The fade's first frame draws them without making any.
+    frame.commands.back().color.a = 0.9f;
+    Frame();
+    EXPECT_EQ(renderer->GetStats().textRunsRendered, ready);
+}
+
 TEST_F(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
     Open(size_t(64) << 20);
     Show(0);

@@ -11,6 +11,7 @@
 #include "shell/ContactMail.h"
 #include "shell/DialogMenu.h"
 #include "shell/MenuWorld.h"
+#include "ui/UIHelpers.h"
 
 using namespace game;
 
@@ -72,6 +73,15 @@ TEST_F(Menu, HomeAsksFirstWhileProfileGoesStraightAway) {
     SceneSequence::CancelChangeScene();
     menu->OnClick_Profile();
     EXPECT_TRUE(tw().HasLine("next:Profile D:True F:True L:False"));
+}
+
+// Every choice of the menu answers the tap with the same click, as the home screen's buttons do.
+TEST_F(Menu, EveryChoiceClicks) {
+    for (const char* choice : {"Option", "Contact", "Home"}) {
+        auto* se = tw().Get<UIButtonSE>(std::string("UI/Menu/DialogMenu/Panel/") + choice);
+        ASSERT_NE(se, nullptr) << choice;
+        EXPECT_EQ(se->seName, "Pi") << choice;
+    }
 }
 
 TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {

@@ -9,6 +9,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/TempDir.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
@@ -150,6 +151,27 @@ TEST_F(Game, ChoosingTheChapterInProgressAsksToResumeThenToDeleteThenToStart) {
     tw->StepSeconds(4);
     EXPECT_EQ((*tw)->ActiveSceneName(), "Home") << "declining ends the flow";
     EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "Vesk.Chapter1") << "nothing deleted";
+}
+
+// Declining the start question fades back in on the chapter list, not on the question's black
+// backdrop (which would then vanish at once); the backdrop still takes the taps until it is gone.
+TEST_F(Game, DecliningTheStartQuestionFadesBackInOnTheChapterList) {
+    ClearOpening();
+    ToHome();
+    ASSERT_TRUE(tw->Tap("/SceneHome/Canvas/Panel/Select"));
+    tw->StepSeconds(0.3);
+    Home()->ConfirmSelectEscape("Vesk.Chapter1");
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen() && Start()->mode == Mode::Start; }, 2));
+    Start()->OnClickNo();
+    tw->StepSeconds(0.45); // out to black, and halfway back in
+    ASSERT_TRUE(game::UIForeground::isFade());
+    EXPECT_FALSE(tw->Tap("/SceneHome/Canvas/DialogChapter/Panel/Close")) << "taps wait for the fade";
+    for (auto* g : tw->Find("/SceneHome/Canvas/DialogStart")->GetComponentsInChildren<engine::ui::Graphic>())
+        EXPECT_EQ(g->DrawColor().a, 0) << g->Object()->Name() << " covers the list while it fades in";
+    ASSERT_TRUE(tw->StepUntil([&] { return !Start()->isOpen() && !game::UIForeground::isFade(); }, 2));
+    tw->Step(2);
+    EXPECT_TRUE(Home()->dialogChapter->isOpen());
+    EXPECT_TRUE(tw->Tap("/SceneHome/Canvas/DialogChapter/Panel/Close"));
 }
 
 TEST_F(Game, ASaveOfAChapterTheCatalogueLostIsNamedAndCanBeDeleted) {

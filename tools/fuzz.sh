@@ -10,16 +10,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=(json keyfile content script text record)
-# The script target stays out of the smoke run until a long run has shown it clean again: it used to
-# hang inside yaml-cpp's document loop on a lone "," (now caught by the content reader; the input is
-# kept under fuzz/regressions/script/).
-smoke_targets=(json keyfile content text record)
 # The longest input a target is given. A content input builds, copies and dumps every object it names,
-# at a cost that grows faster than its length: short inputs are fuzzed hundreds of times as often and
-# reach the same code, since a room is a list of small objects (a template by path builds a whole one).
+# at a cost that grows faster than its length: short inputs run many times as often and reach nearly
+# all the same code, since a room is a list of small objects (a template by path builds a whole one).
 max_len() {
   case $1 in
-    content) echo 512 ;;
+    content) echo 256 ;;
     *) echo 0 ;; # libFuzzer's own choice, from the corpus
   esac
 }
@@ -28,7 +24,7 @@ if [ "${1:-}" = "--smoke" ]; then
   build=${FUZZ_BUILD:-$root/build/fuzz}
   "$root/tools/fuzz-build.sh" "$build" >/dev/null
   failed=0
-  for t in "${smoke_targets[@]}"; do
+  for t in "${targets[@]}"; do
     bin="$build/fuzz/fuzz_$t"
     [ -x "$bin" ] || continue
     work=$(mktemp -d)

@@ -11,7 +11,8 @@ StateValue EscObject::GetState() {
 }
 
 void EscObject::SetState(const StateValue& _obj) {
-    auto reader = StateVisitor::Reader(_obj, Object() ? Object()->Path() : TypeName());
+    auto reader =
+        StateVisitor::Reader(_obj, [this] { return Object() ? Object()->Path() : std::string(TypeName()); });
     State(reader);
     keptMembers_ = reader.Unknown();
 }

@@ -35,9 +35,14 @@ StateVisitor StateVisitor::Writer(const StateValue& _kept) {
     return v;
 }
 
-StateVisitor StateVisitor::Reader(const StateValue& _saved, std::string _where) {
+const StateValue& StateVisitor::None() {
+    static const StateValue none;
+    return none;
+}
+
+StateVisitor StateVisitor::Reader(const StateValue& _saved, std::function<std::string()> _where) {
     StateVisitor v(Mode::Read);
-    v.saved_ = _saved;
+    v.saved_ = &_saved;
     v.where_ = std::move(_where);
     return v;
 }
@@ -56,24 +61,24 @@ void StateVisitor::Put(const char* _name, StateValue _value) {
 }
 
 const StateValue* StateVisitor::Saved(const char* _name) {
-    if (!_name) return &saved_;
+    if (!_name) return saved_;
     read_.emplace_back(_name);
-    if (!saved_.is_object()) {
+    if (!saved_->is_object()) {
         // One line for the whole state, not one per member.
         if (!shapeLogged_)
-            Debug::LogWarning("saved state is not a map, defaults used. [" + where_ + "] " + Shown(&saved_));
+            Debug::LogWarning("saved state is not a map, defaults used. [" + Where() + "] " + Shown(saved_));
         shapeLogged_ = true;
         return nullptr;
     }
-    auto it = saved_.find(_name);
-    return it == saved_.end() ? nullptr : &*it;
+    auto it = saved_->find(_name);
+    return it == saved_->end() ? nullptr : &*it;
 }
 
 void StateVisitor::Damaged(const char* _name, const StateValue* _value, const StateValue& _fallback) {
     std::string what = _name ? std::string(" ") + _name : std::string();
     std::string fallback = _fallback.is_null() ? std::string() : std::string(" ") + _fallback.dump();
-    Debug::LogWarning("saved state is damaged, default" + fallback + " used. [" + where_ + "]" + what + ": " +
-                      Shown(_value));
+    Debug::LogWarning("saved state is damaged, default" + fallback + " used. [" + Where() + "]" + what +
+                      ": " + Shown(_value));
 }
 
 void StateVisitor::Bool(const char* _name, bool& _v, bool _fallback) {
@@ -90,7 +95,7 @@ void StateVisitor::Bool(const char* _name, bool& _v, bool _fallback) {
             _v = saved->get<bool>();
             break;
         }
-        if (saved || saved_.is_object() || !_name) Damaged(_name, saved, _fallback);
+        if (saved || saved_->is_object() || !_name) Damaged(_name, saved, _fallback);
         _v = _fallback;
         break;
     }
@@ -112,7 +117,7 @@ void StateVisitor::Int(const char* _name, int32_t& _v, int32_t _fallback, int32_
             _v = int32_t(i);
             break;
         }
-        if (saved || saved_.is_object() || !_name) Damaged(_name, saved, _fallback);
+        if (saved || saved_->is_object() || !_name) Damaged(_name, saved, _fallback);
         _v = _fallback;
         break;
     }
@@ -131,7 +136,7 @@ void StateVisitor::Indices(const char* _name, std::vector<int32_t>& _v, int32_t 
         const StateValue* saved = Saved(_name);
         _v.clear();
         if (!saved || !saved->is_array()) {
-            if (saved || saved_.is_object() || !_name) Damaged(_name, saved, StateValue::array());
+            if (saved || saved_->is_object() || !_name) Damaged(_name, saved, StateValue::array());
             break;
         }
         bool damaged = false;
@@ -159,9 +164,9 @@ StateValue StateVisitor::Result() const {
 }
 
 StateValue StateVisitor::Unknown() const {
-    if (!saved_.is_object()) return nullptr;
+    if (!saved_->is_object()) return nullptr;
     StateValue out = StateValue::object();
-    for (const auto& [key, value] : saved_.items())
+    for (const auto& [key, value] : saved_->items())
         if (std::find(read_.begin(), read_.end(), key) == read_.end()) out[key] = value;
     return out.empty() ? StateValue() : out;
 }

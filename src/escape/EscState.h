@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Json.h"
@@ -37,8 +39,10 @@ class StateVisitor {
 
     // _kept: members to write after the declared ones (those a earlier read did not know).
     static StateVisitor Writer(const StateValue& _kept = nullptr);
-    // _where names the component in log lines.
-    static StateVisitor Reader(const StateValue& _saved, std::string _where);
+    // _saved must outlive the reader. _where names the component in log lines; it is asked only when a
+    // line is written (a room restores thousands of states, and building each path would cost more
+    // than reading the state).
+    static StateVisitor Reader(const StateValue& _saved, std::function<std::string()> _where);
     static StateVisitor Describer();
 
     Mode GetMode() const { return mode_; }
@@ -46,7 +50,7 @@ class StateVisitor {
     bool Reading() const { return mode_ == Mode::Read; }
     // Reading: the saved state is a map; otherwise true (a state that may be either shape declares its
     // map form when written as one and when described).
-    bool SavedIsMap() const { return mode_ != Mode::Read || saved_.is_object(); }
+    bool SavedIsMap() const { return mode_ != Mode::Read || saved_->is_object(); }
 
     // _name null: the whole state is this one bare value.
     void Bool(const char* _name, bool& _v, bool _fallback);
@@ -62,17 +66,20 @@ class StateVisitor {
 
   private:
     explicit StateVisitor(Mode _mode) : mode_(_mode) {}
+    static const StateValue& None();
+    std::string Where() const { return where_ ? where_() : std::string(); }
     // Read: the saved value for the name, or none (with a log line) when the map lacks it.
     const StateValue* Saved(const char* _name);
     void Put(const char* _name, StateValue _value);
     void Damaged(const char* _name, const StateValue* _value, const StateValue& _fallback);
 
     Mode mode_;
-    StateValue saved_;
+    const StateValue* saved_ = &None();
     StateValue result_;
     StateValue kept_;
-    std::string where_;
-    std::vector<std::string> read_;
+    std::function<std::string()> where_;
+    std::vector<std::string_view> read_; // the declared names are literals
+
     std::vector<Member> members_;
     bool shapeLogged_ = false;
 };

@@ -33,12 +33,18 @@ int ToMixVolume(float _v) {
 // second (the drivers' own teardown): that is not paid at start, but once at the program's end.
 struct LeftOpen {
     bool audio = false;
-    ~LeftOpen() {
+    void Shut() {
         if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio = false;
     }
+    ~LeftOpen() { Shut(); }
 };
 LeftOpen leftOpen;
 } // namespace
+
+void SdlMixer::ShutLeftOpen() {
+    leftOpen.Shut();
+}
 
 std::unique_ptr<SdlMixer> SdlMixer::Open() {
     const MixerLibrary* mix = MixerLib(); // its own line says why when it is none

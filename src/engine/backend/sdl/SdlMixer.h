@@ -16,6 +16,9 @@ class SdlMixer : public audio::Mixer {
   public:
     // None (with a log line) when no audio device could be opened; the game then stays silent.
     static std::unique_ptr<SdlMixer> Open();
+    // Shuts down the audio subsystem a failed Open left running (it is otherwise shut at the program's
+    // end), so that a later Open may choose another driver.
+    static void ShutLeftOpen();
     ~SdlMixer() override;
 
     // Clips at least this long (seconds, from the file's header) are streamed.

@@ -59,7 +59,7 @@ TEST(SdlMixer, ADeviceThatWillNotOpenCostsNoTeardownAtStart) {
         if (mixer) GTEST_SKIP() << "the disk driver opened after all";
         EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << attempt;
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO); // the next test opens a driver of its own
+    sdl::SdlMixer::ShutLeftOpen(); // the next test opens a driver of its own
     Log::SetConsole(true);
     unsetenv("SDL_DISKAUDIOFILE");
     if (saved.empty())

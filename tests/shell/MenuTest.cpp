@@ -84,6 +84,12 @@ TEST_F(Menu, EveryChoiceClicks) {
     }
 }
 
+// Closing the options sounds like closing the menu (and the chapter list).
+TEST_F(Menu, BothDialogsCloseWithTheSameSound) {
+    EXPECT_EQ(menu->closeSE, "Bu");
+    EXPECT_EQ(option->closeSE, menu->closeSE);
+}
+
 TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
     test::TempDir dir;
     std::string opened = dir.path() + "/opened";

@@ -6,6 +6,7 @@
 //   Window_FirstFrame   the game's first frame beside a bare SDL program's, alternately in one run
 //   Window_IdleCpu      the game's CPU on a screen where nothing changes
 //   Window_PictureMemory peak memory of a window shown 120 distinct full-screen pictures
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -220,11 +221,26 @@ double MsSince(Clock::time_point _t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - _t).count();
 }
 
+// Holds a connection to the display while it lives. An X server with no client left resets itself
+// (Xvfb as xvfb-run starts it does), and whichever program connects next waits tens of milliseconds
+// for that: the one started right after the other has closed. On a desktop other clients keep the
+// server up, so both programs are measured against a server that stays up.
+struct DisplayHeld {
+    bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ~DisplayHeld() {
+        if (held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 void Window_FirstFrame(benchmark::State& _state) {
     if (!NeedDisplay(_state)) return;
+    DisplayHeld display;
+    if (!display.held) {
+        _state.SkipWithError("the display can't be opened");
+        return;
+    }
     fs::path data = FreshDir("escape-first-frame-bench");
-    double bare = 0, game = 0;
-    int runs = 0;
+    std::vector<double> bare, game;
     for (auto _ : _state) {
         // Alternately, so that both see the same machine.
         auto t0 = Clock::now();
@@ -245,14 +261,19 @@ void Window_FirstFrame(benchmark::State& _state) {
         double gameMs = MsSince(t1);
         g.Stop();
         _state.SetIterationTime(gameMs / 1000);
-        bare += bareMs, game += gameMs, ++runs;
+        bare.push_back(bareMs), game.push_back(gameMs);
     }
     fs::remove_all(data);
-    _state.counters["bare_ms"] = bare / runs;
-    _state.counters["game_ms"] = game / runs;
-    _state.counters["ratio"] = game / bare;
+    // Medians: a start now and then waits for a busy machine, whichever program it is.
+    auto median = [](std::vector<double> _v) {
+        std::sort(_v.begin(), _v.end());
+        return _v.empty() ? 0 : _v[_v.size() / 2];
+    };
+    _state.counters["bare_ms"] = median(bare);
+    _state.counters["game_ms"] = median(game);
+    _state.counters["ratio"] = median(game) / median(bare);
 }
-BENCHMARK(Window_FirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Window_FirstFrame)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- idle
 

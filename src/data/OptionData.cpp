@@ -75,7 +75,11 @@ void OptionData::Load() {
 }
 
 void OptionData::Save() {
-    SaveData::SetString(KeyOption, Json::Write(MiniAccessor::ClassToDictionary(option)));
+    std::string text = Json::Write(MiniAccessor::ClassToDictionary(option));
+    // The menu and the options save when they close, which is mostly with nothing changed (and once
+    // as each is made, hidden); a read is far cheaper than a write, which is a transaction on disk.
+    if (SaveData::GetString(KeyOption, "") == text) return;
+    SaveData::SetString(KeyOption, text);
 }
 
 void OptionData::SetAudioManager() {

@@ -96,6 +96,9 @@ TEST_F(Game, FirstStartPlaysTheOpeningAndComesHomeToItsScreen) {
     EXPECT_FALSE(tw->HasLine("play bgm :M_BGM0 :01-Home")) << "home stays dark on the first start";
     EXPECT_EQ(SceneEscape::Instance->escapeID, SceneHome::OpeningID);
     EXPECT_EQ(game::SceneMain::integer(), 0);
+    // Both read during the fade to them and built from that.
+    EXPECT_TRUE((*tw)->GetContent().TakenAhead("Scenes/Escape.yaml"));
+    EXPECT_TRUE((*tw)->GetContent().TakenAhead(Entry(SceneHome::OpeningID).resoucePath));
     SceneEscape::EndEscape(true, true);
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10));
     EXPECT_TRUE(game::PlayerData::IsClearEscape(SceneHome::OpeningID));

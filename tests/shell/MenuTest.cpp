@@ -7,6 +7,7 @@
 #include "data/OptionData.h"
 #include "data/SaveData.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
 #include "frame/SceneSequence.h"
 #include "shell/ContactMail.h"
 #include "shell/DialogMenu.h"
@@ -55,6 +56,31 @@ TEST_F(Menu, OptionsFollowTheControlsAndAreSavedOnClose) {
     std::string after = SaveData::GetString(OptionData::KeyOption);
     EXPECT_NE(before, after);
     EXPECT_NE(after.find("42"), std::string::npos) << after;
+}
+
+TEST_F(Menu, ClosingWithNothingChangedWritesNothing) {
+    auto* store = engine::platform::PreferenceStore::Current();
+    ASSERT_NE(store, nullptr);
+    option->Close();
+    Settle();
+    store->Flush();
+    uint64_t commits = store->CommitCount();
+    for (auto* dialog : {static_cast<DialogBase*>(option), static_cast<DialogBase*>(menu)}) {
+        dialog->Open();
+        Settle();
+        dialog->Close();
+        Settle();
+        store->Flush();
+    }
+    EXPECT_EQ(store->CommitCount(), commits) << "a close with the options as stored wrote them again";
+    option->Open();
+    Settle();
+    option->sliderSE->SetValue(33);
+    option->Close();
+    Settle();
+    store->Flush();
+    EXPECT_EQ(store->CommitCount(), commits + 1);
+    EXPECT_NE(SaveData::GetString(OptionData::KeyOption).find("33"), std::string::npos);
 }
 
 TEST_F(Menu, HomeAsksFirstWhileProfileGoesStraightAway) {

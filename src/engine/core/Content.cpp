@@ -17,6 +17,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/YamlNumber.h"
 #include "engine/platform/AssetFile.h"
 
 namespace fs = std::filesystem;
@@ -118,8 +119,11 @@ int LineOf(const YAML::Node& _n) {
 // A map's value for a key; undefined for anything that is not a map, so no shape of YAML throws.
 YAML::Node At(const YAML::Node& _n, const char* _key) {
     if (!_n.IsDefined() || !_n.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
-    const YAML::Node& c = _n;
-    return c[_key];
+    // Not yaml-cpp's own lookup, which copies out every key before the one it finds; the first of a
+    // key given twice counts, as there.
+    for (auto it = _n.begin(); it != _n.end(); ++it)
+        if (it->first.IsScalar() && it->first.Scalar() == _key) return it->second;
+    return YAML::Node(YAML::NodeType::Undefined);
 }
 
 // The line of a key of a map (the value of a block list starts a line below it).
@@ -152,7 +156,7 @@ std::string Number(double _v) {
 template <class N> bool ScalarAs(const YAML::Node& _n, N& _out) {
     if (!_n.IsScalar()) return false;
     try {
-        _out = _n.as<N>();
+        _out = YamlAs<N>(_n);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -397,7 +401,7 @@ class Reader : public FieldVisitor {
                     return;
                 }
             try {
-                auto v = n.as<int64_t>();
+                auto v = YamlAs<int64_t>(n);
                 if (_count == 0 || (v >= 0 && size_t(v) < _count)) {
                     _v = v;
                     return;
@@ -522,8 +526,14 @@ class Reader : public FieldVisitor {
 
   private:
     struct Frame {
-        Frame(YAML::Node _node, std::string _path = {}) : node(std::move(_node)), path(std::move(_path)) {}
+        Frame(YAML::Node _node, std::string _path = {}) : node(std::move(_node)), path(std::move(_path)) {
+            // The map's members listed once: yaml-cpp finds a key by copying out every key before it.
+            if (node.IsDefined() && node.IsMap())
+                for (auto kv : node)
+                    if (kv.first.IsScalar()) members.emplace_back(kv.first.Scalar(), kv.second);
+        }
         YAML::Node node;
+        std::vector<std::pair<std::string, YAML::Node>> members; // in order; the first of a key counts
         std::set<std::string> used;
         std::string path;
     };
@@ -535,10 +545,13 @@ class Reader : public FieldVisitor {
             return top.node.IsDefined();
         }
         top.used.insert(_n);
-        YAML::Node n = At(top.node, _n);
-        if (!n.IsDefined()) return false;
-        _out = n;
-        return true;
+        for (auto& [key, value] : top.members)
+            if (key == _n) {
+                if (!value.IsDefined()) return false;
+                _out = value;
+                return true;
+            }
+        return false;
     }
 
     template <class F> void Read(const char* _n, F&& _f, const char* _expected) {
@@ -552,7 +565,7 @@ class Reader : public FieldVisitor {
     }
 
     static float Finite(const YAML::Node& _n) {
-        double d = _n.as<double>();
+        double d = YamlAs<double>(_n);
         if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
             throw YAML::BadConversion(_n.Mark());
         return float(d);
@@ -862,7 +875,7 @@ struct Content::Build {
             double d = 0;
             try {
                 if (!e.IsScalar()) return false;
-                d = e.as<double>();
+                d = YamlAs<double>(e);
             } catch (const std::exception&) {
                 return false;
             }
@@ -896,7 +909,7 @@ struct Content::Build {
         }
         if (auto n = At(_n, "layer")) {
             try {
-                auto l = n.as<int64_t>();
+                auto l = YamlAs<int64_t>(n);
                 if (l < 0 || l > 31) throw std::out_of_range("layer");
                 _o->layer = int(l);
             } catch (const std::exception&) {
@@ -1492,6 +1505,7 @@ bool Content::TakePrefetched(const std::string& _relative, const std::string& _f
         fs::file_size(_file, ec) != p->size || ec)
         return false;
     _out = std::move(p->doc);
+    takenAhead_.insert(_relative);
     return true;
 }
 

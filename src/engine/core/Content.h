@@ -94,6 +94,8 @@ class Content {
     // building it soon after (the next scene, while the fade to it runs) finds it parsed. What has
     // changed since, or is not clean YAML, is read again by the build, which reports it as ever.
     void Prefetch(const std::string& _relative);
+    // Whether a build has taken that file as parsed ahead (tests: the read-ahead is used).
+    bool TakenAhead(const std::string& _relative) const { return takenAhead_.count(_relative) != 0; }
 
     // Builds "Scenes/<name>.yaml" as detached, wired, inactive trees; the world makes them live.
     bool BuildScene(const std::string& _name, World& _world, std::vector<SceneObject*>& _roots);
@@ -162,6 +164,7 @@ class Content {
     // Parses ahead: running ones, and the files they gave (main thread only).
     std::vector<std::future<std::vector<std::shared_ptr<Prefetched>>>> prefetching_;
     std::unordered_map<std::string, std::shared_ptr<Prefetched>> prefetched_;
+    std::set<std::string> takenAhead_;
     TypeRegistry registry_;
     std::vector<ContentError> errors_;
     std::vector<std::string> uniqueNameTypes_;

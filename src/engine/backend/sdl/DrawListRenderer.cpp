@@ -26,6 +26,10 @@ constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
 // Streaming: time a black frame may spend rasterising the texts it hides, which show when it fades.
 constexpr Uint64 WarmMsPerFrame = 2;
 
+// Streaming: how far into a frame new picture textures are made and hidden texts warmed (a frame
+// is 16.7 ms; what is left is for drawing it).
+constexpr uint64_t NewTexturesUntilMs = 6, WarmTextsUntilMs = 10;
+
 // One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
 // its bounds in locals, so that the compiler makes it a vector loop.
 void DarkenRow(uint32_t* _row, int _count, uint32_t _keep) {
@@ -85,12 +89,23 @@ DrawListRenderer::FRect DrawListRenderer::ToRenderer(const Rect& _rect) const {
             _rect.height};
 }
 
+bool DrawListRenderer::FrameRan(uint64_t _ms) const {
+    return frameStart_ != 0 &&
+           SDL_GetPerformanceCounter() - frameStart_ >= SDL_GetPerformanceFrequency() * _ms / 1000;
+}
+
 bool DrawListRenderer::Prepare() {
     if (mode_ != PictureMode::Stream) return false;
     bool fresh = false;
     size_t budget = UploadBytesPerFrame;
+    bool mayPutOff = !putOff_;
+    putOff_ = false;
     while (budget > 0) {
         if (uploads_.empty()) {
+            if (mayPutOff && FrameRan(NewTexturesUntilMs) && assets_.AnyReady()) {
+                putOff_ = true;
+                break;
+            }
             auto ready = assets_.TakeReady(1);
             if (ready.empty()) break;
             Upload u{ready.front(), nullptr, 0};
@@ -166,7 +181,8 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (from > 0 && mode_ == PictureMode::Stream) WarmTexts(_frame, from);
+    warmNext_ = 0;
+    warmPending_ = from > 0 && mode_ == PictureMode::Stream && !WarmTexts(_frame, from);
     if (mode_ == PictureMode::Wait) EvictPictures();
     if (frame_ % 60 == 0) Evict();
 }
@@ -390,17 +406,25 @@ int DrawListRenderer::RunSize(const ui::DrawCommand& _cmd) {
     return std::max(1, int(std::floor(_cmd.style.fontSize + 0.01f)));
 }
 
-void DrawListRenderer::WarmTexts(const ui::DrawList& _frame, size_t _end) {
+bool DrawListRenderer::WarmTexts(const ui::DrawList& _frame, size_t _end) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const Uint64 budget = SDL_GetPerformanceFrequency() / 1000 * WarmMsPerFrame;
-    for (size_t i = 0; i < _end && SDL_GetPerformanceCounter() - start < budget; ++i) {
-        const auto& cmd = _frame.commands[i];
+    _end = std::min(_end, _frame.commands.size());
+    for (; warmNext_ < _end; ++warmNext_) {
+        if (SDL_GetPerformanceCounter() - start >= budget || FrameRan(WarmTextsUntilMs)) return false;
+        const auto& cmd = _frame.commands[warmNext_];
         if (cmd.kind != ui::DrawCommand::Kind::Text || cmd.text.empty() || cmd.color.a <= 0) continue;
         int size = RunSize(cmd);
-        if (!assets_.Font(size)) return;
+        if (!assets_.Font(size)) return true;
         for (const auto& line : LayoutOf(cmd, size).result.lines)
             if (!line.text.empty()) TextRun(line.text, size, cmd.color);
     }
+    return true;
+}
+
+void DrawListRenderer::WarmHidden(const ui::DrawList& _frame) {
+    if (!warmPending_ || mode_ != PictureMode::Stream) return;
+    warmPending_ = !WarmTexts(_frame, FirstVisible(_frame));
 }
 
 void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {

@@ -42,6 +42,15 @@ class DrawListRenderer {
     // few milliseconds, and keeps the budget. True when one of them is a picture the last drawn frame
     // wanted and went without, so the same list would now draw differently.
     bool Prepare();
+    // When this frame began (SDL's performance counter; 0: not known). Work that can wait is left to
+    // a later frame once the frame has run a while: a new picture texture (a full-screen one costs
+    // the software renderer some 5 ms) after 6 ms, warming the texts a black screen hides after 10.
+    // A frame that put a texture off does not put off the next one, so pictures come even when every
+    // frame runs late.
+    void SetFrameStart(uint64_t _counter) { frameStart_ = _counter; }
+    // A frame not drawn again (the same list as the last drawn): its time goes on warming the texts
+    // the black screen of that list hides, where Draw had to stop.
+    void WarmHidden(const ui::DrawList& _frame);
 
     struct Stats {
         int textRunsRendered = 0; // lines rasterised (cache misses), all frames
@@ -81,7 +90,10 @@ class DrawListRenderer {
     void DrawText(const ui::DrawCommand& _cmd);
     // The texts under a black screen (commands before _end) made into runs, a few milliseconds a
     // frame, so that the first frame of the fade that shows them does not rasterise them all at once.
-    void WarmTexts(const ui::DrawList& _frame, size_t _end);
+    // Goes on from where the last call stopped; true once all are made.
+    bool WarmTexts(const ui::DrawList& _frame, size_t _end);
+    // Whether the frame has run _ms milliseconds (never when its start is not known).
+    bool FrameRan(uint64_t _ms) const;
     static int RunSize(const ui::DrawCommand& _cmd);
     void Placeholder(const Rect& _rect);
     void PushClip(const Rect& _rect);
@@ -115,6 +127,10 @@ class DrawListRenderer {
     std::unordered_map<std::string, Cached> runs_;
     std::unordered_map<std::string, Layout> layouts_;
     uint64_t frame_ = 0;
+    uint64_t frameStart_ = 0;
+    size_t warmNext_ = 0;      // the next command of the last drawn list to warm
+    bool warmPending_ = false; // that list hides texts not yet warm
+    bool putOff_ = false;      // the last Prepare left a finished picture for later
     Stats stats_;
 };
 

@@ -84,27 +84,34 @@ void FreeDecoded(DecodedPicture& _picture) {
     _picture.surface = nullptr;
 }
 
-std::string FindFontFile(const std::string& _pattern) {
-    const FontconfigLibrary* fc = FontconfigLib();
-    if (!fc) return {};
+namespace {
+constexpr const char* JapaneseFont = "IPAGothic:lang=ja";
+
+std::string FindFontFile(const FontconfigLibrary* _fc, const std::string& _pattern) {
+    if (!_fc) return {};
     // A configuration of our own, given back after the lookup: fontconfig's global one is never freed.
-    FcConfig* config = fc->InitLoadConfigAndFonts();
+    FcConfig* config = _fc->InitLoadConfigAndFonts();
     if (!config) return {};
     std::string file;
-    if (FcPattern* pattern = fc->NameParse(reinterpret_cast<const FcChar8*>(_pattern.c_str()))) {
-        fc->ConfigSubstitute(config, pattern, FcMatchPattern);
-        fc->DefaultSubstitute(pattern);
+    if (FcPattern* pattern = _fc->NameParse(reinterpret_cast<const FcChar8*>(_pattern.c_str()))) {
+        _fc->ConfigSubstitute(config, pattern, FcMatchPattern);
+        _fc->DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = fc->FontMatch(config, pattern, &result)) {
+        if (FcPattern* match = _fc->FontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
-            if (fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            if (_fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
                 file = reinterpret_cast<const char*>(path);
-            fc->PatternDestroy(match);
+            _fc->PatternDestroy(match);
         }
-        fc->PatternDestroy(pattern);
+        _fc->PatternDestroy(pattern);
     }
-    fc->ConfigDestroy(config);
+    _fc->ConfigDestroy(config);
     return file;
+}
+} // namespace
+
+std::string FindFontFile(const std::string& _pattern) {
+    return FindFontFile(FontconfigLib(), _pattern);
 }
 
 SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath, PictureSettings _pictures)
@@ -114,7 +121,20 @@ SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath, PictureSet
         workers_.emplace_back([this] { WorkerLoop(); });
 }
 
+void SdlAssets::PrepareAhead() {
+    if (fontAhead_.valid() || fontResolved_) return;
+    bool lookUp = fontSetting_.empty();
+    fontAhead_ = std::async(std::launch::async, [lookUp]() -> std::optional<std::string> {
+        LoadLibrariesAhead();
+        if (!lookUp) return std::nullopt;
+        std::optional<FontconfigLibrary> fc = FontconfigQuietly();
+        if (!fc) return std::nullopt; // the main thread's lookup says why
+        return FindFontFile(&*fc, JapaneseFont);
+    });
+}
+
 SdlAssets::~SdlAssets() {
+    if (fontAhead_.valid()) fontAhead_.wait();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -140,7 +160,9 @@ std::string SdlAssets::ResolveFont(const std::string& _setting) {
         }
         Log::Error("font not found: [" + _setting + "], asking fontconfig");
     }
-    std::string found = FindFontFile("IPAGothic:lang=ja");
+    std::optional<std::string> ahead;
+    if (fontAhead_.valid()) ahead = fontAhead_.get();
+    std::string found = ahead ? *ahead : FindFontFile(JapaneseFont);
     if (found.empty()) Log::Error("no font found for Japanese text: texts are not drawn");
     return found;
 }
@@ -407,6 +429,11 @@ std::vector<DecodedPicture> SdlAssets::TakeReady(size_t _max) {
         pending_.erase(out.back().key);
     }
     return out;
+}
+
+bool SdlAssets::AnyReady() {
+    Collect();
+    return !ready_.empty();
 }
 
 void SdlAssets::Free(DecodedPicture& _picture) {

@@ -2,9 +2,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -76,6 +78,8 @@ class SdlAssets {
     // textures it makes of them (Hold). Their pixels count against the budget until given back with
     // Free: while a texture goes up from them, both exist.
     std::vector<DecodedPicture> TakeReady(size_t _max);
+    // Whether TakeReady would give anything.
+    bool AnyReady();
     void Free(DecodedPicture& _picture);
     // Once a frame, after the renderers have made room: hands the workers the prefetches that fit.
     void Pump();
@@ -95,6 +99,11 @@ class SdlAssets {
     size_t StagedBytes() const { return staged_; }
     // What the next prefetch needs made free before it may start; 0 when it fits or there is none.
     size_t PrefetchShortfall() const;
+
+    // For a window, once its first frame is shown: opens the picture and text libraries and looks the
+    // font up on a thread of its own, so that the first picture and the first text drawn do not wait
+    // for them (some 5-15 ms). Nothing is logged there; what went wrong is said at first use.
+    void PrepareAhead();
 
     // The font at a pixel size; none (logged once) when no font could be opened.
     TTF_Font* Font(int _pixelSize);
@@ -120,6 +129,7 @@ class SdlAssets {
     std::string fontSetting_;
     std::string fontFile_;
     bool fontResolved_ = false;
+    std::future<std::optional<std::string>> fontAhead_; // the font looked up ahead, if it could be
     bool fontFailed_ = false;
     PictureSettings settings_;
     std::map<std::string, std::string> files_; // asset path -> file ("" when missing)

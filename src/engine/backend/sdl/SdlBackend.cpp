@@ -143,6 +143,8 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
               std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + ", renderer " +
               RendererName() + ", first frame shown");
     if (_options.fullscreen) SetFullscreen(true);
+    // Not before: it would share the cores with the window's start.
+    assets_->PrepareAhead();
     return true;
 }
 
@@ -202,6 +204,7 @@ void SdlBackend::SetPaused(bool _paused, std::vector<InputEvent>& _out) {
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& _out) {
     if (!videoInit_) return;
+    frameStart_ = SDL_GetPerformanceCounter();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         TranslateEvent(event, _out);
@@ -315,10 +318,14 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
 
 void SdlBackend::Present(const DrawList& _frame) {
     if (!windowRenderer_) return;
+    // Work that can wait waits when the frame has run long already (a room built in it).
+    windowRenderer_->SetFrameStart(frameStart_);
+    frameStart_ = 0;
     bool fresh = windowRenderer_->Prepare();
     // An unchanged picture stays on screen: a still screen costs no drawing.
     if (!fresh && !redraw_ && _frame == shown_) {
         ++skipped_;
+        windowRenderer_->WarmHidden(_frame);
         return;
     }
     windowRenderer_->Draw(_frame);

@@ -81,6 +81,7 @@ class SdlBackend : public Backend {
     DrawList shown_;                              // what the window shows
     bool redraw_ = true;                          // the window lost its picture (exposed, resized)
     int presented_ = 0, skipped_ = 0;
+    uint64_t frameStart_ = 0; // SDL's performance counter when this frame's events were read; 0: none
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool ownFullscreen_ = false; // done by moving and sizing the window (no window manager to ask)

@@ -16,18 +16,24 @@ void* OpenLibrary(std::initializer_list<const char*> _names, std::string& _error
 
 namespace {
 
-// Fills a table from the first library of _names that opens; false, logged, when something is missing.
+using Names = std::initializer_list<const char*>;
+const Names ImageNames = {"libSDL2_image-2.0.so.0", "libSDL2_image.so"};
+const Names FontNames = {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"};
+const Names FontconfigNames = {"libfontconfig.so.1", "libfontconfig.so"};
+
+// Fills a table from the first library of _names that opens; false, logged, when something is missing
+// (not logged when _what is null: off the main thread nothing may log).
 class Binder {
   public:
-    Binder(const char* _what, std::initializer_list<const char*> _names) : what_(_what) {
+    Binder(const char* _what, Names _names) : what_(_what) {
         library_ = OpenLibrary(_names, error_);
-        if (!library_) Log::Error(std::string(what_) + " can't be loaded: " + error_);
+        if (!library_ && what_) Log::Error(std::string(what_) + " can't be loaded: " + error_);
     }
     template <class Fn> void operator()(Fn& _fn, const char* _name) {
         _fn = nullptr;
         if (!library_) return;
         _fn = reinterpret_cast<Fn>(SDL_LoadFunction(library_, _name));
-        if (!_fn && ok_) Log::Error(std::string(what_) + " lacks " + _name + ": " + SDL_GetError());
+        if (!_fn && ok_ && what_) Log::Error(std::string(what_) + " lacks " + _name + ": " + SDL_GetError());
         ok_ = ok_ && _fn;
     }
     bool Ok() const { return library_ && ok_; }
@@ -63,7 +69,7 @@ template <class Table> struct Loaded {
 // SDL_image and SDL_ttf count their users; this one init lasts to the end of the program.
 const ImageLibrary* ImageLib() {
     static Loaded<ImageLibrary> lib(
-        "no pictures: SDL_image", {"libSDL2_image-2.0.so.0", "libSDL2_image.so"},
+        "no pictures: SDL_image", ImageNames,
         [](Binder& _bind, ImageLibrary& _t) {
             _bind(_t.Init, "IMG_Init");
             _bind(_t.Quit, "IMG_Quit");
@@ -81,7 +87,7 @@ const ImageLibrary* ImageLib() {
 
 const FontLibrary* FontLib() {
     static Loaded<FontLibrary> lib(
-        "no text: SDL_ttf", {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"},
+        "no text: SDL_ttf", FontNames,
         [](Binder& _bind, FontLibrary& _t) {
             _bind(_t.Init, "TTF_Init");
             _bind(_t.Quit, "TTF_Quit");
@@ -124,20 +130,37 @@ const MixerLibrary* MixerLib() {
     return lib.ok ? &lib.table : nullptr;
 }
 
+namespace {
+void BindFontconfig(Binder& _bind, FontconfigLibrary& _t) {
+    _bind(_t.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+    _bind(_t.ConfigDestroy, "FcConfigDestroy");
+    _bind(_t.NameParse, "FcNameParse");
+    _bind(_t.ConfigSubstitute, "FcConfigSubstitute");
+    _bind(_t.DefaultSubstitute, "FcDefaultSubstitute");
+    _bind(_t.FontMatch, "FcFontMatch");
+    _bind(_t.PatternGetString, "FcPatternGetString");
+    _bind(_t.PatternDestroy, "FcPatternDestroy");
+}
+} // namespace
+
 const FontconfigLibrary* FontconfigLib() {
-    static Loaded<FontconfigLibrary> lib("no font lookup: fontconfig",
-                                         {"libfontconfig.so.1", "libfontconfig.so"},
-                                         [](Binder& _bind, FontconfigLibrary& _t) {
-                                             _bind(_t.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
-                                             _bind(_t.ConfigDestroy, "FcConfigDestroy");
-                                             _bind(_t.NameParse, "FcNameParse");
-                                             _bind(_t.ConfigSubstitute, "FcConfigSubstitute");
-                                             _bind(_t.DefaultSubstitute, "FcDefaultSubstitute");
-                                             _bind(_t.FontMatch, "FcFontMatch");
-                                             _bind(_t.PatternGetString, "FcPatternGetString");
-                                             _bind(_t.PatternDestroy, "FcPatternDestroy");
-                                         });
+    static Loaded<FontconfigLibrary> lib("no font lookup: fontconfig", FontconfigNames, BindFontconfig);
     return lib.ok ? &lib.table : nullptr;
+}
+
+std::optional<FontconfigLibrary> FontconfigQuietly() {
+    FontconfigLibrary table{};
+    Binder bind(nullptr, FontconfigNames);
+    BindFontconfig(bind, table);
+    if (!bind.Ok()) return std::nullopt;
+    return table;
+}
+
+void LoadLibrariesAhead() {
+    // Opened and left open: the tables open them again when first used, and find them loaded.
+    std::string ignored;
+    for (const Names& names : {ImageNames, FontNames})
+        OpenLibrary(names, ignored);
 }
 
 } // namespace engine::sdl

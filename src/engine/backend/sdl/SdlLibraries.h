@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -67,6 +68,13 @@ struct FontconfigLibrary {
     decltype(&FcPatternDestroy) PatternDestroy;
 };
 const FontconfigLibrary* FontconfigLib();
+// A fontconfig table of its own, filled without a word on any thread; none when anything is missing.
+std::optional<FontconfigLibrary> FontconfigQuietly();
+
+// Opens SDL_image and SDL_ttf, and says nothing (for a thread other than the main one): their first use
+// then finds them loaded instead of waiting for them and the thirty-odd libraries they bring. The tables
+// are still filled, and any fault logged, by that first use.
+void LoadLibrariesAhead();
 
 // The first of the named shared libraries that opens; none, with SDL's reason for the last one in
 // _error, when none does.

@@ -349,6 +349,51 @@ TEST_F(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
     EXPECT_EQ(renderer->GetStats().textRunsRendered, ready);
 }
 
+// A frame that has already run long (a room built in it) leaves new textures and hidden texts to the
+// frames after it, and pictures still come when every frame runs late.
+TEST_F(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow) {
+    Open(size_t(64) << 20);
+    assets->SetScenePictures({{Path(1), W, H, true}, {Path(2), W, H, false}, {Path(3), W, H, false}});
+    assets->WaitIdle();
+    const Uint64 late = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency(); // began 1 s ago
+    renderer->SetFrameStart(late);
+    renderer->Prepare();
+    EXPECT_EQ(renderer->GetStats().texturesMade, 0) << "made in a frame already over its time";
+    renderer->SetFrameStart(SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency());
+    renderer->Prepare();
+    EXPECT_EQ(renderer->GetStats().texturesMade, 3) << "the frame after one that put off does not";
+    for (int p : {4, 0})
+        assets->Request(Path(p), W, H);
+    assets->WaitIdle();
+    renderer->SetFrameStart(SDL_GetPerformanceCounter());
+    renderer->Prepare();
+    EXPECT_EQ(renderer->GetStats().texturesMade, 5) << "a frame just begun makes them";
+}
+
+TEST_F(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgain) {
+    Open(size_t(64) << 20);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {0, 0, float(W), float(H)};
+    text.text = "鍵\n扉";
+    text.style.fontSize = 20;
+    text.color = Color::Black();
+    DrawCommand black;
+    black.rect = {0, 0, float(W), float(H)};
+    black.color = Color::Black();
+    frame.commands = {text, black};
+    renderer->SetFrameStart(SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency());
+    Frame();
+    EXPECT_EQ(renderer->GetStats().textRunsRendered, 0) << "warmed in a frame already over its time";
+    // The same list again: the window does not draw it, and warms what it hides instead.
+    renderer->SetFrameStart(SDL_GetPerformanceCounter());
+    renderer->WarmHidden(frame);
+    EXPECT_EQ(renderer->GetStats().textRunsRendered, 2);
+    frame.commands.back().color.a = 0.9f;
+    Frame();
+    EXPECT_EQ(renderer->GetStats().textRunsRendered, 2) << "the fade's first frame made runs";
+}
+
 TEST_F(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
     Open(size_t(64) << 20);
     Show(0);

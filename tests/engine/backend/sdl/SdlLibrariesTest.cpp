@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/SdlAssets.h"
 #include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/core/Log.h"
 
 using namespace engine::sdl;
 
@@ -60,6 +62,23 @@ TEST(SdlLibraries, TheGameDoesNotLoadThemAtStartButFindsThemWhenAsked) {
     EXPECT_NE(FontLib(), nullptr);
     EXPECT_NE(MixerLib(), nullptr);
     EXPECT_NE(FontconfigLib(), nullptr);
+}
+
+// Looked up on a thread of its own after the window's first frame: the same font, and not a word
+// from that thread (the log is the main thread's).
+TEST(SdlLibraries, TheFontLookedUpAheadIsTheOneLookedUpWhenNeeded) {
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view _t) { lines.emplace_back(_t); });
+    std::string direct = FindFontFile("IPAGothic:lang=ja");
+    SdlAssets ahead(ESCAPE_TEST_FIXTURES, "");
+    ahead.PrepareAhead();
+    EXPECT_EQ(ahead.FontFile(), direct);
+    EXPECT_FALSE(direct.empty()) << "no Japanese font on this machine";
+    SdlAssets given(ESCAPE_TEST_FIXTURES, direct);
+    given.PrepareAhead();
+    EXPECT_EQ(given.FontFile(), direct);
+    engine::Log::RemoveSink(sink);
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST(SdlLibraries, ALibraryThatIsNotThereIsNoneWithTheReason) {

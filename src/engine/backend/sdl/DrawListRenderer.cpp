@@ -27,8 +27,10 @@ constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
 constexpr Uint64 WarmMsPerFrame = 2;
 
 // Streaming: how far into a frame new picture textures are made and hidden texts warmed (a frame
-// is 16.7 ms; what is left is for drawing it).
-constexpr uint64_t NewTexturesUntilMs = 6, WarmTextsUntilMs = 10;
+// is 16.7 ms; what is left is for drawing it), and the texture bytes after which a frame makes no
+// more (a full-screen texture is 8 MiB and costs the software renderer 3-8 ms to make).
+constexpr uint64_t NewTexturesUntilMs = 4, WarmTextsUntilMs = 6;
+constexpr size_t NewTextureBytesPerFrame = size_t(1) << 20;
 
 // One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
 // its bounds in locals, so that the compiler makes it a vector loop.
@@ -98,10 +100,12 @@ bool DrawListRenderer::Prepare() {
     if (mode_ != PictureMode::Stream) return false;
     bool fresh = false;
     size_t budget = UploadBytesPerFrame;
+    size_t made = 0;
     bool mayPutOff = !putOff_;
     putOff_ = false;
     while (budget > 0) {
         if (uploads_.empty()) {
+            if (made >= NewTextureBytesPerFrame) break;
             if (mayPutOff && FrameRan(NewTexturesUntilMs) && assets_.AnyReady()) {
                 putOff_ = true;
                 break;
@@ -117,6 +121,7 @@ bool DrawListRenderer::Prepare() {
                 AddPicture(u.picture);
                 continue;
             }
+            made += TextureBytes(u.picture);
             // The texture counts from now on: until the last band is up, it and the pixels both exist.
             assets_.Hold(u.picture.key, TextureBytes(u.picture));
             uploads_.push_back(std::move(u));

@@ -44,7 +44,7 @@ class DrawListRenderer {
     bool Prepare();
     // When this frame began (SDL's performance counter; 0: not known). Work that can wait is left to
     // a later frame once the frame has run a while: a new picture texture (a full-screen one costs
-    // the software renderer some 5 ms) after 6 ms, warming the texts a black screen hides after 10.
+    // the software renderer 3-8 ms) after 4 ms, warming the texts a black screen hides after 6.
     // A frame that put a texture off does not put off the next one, so pictures come even when every
     // frame runs late.
     void SetFrameStart(uint64_t _counter) { frameStart_ = _counter; }

@@ -370,6 +370,24 @@ TEST_F(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow
     EXPECT_EQ(renderer->GetStats().texturesMade, 5) << "a frame just begun makes them";
 }
 
+// Each small enough to go up in one frame's share of copying, but large to make.
+TEST_F(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
+    Open(size_t(64) << 20);
+    for (const char* name : {"m1", "m2"}) {
+        std::ofstream(root / "P" / (std::string(name) + ".svg"))
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='600'><rect width='600' "
+               "height='600' fill='#00ff00'/></svg>";
+        assets->Request("P/" + std::string(name) + ".svg", 600, 600);
+    }
+    assets->WaitIdle();
+    renderer->Prepare();
+    size_t one = assets->ResidentBytes();
+    EXPECT_GT(one, size_t(1) << 20);
+    renderer->Prepare();
+    EXPECT_EQ(assets->ResidentBytes(), 2 * one) << "the second waited for the next frame";
+    EXPECT_EQ(renderer->GetStats().texturesMade, 2);
+}
+
 TEST_F(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgain) {
     Open(size_t(64) << 20);
     DrawCommand text;

@@ -85,6 +85,19 @@ class PictureStreamTest : public ::testing::Test {
         frame.commands = {c};
     }
     static std::string Path(int _picture) { return "P/c" + std::to_string(_picture) + ".svg"; }
+    // Two lines of text under a black screen, as a scene's fade hides them.
+    void TextUnderBlack() {
+        DrawCommand text;
+        text.kind = DrawCommand::Kind::Text;
+        text.rect = {0, 0, float(W), float(H)};
+        text.text = "鍵\n扉";
+        text.style.fontSize = 20;
+        text.color = Color::Black();
+        DrawCommand black;
+        black.rect = {0, 0, float(W), float(H)};
+        black.color = Color::Black();
+        frame.commands = {text, black};
+    }
     // One frame as the window draws it.
     bool Frame() {
         bool fresh = renderer->Prepare();
@@ -329,16 +342,7 @@ TEST_F(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
 
 TEST_F(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
     Open(size_t(64) << 20);
-    DrawCommand text;
-    text.kind = DrawCommand::Kind::Text;
-    text.rect = {0, 0, float(W), float(H)};
-    text.text = "鍵\n扉";
-    text.style.fontSize = 20;
-    text.color = Color::Black();
-    DrawCommand black;
-    black.rect = {0, 0, float(W), float(H)};
-    black.color = Color::Black();
-    frame.commands = {text, black};
+    TextUnderBlack();
     Frame();
     EXPECT_TRUE(Near(Centre(), Color::Black()));
     int ready = renderer->GetStats().textRunsRendered;
@@ -390,16 +394,7 @@ TEST_F(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
 
 TEST_F(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgain) {
     Open(size_t(64) << 20);
-    DrawCommand text;
-    text.kind = DrawCommand::Kind::Text;
-    text.rect = {0, 0, float(W), float(H)};
-    text.text = "鍵\n扉";
-    text.style.fontSize = 20;
-    text.color = Color::Black();
-    DrawCommand black;
-    black.rect = {0, 0, float(W), float(H)};
-    black.color = Color::Black();
-    frame.commands = {text, black};
+    TextUnderBlack();
     renderer->SetFrameStart(SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency());
     Frame();
     EXPECT_EQ(renderer->GetStats().textRunsRendered, 0) << "warmed in a frame already over its time";

@@ -1,8 +1,8 @@
 #include "data/DataConverter.h"
 
 #include <memory>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+
+#include "data/Crypto.h"
 
 namespace game {
 namespace {
@@ -12,19 +12,20 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 // Fetched once: OpenSSL 3 otherwise looks the algorithm up by name at every initialisation, which costs
 // more than enciphering a short value. None when the library lacks it.
 const EVP_CIPHER* Fetched(const char* _name) {
-    return EVP_CIPHER_fetch(nullptr, _name, nullptr);
+    const CryptoLibrary* c = Crypto();
+    return c ? c->CIPHER_fetch(nullptr, _name, nullptr) : nullptr;
 }
 
-const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
+const EVP_CIPHER* CipherFor(const CryptoLibrary& _c, size_t _keySize, bool _cbc) {
     static const EVP_CIPHER* const cbc128 = Fetched("AES-128-CBC");
     static const EVP_CIPHER* const ecb128 = Fetched("AES-128-ECB");
     switch (_keySize) {
     case 16:
-        return _cbc ? (cbc128 ? cbc128 : EVP_aes_128_cbc()) : (ecb128 ? ecb128 : EVP_aes_128_ecb());
+        return _cbc ? (cbc128 ? cbc128 : _c.aes_128_cbc()) : (ecb128 ? ecb128 : _c.aes_128_ecb());
     case 24:
-        return _cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+        return _cbc ? _c.aes_192_cbc() : _c.aes_192_ecb();
     case 32:
-        return _cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+        return _cbc ? _c.aes_256_cbc() : _c.aes_256_ecb();
     default:
         return nullptr;
     }
@@ -32,23 +33,25 @@ const EVP_CIPHER* CipherFor(size_t _keySize, bool _cbc) {
 
 bool RunCipher(ByteSpan _input, ByteSpan _key, ByteSpan _iv, bool _encrypt, Bytes& _out) {
     _out.clear();
+    const CryptoLibrary* c = Crypto();
+    if (!c) return false;
     const bool cbc = !_iv.empty();
-    const EVP_CIPHER* cipher = CipherFor(_key.size(), cbc);
+    const EVP_CIPHER* cipher = CipherFor(*c, _key.size(), cbc);
     if (!cipher || (cbc && _iv.size() != 16)) return false;
-    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    CipherContext ctx(c->CIPHER_CTX_new(), c->CIPHER_CTX_free);
     if (!ctx) return false;
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr,
-                          _encrypt ? 1 : 0) != 1) {
+    if (c->CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), cbc ? _iv.data() : nullptr,
+                         _encrypt ? 1 : 0) != 1) {
         return false;
     }
     // PKCS#7 is OpenSSL's default padding; set it anyway so the format never depends on a default.
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+    c->CIPHER_CTX_set_padding(ctx.get(), 1);
     if (_input.size() > size_t(INT32_MAX - 32)) return false;
     _out.resize(_input.size() + 16);
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), _out.data(), &written, _input.data(), int(_input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), _out.data() + written, &last) != 1) {
+    if (c->CipherUpdate(ctx.get(), _out.data(), &written, _input.data(), int(_input.size())) != 1 ||
+        c->CipherFinal_ex(ctx.get(), _out.data() + written, &last) != 1) {
         _out.clear();
         return false;
     }
@@ -187,7 +190,8 @@ bool DataConverter::IsHex(std::string_view _text, size_t _bytes) {
 
 std::optional<Bytes> DataConverter::RandomBytes(size_t _count) {
     Bytes bytes(_count);
-    if (_count > size_t(INT32_MAX) || RAND_bytes(bytes.data(), int(_count)) != 1) return std::nullopt;
+    const CryptoLibrary* c = Crypto();
+    if (!c || _count > size_t(INT32_MAX) || c->RandBytes(bytes.data(), int(_count)) != 1) return std::nullopt;
     return bytes;
 }
 

@@ -6,11 +6,47 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine::audio {
 
 namespace {
+
+// libvorbisfile, opened for the first Ogg stream rather than with the program (which would load it,
+// and libvorbis and libogg, before the window's first frame). None, logged once, when it is missing.
+struct VorbisLibrary {
+    decltype(&::ov_fopen) fopen = nullptr;
+    decltype(&::ov_info) info = nullptr;
+    decltype(&::ov_clear) clear = nullptr;
+    decltype(&::ov_read) read = nullptr;
+    decltype(&::ov_pcm_seek) pcmSeek = nullptr;
+};
+
+const VorbisLibrary* Vorbis() {
+    static const std::optional<VorbisLibrary> lib = []() -> std::optional<VorbisLibrary> {
+        std::string error;
+        void* library = platform::OpenSharedLibrary({"libvorbisfile.so.3", "libvorbisfile.so"}, error);
+        VorbisLibrary t;
+        auto bind = [&](auto& _fn, const char* _name) {
+            _fn = reinterpret_cast<std::remove_reference_t<decltype(_fn)>>(
+                platform::SharedSymbol(library, _name));
+            return _fn != nullptr;
+        };
+        if (!library || !bind(t.fopen, "ov_fopen") || !bind(t.info, "ov_info") ||
+            !bind(t.clear, "ov_clear") || !bind(t.read, "ov_read") || !bind(t.pcmSeek, "ov_pcm_seek")) {
+            Log::Error("no Ogg Vorbis music: libvorbisfile can't be used" +
+                       (library ? std::string() : ": " + error));
+            return std::nullopt;
+        }
+        return t;
+    }();
+    return lib ? &*lib : nullptr;
+}
 
 uint32_t Le32(const unsigned char* _p) {
     return _p[0] | (_p[1] << 8) | (_p[2] << 16) | (uint32_t(_p[3]) << 24);
@@ -102,17 +138,19 @@ class WavStream : public PcmStream {
 class VorbisStream : public PcmStream {
   public:
     static std::unique_ptr<PcmStream> Open(const std::string& _file) {
-        auto s = std::unique_ptr<VorbisStream>(new VorbisStream());
-        if (ov_fopen(_file.c_str(), &s->file_) != 0) return nullptr;
+        const VorbisLibrary* ov = Vorbis();
+        if (!ov) return nullptr;
+        auto s = std::unique_ptr<VorbisStream>(new VorbisStream(*ov));
+        if (ov->fopen(_file.c_str(), &s->file_) != 0) return nullptr;
         s->open_ = true;
-        vorbis_info* info = ov_info(&s->file_, -1);
+        vorbis_info* info = ov->info(&s->file_, -1);
         if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1000) return nullptr;
         s->channels_ = info->channels;
         s->rate_ = int(info->rate);
         return s;
     }
     ~VorbisStream() override {
-        if (open_) ov_clear(&file_);
+        if (open_) ov_.clear(&file_);
     }
 
     size_t Read(int16_t* _out, size_t _frames) override {
@@ -120,9 +158,9 @@ class VorbisStream : public PcmStream {
         size_t done = 0;
         while (done < _frames) {
             int section = 0;
-            long n = ov_read(&file_, reinterpret_cast<char*>(_out + done * size_t(channels_)),
-                             int(std::min<size_t>((_frames - done) * frameBytes, 1 << 16)),
-                             std::endian::native == std::endian::big, 2, 1, &section);
+            long n = ov_.read(&file_, reinterpret_cast<char*>(_out + done * size_t(channels_)),
+                              int(std::min<size_t>((_frames - done) * frameBytes, 1 << 16)),
+                              std::endian::native == std::endian::big, 2, 1, &section);
             if (n == OV_HOLE) continue; // a gap in the data: go on after it
             if (n <= 0) break;          // the end, or damaged past repair
             done += size_t(n) / frameBytes;
@@ -130,10 +168,11 @@ class VorbisStream : public PcmStream {
         return done;
     }
 
-    bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
+    bool Rewind() override { return ov_.pcmSeek(&file_, 0) == 0; }
 
   private:
-    VorbisStream() = default;
+    explicit VorbisStream(const VorbisLibrary& _ov) : ov_(_ov) {}
+    const VorbisLibrary& ov_;
     OggVorbis_File file_{};
     bool open_ = false;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "engine/audio/PcmStream.h"
+#include "support/OggFile.h"
 #include "support/SoundFiles.h"
 
 using namespace engine;
@@ -35,6 +37,23 @@ TEST_F(PcmStreamTest, AWavIsReadPieceByPieceToItsEndAndAgainAfterARewind) {
     EXPECT_EQ(first[0], -2000);
     EXPECT_EQ(first[50], 2000);
     EXPECT_EQ(s->Read(first.data(), 10), 0u) << "at the end";
+    ASSERT_TRUE(s->Rewind());
+    EXPECT_EQ(ReadAll(*s), first);
+}
+
+// The decoder is opened when the first Ogg stream is: it must then decode it whole, and again.
+TEST_F(PcmStreamTest, AnOggVorbisFileIsDecodedToItsEndAndAgainAfterARewind) {
+    testsupport::WriteOgg(root / "tone.ogg", 0.5, 22050);
+    auto s = audio::PcmStream::Open((root / "tone.ogg").string());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Channels(), 1);
+    EXPECT_EQ(s->Rate(), 22050);
+    auto first = ReadAll(*s);
+    EXPECT_EQ(first.size(), 11025u);
+    int16_t loudest = 0;
+    for (int16_t v : first)
+        loudest = std::max<int16_t>(loudest, v);
+    EXPECT_GT(loudest, 12000) << "a tone at half of full scale";
     ASSERT_TRUE(s->Rewind());
     EXPECT_EQ(ReadAll(*s), first);
 }

@@ -5,12 +5,74 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine::platform {
 namespace {
+
+// SQLite, opened when the store is first opened (after the window's first frame) rather than with
+// the program. None, logged once, when it or one of its functions is missing: the store then keeps
+// this run's values in memory.
+struct SqliteLibrary {
+    decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
+    decltype(&::sqlite3_bind_text) bind_text = nullptr;
+    decltype(&::sqlite3_busy_timeout) busy_timeout = nullptr;
+    decltype(&::sqlite3_clear_bindings) clear_bindings = nullptr;
+    decltype(&::sqlite3_close_v2) close_v2 = nullptr;
+    decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
+    decltype(&::sqlite3_column_int64) column_int64 = nullptr;
+    decltype(&::sqlite3_column_text) column_text = nullptr;
+    decltype(&::sqlite3_column_type) column_type = nullptr;
+    decltype(&::sqlite3_errmsg) errmsg = nullptr;
+    decltype(&::sqlite3_exec) exec = nullptr;
+    decltype(&::sqlite3_extended_errcode) extended_errcode = nullptr;
+    decltype(&::sqlite3_extended_result_codes) extended_result_codes = nullptr;
+    decltype(&::sqlite3_finalize) finalize = nullptr;
+    decltype(&::sqlite3_open_v2) open_v2 = nullptr;
+    decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&::sqlite3_reset) reset = nullptr;
+    decltype(&::sqlite3_step) step = nullptr;
+};
+
+const SqliteLibrary* Sqlite() {
+    static const std::optional<SqliteLibrary> lib = []() -> std::optional<SqliteLibrary> {
+        std::string error;
+        void* library = OpenSharedLibrary({"libsqlite3.so.0", "libsqlite3.so"}, error);
+        SqliteLibrary t;
+        auto bind = [&](auto& _fn, const char* _name) {
+            _fn = reinterpret_cast<std::remove_reference_t<decltype(_fn)>>(SharedSymbol(library, _name));
+            return _fn != nullptr;
+        };
+        if (!library ||
+            !(bind(t.bind_int64, "sqlite3_bind_int64") && bind(t.bind_text, "sqlite3_bind_text") &&
+              bind(t.busy_timeout, "sqlite3_busy_timeout") &&
+              bind(t.clear_bindings, "sqlite3_clear_bindings") && bind(t.close_v2, "sqlite3_close_v2") &&
+              bind(t.column_bytes, "sqlite3_column_bytes") && bind(t.column_int64, "sqlite3_column_int64") &&
+              bind(t.column_text, "sqlite3_column_text") && bind(t.column_type, "sqlite3_column_type") &&
+              bind(t.errmsg, "sqlite3_errmsg") && bind(t.exec, "sqlite3_exec") &&
+              bind(t.extended_errcode, "sqlite3_extended_errcode") &&
+              bind(t.extended_result_codes, "sqlite3_extended_result_codes") &&
+              bind(t.finalize, "sqlite3_finalize") && bind(t.open_v2, "sqlite3_open_v2") &&
+              bind(t.prepare_v2, "sqlite3_prepare_v2") && bind(t.reset, "sqlite3_reset") &&
+              bind(t.step, "sqlite3_step"))) {
+            Log::Error("preference store: libsqlite3 can't be used" +
+                       (library ? std::string() : ": " + error));
+            return std::nullopt;
+        }
+        return t;
+    }();
+    return lib ? &*lib : nullptr;
+}
+
+// Only called once Sqlite() has been found (a database is open, or is being opened).
+const SqliteLibrary& Sq() {
+    return *Sqlite();
+}
 
 std::unique_ptr<PreferenceStore>& CurrentStore() {
     static std::unique_ptr<PreferenceStore> store;
@@ -20,18 +82,18 @@ std::unique_ptr<PreferenceStore>& CurrentStore() {
 // Runs a statement that returns at most one row of text and gives that text ("" when none).
 bool QueryText(sqlite3* _db, const char* _sql, std::string& _out) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(_db, _sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-    int rc = sqlite3_step(stmt);
+    if (Sq().prepare_v2(_db, _sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int rc = Sq().step(stmt);
     _out.clear();
     if (rc == SQLITE_ROW) {
-        if (auto* text = sqlite3_column_text(stmt, 0)) _out = reinterpret_cast<const char*>(text);
+        if (auto* text = Sq().column_text(stmt, 0)) _out = reinterpret_cast<const char*>(text);
     }
-    sqlite3_finalize(stmt);
+    Sq().finalize(stmt);
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 bool Exec(sqlite3* _db, const char* _sql) {
-    return sqlite3_exec(_db, _sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Sq().exec(_db, _sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Missing and empty files are new databases; anything else must begin with SQLite's header.
@@ -46,7 +108,7 @@ bool LooksLikeDatabase(const std::string& _path) {
 }
 
 std::string ErrorOf(sqlite3* _db) {
-    return _db ? sqlite3_errmsg(_db) : "out of memory";
+    return _db ? Sq().errmsg(_db) : "out of memory";
 }
 
 } // namespace
@@ -77,7 +139,7 @@ PreferenceStore::~PreferenceStore() {
     if (HasPendingWrites()) {
         batchDepth_ = 0;
         // The last chance for these writes: worth a longer wait than a frame's.
-        if (db_) sqlite3_busy_timeout(db_, OpenWaitMs);
+        if (db_) Sq().busy_timeout(db_, OpenWaitMs);
         Flush();
     }
     CloseDatabase();
@@ -86,22 +148,25 @@ PreferenceStore::~PreferenceStore() {
 PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) {
     // Only what SQLite calls damaged moves the file aside; a busy or unreadable file may be healthy.
     auto fail = [&](std::string _reason) {
-        int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_NOMEM;
+        int code = db_ ? Sq().extended_errcode(db_) & 0xff : SQLITE_NOMEM;
         _whyNot = std::move(_reason);
         return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged
                                                                : OpenResult::Unavailable;
     };
+    if (!Sqlite()) {
+        _whyNot = "no SQLite";
+        return OpenResult::Unavailable;
+    }
     // A file that is not SQLite's is refused before SQLite opens it, which could reset its journal files.
     if (!LooksLikeDatabase(path_)) {
         _whyNot = "not a database";
         return OpenResult::Damaged;
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (Sq().open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         return fail(ErrorOf(db_));
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, OpenWaitMs);
+    Sq().extended_result_codes(db_, 1);
+    Sq().busy_timeout(db_, OpenWaitMs);
     std::string mode;
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail(ErrorOf(db_));
     if (mode != "wal") return fail("journal mode " + mode);
@@ -122,7 +187,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
         Log::Warning("preference store [" + path_ + "] keeps its old table for now: " + ErrorOf(db_));
     }
     if (!Prepare()) return fail(ErrorOf(db_));
-    sqlite3_busy_timeout(db_, FlushWaitMs);
+    Sq().busy_timeout(db_, FlushWaitMs);
     persistent_ = true;
     return OpenResult::Ok;
 }
@@ -148,31 +213,31 @@ bool PreferenceStore::MoveRowsToKeyIndex() {
 }
 
 bool PreferenceStore::Prepare() {
-    return sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) ==
+    return Sq().prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(db_,
-                              "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                              -1, &upsert_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr) == SQLITE_OK;
+           Sq().prepare_v2(db_,
+                           "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &upsert_, nullptr) == SQLITE_OK &&
+           Sq().prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) == SQLITE_OK &&
+           Sq().prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr) == SQLITE_OK;
 }
 
 void PreferenceStore::CloseDatabase() {
     for (auto** stmt : {&select_, &upsert_, &delete_, &clear_}) {
-        sqlite3_finalize(*stmt);
+        if (*stmt) Sq().finalize(*stmt);
         *stmt = nullptr;
     }
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) Sq().close_v2(db_);
     db_ = nullptr;
     persistent_ = false;
 }
 
 void PreferenceStore::OpenInMemory() {
+    if (!Sqlite()) return; // said once; the values of this run live in the pending writes
     std::string file = path_;
     path_ = ":memory:";
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
+    if (Sq().open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         !Exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID") ||
         !Prepare()) {
         Log::Error("preference store: no in-memory database either: " + ErrorOf(db_));
@@ -206,22 +271,22 @@ void PreferenceStore::CloseCurrent() {
 
 std::optional<PreferenceStore::Value> PreferenceStore::ReadCommitted(const std::string& _key) const {
     if (!select_) return std::nullopt;
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, _key.data(), int(_key.size()), SQLITE_TRANSIENT);
+    Sq().reset(select_);
+    Sq().bind_text(select_, 1, _key.data(), int(_key.size()), SQLITE_TRANSIENT);
     std::optional<Value> result;
-    int rc = sqlite3_step(select_);
+    int rc = Sq().step(select_);
     if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(select_, 0) == SQLITE_INTEGER) {
-            result = Value(int64_t(sqlite3_column_int64(select_, 0)));
+        if (Sq().column_type(select_, 0) == SQLITE_INTEGER) {
+            result = Value(int64_t(Sq().column_int64(select_, 0)));
         } else {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-            result = Value(std::string(text ? text : "", size_t(sqlite3_column_bytes(select_, 0))));
+            auto* text = reinterpret_cast<const char*>(Sq().column_text(select_, 0));
+            result = Value(std::string(text ? text : "", size_t(Sq().column_bytes(select_, 0))));
         }
     } else if (rc != SQLITE_DONE) {
         Log::Error("preference store: read of a key failed: " + ErrorOf(db_));
     }
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
+    Sq().reset(select_);
+    Sq().clear_bindings(select_);
     return result;
 }
 
@@ -251,13 +316,13 @@ std::vector<std::string> PreferenceStore::Keys() const {
     std::map<std::string, bool> present;
     if (db_ && !deleteAll_) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-                present[std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)))] = true;
+        if (Sq().prepare_v2(db_, "SELECT key FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (Sq().step(stmt) == SQLITE_ROW) {
+                auto* text = reinterpret_cast<const char*>(Sq().column_text(stmt, 0));
+                present[std::string(text ? text : "", size_t(Sq().column_bytes(stmt, 0)))] = true;
             }
         }
-        sqlite3_finalize(stmt);
+        Sq().finalize(stmt);
     }
     for (const auto& [key, value] : pending_)
         present[key] = value.has_value();
@@ -298,23 +363,23 @@ bool PreferenceStore::Commit() {
     if (!db_) return false;
     bool ok = Exec(db_, "BEGIN IMMEDIATE");
     if (ok && deleteAll_) {
-        ok = sqlite3_step(clear_) == SQLITE_DONE;
-        sqlite3_reset(clear_);
+        ok = Sq().step(clear_) == SQLITE_DONE;
+        Sq().reset(clear_);
     }
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         const auto& [key, value] = *it;
         sqlite3_stmt* stmt = value ? upsert_ : delete_;
-        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        Sq().bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
         if (value) {
             if (auto* text = std::get_if<std::string>(&*value)) {
-                sqlite3_bind_text(stmt, 2, text->data(), int(text->size()), SQLITE_STATIC);
+                Sq().bind_text(stmt, 2, text->data(), int(text->size()), SQLITE_STATIC);
             } else {
-                sqlite3_bind_int64(stmt, 2, std::get<int64_t>(*value));
+                Sq().bind_int64(stmt, 2, std::get<int64_t>(*value));
             }
         }
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
+        ok = Sq().step(stmt) == SQLITE_DONE;
+        Sq().reset(stmt);
+        Sq().clear_bindings(stmt);
     }
     if (ok) ok = Exec(db_, "COMMIT");
     if (!ok) {
@@ -341,12 +406,12 @@ std::optional<std::string> PreferenceStore::CopyAside(const std::string& _label)
     auto target = files::FreeAsideName(path_, _label, {"-wal", "-shm"});
     if (!target) return std::nullopt;
     sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    bool ok = Sq().prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
     if (ok) {
-        sqlite3_bind_text(stmt, 1, target->c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        Sq().bind_text(stmt, 1, target->c_str(), -1, SQLITE_TRANSIENT);
+        ok = Sq().step(stmt) == SQLITE_DONE;
     }
-    sqlite3_finalize(stmt);
+    Sq().finalize(stmt);
     if (!ok) {
         Log::Error("preference store [" + path_ + "] can't be copied to [" + *target + "]: " + ErrorOf(db_));
         return std::nullopt;

@@ -54,8 +54,8 @@ TEST(SdlLibraries, TheGameDoesNotLoadThemAtStartButFindsThemWhenAsked) {
     ASSERT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& _n) {
         return _n.find("libSDL2-2.0") == 0;
     })) << "the program's own list of libraries was not read";
-    for (const char* lazy :
-         {"libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libfontconfig", "libcrypto", "libvorbisfile"})
+    for (const char* lazy : {"libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libfontconfig", "libcrypto",
+                             "libvorbisfile", "libsqlite3"})
         for (auto& name : needed)
             EXPECT_NE(name.find(lazy), 0u) << name << " is loaded with the program";
 

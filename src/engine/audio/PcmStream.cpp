@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,24 +27,15 @@ struct VorbisLibrary {
 };
 
 const VorbisLibrary* Vorbis() {
-    static const std::optional<VorbisLibrary> lib = []() -> std::optional<VorbisLibrary> {
-        std::string error;
-        void* library = platform::OpenSharedLibrary({"libvorbisfile.so.3", "libvorbisfile.so"}, error);
-        VorbisLibrary t;
-        auto bind = [&](auto& _fn, const char* _name) {
-            _fn = reinterpret_cast<std::remove_reference_t<decltype(_fn)>>(
-                platform::SharedSymbol(library, _name));
-            return _fn != nullptr;
-        };
-        if (!library || !bind(t.fopen, "ov_fopen") || !bind(t.info, "ov_info") ||
-            !bind(t.clear, "ov_clear") || !bind(t.read, "ov_read") || !bind(t.pcmSeek, "ov_pcm_seek")) {
-            Log::Error("no Ogg Vorbis music: libvorbisfile can't be used" +
-                       (library ? std::string() : ": " + error));
-            return std::nullopt;
-        }
-        return t;
-    }();
-    return lib ? &*lib : nullptr;
+    return platform::SharedTable<VorbisLibrary>("no Ogg Vorbis music: libvorbisfile",
+                                                {"libvorbisfile.so.3", "libvorbisfile.so"},
+                                                [](platform::SymbolBinder& _bind, VorbisLibrary& _t) {
+                                                    _bind(_t.fopen, "ov_fopen");
+                                                    _bind(_t.info, "ov_info");
+                                                    _bind(_t.clear, "ov_clear");
+                                                    _bind(_t.read, "ov_read");
+                                                    _bind(_t.pcmSeek, "ov_pcm_seek");
+                                                });
 }
 
 uint32_t Le32(const unsigned char* _p) {

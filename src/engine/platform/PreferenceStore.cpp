@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -40,33 +39,27 @@ struct SqliteLibrary {
 };
 
 const SqliteLibrary* Sqlite() {
-    static const std::optional<SqliteLibrary> lib = []() -> std::optional<SqliteLibrary> {
-        std::string error;
-        void* library = OpenSharedLibrary({"libsqlite3.so.0", "libsqlite3.so"}, error);
-        SqliteLibrary t;
-        auto bind = [&](auto& _fn, const char* _name) {
-            _fn = reinterpret_cast<std::remove_reference_t<decltype(_fn)>>(SharedSymbol(library, _name));
-            return _fn != nullptr;
-        };
-        if (!library ||
-            !(bind(t.bind_int64, "sqlite3_bind_int64") && bind(t.bind_text, "sqlite3_bind_text") &&
-              bind(t.busy_timeout, "sqlite3_busy_timeout") &&
-              bind(t.clear_bindings, "sqlite3_clear_bindings") && bind(t.close_v2, "sqlite3_close_v2") &&
-              bind(t.column_bytes, "sqlite3_column_bytes") && bind(t.column_int64, "sqlite3_column_int64") &&
-              bind(t.column_text, "sqlite3_column_text") && bind(t.column_type, "sqlite3_column_type") &&
-              bind(t.errmsg, "sqlite3_errmsg") && bind(t.exec, "sqlite3_exec") &&
-              bind(t.extended_errcode, "sqlite3_extended_errcode") &&
-              bind(t.extended_result_codes, "sqlite3_extended_result_codes") &&
-              bind(t.finalize, "sqlite3_finalize") && bind(t.open_v2, "sqlite3_open_v2") &&
-              bind(t.prepare_v2, "sqlite3_prepare_v2") && bind(t.reset, "sqlite3_reset") &&
-              bind(t.step, "sqlite3_step"))) {
-            Log::Error("preference store: libsqlite3 can't be used" +
-                       (library ? std::string() : ": " + error));
-            return std::nullopt;
-        }
-        return t;
-    }();
-    return lib ? &*lib : nullptr;
+    return SharedTable<SqliteLibrary>("preference store: libsqlite3", {"libsqlite3.so.0", "libsqlite3.so"},
+                                      [](SymbolBinder& _bind, SqliteLibrary& _t) {
+                                          _bind(_t.bind_int64, "sqlite3_bind_int64");
+                                          _bind(_t.bind_text, "sqlite3_bind_text");
+                                          _bind(_t.busy_timeout, "sqlite3_busy_timeout");
+                                          _bind(_t.clear_bindings, "sqlite3_clear_bindings");
+                                          _bind(_t.close_v2, "sqlite3_close_v2");
+                                          _bind(_t.column_bytes, "sqlite3_column_bytes");
+                                          _bind(_t.column_int64, "sqlite3_column_int64");
+                                          _bind(_t.column_text, "sqlite3_column_text");
+                                          _bind(_t.column_type, "sqlite3_column_type");
+                                          _bind(_t.errmsg, "sqlite3_errmsg");
+                                          _bind(_t.exec, "sqlite3_exec");
+                                          _bind(_t.extended_errcode, "sqlite3_extended_errcode");
+                                          _bind(_t.extended_result_codes, "sqlite3_extended_result_codes");
+                                          _bind(_t.finalize, "sqlite3_finalize");
+                                          _bind(_t.open_v2, "sqlite3_open_v2");
+                                          _bind(_t.prepare_v2, "sqlite3_prepare_v2");
+                                          _bind(_t.reset, "sqlite3_reset");
+                                          _bind(_t.step, "sqlite3_step");
+                                      });
 }
 
 // Only called once Sqlite() has been found (a database is open, or is being opened).

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "engine/core/Log.h"
+
 namespace engine::platform {
 
 void* OpenSharedLibrary(std::initializer_list<const char*> _names, std::string& _error) {
@@ -15,6 +17,10 @@ void* OpenSharedLibrary(std::initializer_list<const char*> _names, std::string& 
 
 void* SharedSymbol(void* _library, const char* _name) {
     return _library ? ::dlsym(_library, _name) : nullptr;
+}
+
+void ReportUnusable(const char* _what, const std::string& _why) {
+    Log::Error(std::string(_what) + " can't be used: " + _why);
 }
 
 } // namespace engine::platform

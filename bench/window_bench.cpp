@@ -297,7 +297,14 @@ void IdleOn(benchmark::State& _state, const std::vector<std::string>& _extra, do
         std::this_thread::sleep_for(std::chrono::seconds(5));
         double c1 = g.CpuSeconds();
         share = (c1 - c0) / (MsSince(t0) / 1000);
-        g.Stop();
+        ::kill(g.pid, SIGTERM);
+        g.ReadAll();
+        g.Wait();
+        // A script step that found nothing leaves the game where it was: not the screen meant.
+        if (g.text.find(": not found") != std::string::npos || g.text.find("failed") != std::string::npos) {
+            _state.SkipWithError(("the script did not run: " + g.text).c_str());
+            return;
+        }
         _state.SetIterationTime(share);
     }
     fs::remove_all(data);
@@ -306,7 +313,8 @@ void IdleOn(benchmark::State& _state, const std::vector<std::string>& _extra, do
 
 void Window_IdleCpuRoom(benchmark::State& _state) {
     fs::path script = fs::temp_directory_path() / "escape-idle-room.yaml";
-    std::ofstream(script) << "- {at: 3.0, tap: /SceneTitle/Canvas/Panel/StartButton}\n";
+    // A first start: the title's tap plays the opening room.
+    std::ofstream(script) << "- {at: 3.0, tap: /SceneTitle/Canvas/TouchScreen}\n";
     IdleOn(_state, {"--script", script.string(), "--seconds", "30"}, 8);
     fs::remove(script);
 }

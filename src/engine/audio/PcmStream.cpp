@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/platform/SharedLibrary.h"
 
 namespace engine::audio {

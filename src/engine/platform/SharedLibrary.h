@@ -33,7 +33,7 @@ void ReportUnusable(const char* _what, const std::string& _why);
 
 // The table of _names' first library that opens, filled once by _fill (safely from any thread), for the
 // program's whole run; none, after one log line ("<_what> can't be used: <why>"), when no library opens or
-// one of the functions is missing. One table per Table type.
+// one of the functions is missing. One table per place that asks for it (call it from one function).
 template <class Table, class Fill>
 const Table* SharedTable(const char* _what, std::initializer_list<const char*> _names, Fill _fill) {
     static const Table* const table = [&]() -> const Table* {

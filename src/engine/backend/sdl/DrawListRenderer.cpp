@@ -26,10 +26,10 @@ constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
 // Streaming: time a black frame may spend rasterising the texts it hides, which show when it fades.
 constexpr Uint64 WarmMsPerFrame = 2;
 
-// Streaming: how far into a frame new picture textures are made and hidden texts warmed (a frame
-// is 16.7 ms; what is left is for drawing it), and the texture bytes after which a frame makes no
-// more (a full-screen texture is 8 MiB and costs the software renderer 3-8 ms to make).
-constexpr uint64_t NewTexturesUntilMs = 4, WarmTextsUntilMs = 6;
+// Streaming: how far into a frame new picture textures may take it and hidden texts are warmed (a
+// frame is 16.7 ms; what is left is for drawing it), and the texture bytes after which a frame makes
+// no more (a full-screen texture is 8 MiB and costs the software renderer 3-8 ms to make).
+constexpr uint64_t NewTexturesUntilMs = 10, WarmTextsUntilMs = 6;
 constexpr size_t NewTextureBytesPerFrame = size_t(1) << 20;
 
 // One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
@@ -96,6 +96,14 @@ bool DrawListRenderer::FrameRan(uint64_t _ms) const {
            SDL_GetPerformanceCounter() - frameStart_ >= SDL_GetPerformanceFrequency() * _ms / 1000;
 }
 
+bool DrawListRenderer::TextureFits(size_t _bytes) const {
+    if (frameStart_ == 0) return true;
+    // What making it costs the software renderer at worst: 1 ms a MiB.
+    uint64_t cost = SDL_GetPerformanceFrequency() / 1000 * (_bytes >> 20);
+    uint64_t until = SDL_GetPerformanceFrequency() / 1000 * NewTexturesUntilMs;
+    return SDL_GetPerformanceCounter() - frameStart_ + cost <= until;
+}
+
 bool DrawListRenderer::Prepare() {
     if (mode_ != PictureMode::Stream) return false;
     bool fresh = false;
@@ -106,7 +114,9 @@ bool DrawListRenderer::Prepare() {
     while (budget > 0) {
         if (uploads_.empty()) {
             if (made >= NewTextureBytesPerFrame) break;
-            if (mayPutOff && FrameRan(NewTexturesUntilMs) && assets_.AnyReady()) {
+            size_t next = assets_.NextReadyBytes();
+            if (next == 0) break;
+            if (mayPutOff && !TextureFits(next)) {
                 putOff_ = true;
                 break;
             }

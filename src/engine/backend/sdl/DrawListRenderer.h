@@ -43,8 +43,9 @@ class DrawListRenderer {
     // wanted and went without, so the same list would now draw differently.
     bool Prepare();
     // When this frame began (SDL's performance counter; 0: not known). Work that can wait is left to
-    // a later frame once the frame has run a while: a new picture texture (a full-screen one costs
-    // the software renderer 3-8 ms) after 4 ms, warming the texts a black screen hides after 6.
+    // a later frame once the frame has run a while: a new picture texture that would take the frame
+    // past 10 ms (counted at 1 ms a MiB: a full-screen one costs the software renderer 3-8 ms),
+    // warming the texts a black screen hides after 6.
     // A frame that put a texture off does not put off the next one, so pictures come even when every
     // frame runs late.
     void SetFrameStart(uint64_t _counter) { frameStart_ = _counter; }
@@ -94,6 +95,8 @@ class DrawListRenderer {
     bool WarmTexts(const ui::DrawList& _frame, size_t _end);
     // Whether the frame has run _ms milliseconds (never when its start is not known).
     bool FrameRan(uint64_t _ms) const;
+    // Whether making a texture of _bytes now still leaves the frame its time.
+    bool TextureFits(size_t _bytes) const;
     static int RunSize(const ui::DrawCommand& _cmd);
     void Placeholder(const Rect& _rect);
     void PushClip(const Rect& _rect);

@@ -431,9 +431,9 @@ std::vector<DecodedPicture> SdlAssets::TakeReady(size_t _max) {
     return out;
 }
 
-bool SdlAssets::AnyReady() {
+size_t SdlAssets::NextReadyBytes() {
     Collect();
-    return !ready_.empty();
+    return ready_.empty() ? 0 : std::max<size_t>(ready_.front().bytes, 1);
 }
 
 void SdlAssets::Free(DecodedPicture& _picture) {

@@ -78,8 +78,8 @@ class SdlAssets {
     // textures it makes of them (Hold). Their pixels count against the budget until given back with
     // Free: while a texture goes up from them, both exist.
     std::vector<DecodedPicture> TakeReady(size_t _max);
-    // Whether TakeReady would give anything.
-    bool AnyReady();
+    // The bytes of the picture TakeReady would give next; 0 when none is ready.
+    size_t NextReadyBytes();
     void Free(DecodedPicture& _picture);
     // Once a frame, after the renderers have made room: hands the workers the prefetches that fit.
     void Pump();

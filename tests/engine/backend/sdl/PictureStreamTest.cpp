@@ -374,6 +374,27 @@ TEST_F(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow
     EXPECT_EQ(renderer->GetStats().texturesMade, 5) << "a frame just begun makes them";
 }
 
+// Making a texture costs by its size: 7 ms into a frame a small one is made, a 4 MiB one waits (but
+// for one frame only).
+TEST_F(PictureStreamTest, ALargeTextureWaitsForAFrameWithTimeForIt) {
+    Open(size_t(64) << 20);
+    const Uint64 ms = SDL_GetPerformanceFrequency() / 1000;
+    assets->Request(Path(0), W, H);
+    assets->WaitIdle();
+    renderer->SetFrameStart(SDL_GetPerformanceCounter() - 7 * ms);
+    renderer->Prepare();
+    EXPECT_EQ(assets->ResidentBytes(), PictureBytes) << "a small texture fits";
+    ShowBig("big", "#00ff00");
+    assets->Request("P/big.svg", 1024, 1024);
+    assets->WaitIdle();
+    renderer->SetFrameStart(SDL_GetPerformanceCounter() - 7 * ms);
+    renderer->Prepare();
+    EXPECT_EQ(assets->ResidentBytes(), PictureBytes) << "4 MiB made 7 ms into a frame";
+    renderer->SetFrameStart(SDL_GetPerformanceCounter() - 7 * ms);
+    renderer->Prepare();
+    EXPECT_EQ(assets->ResidentBytes(), PictureBytes + Big) << "put off twice in a row";
+}
+
 // Each small enough to go up in one frame's share of copying, but large to make.
 TEST_F(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
     Open(size_t(64) << 20);

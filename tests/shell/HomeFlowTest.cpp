@@ -238,9 +238,9 @@ TEST_F(Game, LockedChaptersExplainWhatTheyWaitFor) {
         {{}, {"StoryFlagNeverSet"}, "この章はまだプレイできません。"},
     };
     for (auto& c : cases) {
-        Entry("Vesk.Bonus1").playConditions = c.play;
-        Entry("Vesk.Bonus1").saveDataConditions = c.saveData;
-        Home()->ConfirmSelectEscape("Vesk.Bonus1");
+        Entry("Vesk.Bonus01").playConditions = c.play;
+        Entry("Vesk.Bonus01").saveDataConditions = c.saveData;
+        Home()->ConfirmSelectEscape("Vesk.Bonus01");
         tw->StepSeconds(0.3);
         ASSERT_TRUE(Ok()->isOpen());
         EXPECT_EQ(Ok()->message->text, c.message);
@@ -292,8 +292,8 @@ TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {
         EXPECT_FALSE(SaveData::ExistKey(key)) << key;
     EXPECT_TRUE(game::PlayerData::IsClearEscape("Vesk.Chapter1"));
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 15));
-    EXPECT_EQ(SceneEscape::Instance->escapeID, "Vesk.Bonus1");
-    EXPECT_TRUE(tw->HasLine("LatestID[Vesk.Chapter1] Bonus[Vesk.Bonus1]"));
+    EXPECT_EQ(SceneEscape::Instance->escapeID, "Vesk.Bonus01");
+    EXPECT_TRUE(tw->HasLine("LatestID[Vesk.Chapter1] Bonus[Vesk.Bonus01]"));
 }
 
 TEST_F(Game, KeysStartTheTitleTurnTheChapterPagesAndCloseTheTopmostDialog) {
@@ -360,7 +360,7 @@ TEST_F(Game, ChapterSelectOpensAfterTheClearedChaptersAndHidesWhatItCannotList) 
     EXPECT_TRUE(dialog->buttonPrev->Object()->ActiveSelf());
     EXPECT_FALSE(dialog->buttonNext->Object()->ActiveSelf());
 
-    SaveData::SetString("ClearEscapes", "Vesk.Opening,Vesk.Chapter1,Vesk.Bonus1");
+    SaveData::SetString("ClearEscapes", "Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01");
     game::PlayerData::Instance()->LoadClearData();
     open();
     EXPECT_EQ(dialog->scrollRect->MaxPage(), 3);

@@ -17,6 +17,10 @@ class Node;
 
 namespace engine {
 
+namespace content_detail {
+struct BuildRecord;
+}
+
 class World;
 class SceneObject;
 class Content;
@@ -143,7 +147,7 @@ class Content {
 
   private:
     struct Build;
-    using Built = std::function<void(Build&, const std::vector<SceneObject*>&)>;
+    using Built = std::function<void(const content_detail::BuildRecord&, const std::vector<SceneObject*>&)>;
     bool BuildFile(const std::string& _relative, World& _world, std::vector<SceneObject*>& _roots,
                    bool _scene);
     bool BuildNode(const YAML::Node& _doc, const std::string& _label, World& _world,
@@ -155,7 +159,8 @@ class Content {
     // A file parsed ahead, taken when it is still what is on disk.
     bool TakePrefetched(const std::string& _relative, const std::string& _file, YAML::Node& _out);
     struct Prefetched;
-    void CheckUniqueNames(Build& _b, SceneObject* _root, const std::string& _label);
+    void CheckUniqueNames(const std::unordered_map<const void*, ContentOrigin>& _origins, SceneObject* _root,
+                          const std::string& _label);
     void CheckFile(const std::string& _file, const std::string& _label, World& _scratch,
                    std::map<std::string, std::set<std::string>>& _names, std::set<std::string>& _included,
                    std::vector<std::pair<std::string, ContentError>>& _ruleErrors);

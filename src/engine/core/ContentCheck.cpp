@@ -135,49 +135,50 @@ void Content::CheckFile(const std::string& _file, const std::string& _label, Wor
     YAML::Node doc;
     if (!ReadText(_file, _label, 0, _label, text) || !Parse(text, _label, doc)) return;
     std::vector<SceneObject*> roots;
-    BuildNode(doc, _label, _scratch, roots, false, [&](const BuildRecord& _b, const std::vector<SceneObject*>& _built) {
-        _included.insert(_b.included.begin(), _b.included.end());
-        // Names that point at content, against what the content defines.
-        for (auto& n : _b.pending.names) {
-            auto source = names_.find(n.kind);
-            if (source == names_.end()) continue;
-            auto known = _names.find(n.kind);
-            if (known == _names.end()) {
-                // Gathering builds other files: their faults are reported where they are checked.
-                size_t keep = errors_.size();
-                std::set<std::string> found;
-                try {
-                    found = source->second(*this, _scratch);
-                } catch (const std::exception& e) {
-                    Log::Error(std::string("content: the names of [") + n.kind +
-                               "] could not be gathered: " + e.what());
-                }
-                errors_.resize(keep);
-                known = _names.emplace(n.kind, std::move(found)).first;
-            }
-            if (known->second.count(n.value)) continue;
-            ReportError({n.file, n.line, n.field,
-                         "no " + n.kind + " named [" + n.value + "]" +
-                             DidYouMean(n.value, {known->second.begin(), known->second.end()})});
-        }
-        ContentCheck check(*this, _label, _built, _b.origins);
-        auto run = [&](const std::string& _name, const ContentRule& _rule) {
-            try {
-                _rule(check);
-            } catch (const std::exception& e) {
-                ReportError({_label, 0, "", "rule [" + _name + "] failed: " + e.what()});
-            }
-        };
-        for (auto& [name, rule] : rules_) {
-            size_t before = errors_.size();
-            run(name, rule);
-            for (size_t i = before; i < errors_.size(); ++i)
-                _ruleErrors.push_back({_label, errors_[i]});
-            errors_.resize(before);
-        }
-        for (auto& [name, rule] : fileRules_)
-            run(name, rule);
-    });
+    BuildNode(doc, _label, _scratch, roots, false,
+              [&](const BuildRecord& _b, const std::vector<SceneObject*>& _built) {
+                  _included.insert(_b.included.begin(), _b.included.end());
+                  // Names that point at content, against what the content defines.
+                  for (auto& n : _b.pending.names) {
+                      auto source = names_.find(n.kind);
+                      if (source == names_.end()) continue;
+                      auto known = _names.find(n.kind);
+                      if (known == _names.end()) {
+                          // Gathering builds other files: their faults are reported where they are checked.
+                          size_t keep = errors_.size();
+                          std::set<std::string> found;
+                          try {
+                              found = source->second(*this, _scratch);
+                          } catch (const std::exception& e) {
+                              Log::Error(std::string("content: the names of [") + n.kind +
+                                         "] could not be gathered: " + e.what());
+                          }
+                          errors_.resize(keep);
+                          known = _names.emplace(n.kind, std::move(found)).first;
+                      }
+                      if (known->second.count(n.value)) continue;
+                      ReportError({n.file, n.line, n.field,
+                                   "no " + n.kind + " named [" + n.value + "]" +
+                                       DidYouMean(n.value, {known->second.begin(), known->second.end()})});
+                  }
+                  ContentCheck check(*this, _label, _built, _b.origins);
+                  auto run = [&](const std::string& _name, const ContentRule& _rule) {
+                      try {
+                          _rule(check);
+                      } catch (const std::exception& e) {
+                          ReportError({_label, 0, "", "rule [" + _name + "] failed: " + e.what()});
+                      }
+                  };
+                  for (auto& [name, rule] : rules_) {
+                      size_t before = errors_.size();
+                      run(name, rule);
+                      for (size_t i = before; i < errors_.size(); ++i)
+                          _ruleErrors.push_back({_label, errors_[i]});
+                      errors_.resize(before);
+                  }
+                  for (auto& [name, rule] : fileRules_)
+                      run(name, rule);
+              });
     for (auto* r : roots)
         _scratch.Destroy(r);
 }

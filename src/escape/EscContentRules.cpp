@@ -2,6 +2,7 @@
 // granted and would otherwise fail on silently in play.
 #include "escape/EscContentRules.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Content.h"
@@ -11,6 +12,8 @@
 #include "escape/EscItem.h"
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
+#include "escape/gimmicks/EscLetterGimmicks.h"
+#include "escape/gimmicks/EscSwapGimmick.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
 
 namespace game {
@@ -78,6 +81,59 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                                           std::to_string(positions) + " pictures (positions 0 to " +
                                           std::to_string(positions - 1) + ")");
             }
+        });
+    _content.AddRule<EscGimmickSwap>("swap pieces", [](EscGimmickSwap& _g, engine::ContentCheck& _check) {
+        std::vector<int32_t> answers, initials;
+        for (size_t i = 0; i < _g.items.size(); ++i) {
+            auto& s = _g.items[i];
+            const std::string slot = "items[" + std::to_string(i) + "]";
+            if (!s.button)
+                _check.Report(_g, "items", slot + " has no button: every slot needs one to be tapped");
+            const int pieces = int(s.images.size());
+            for (auto [what, value] : {std::pair{"answer", s.answer}, std::pair{"initial", s.initial}})
+                if (value < 0 || value >= pieces)
+                    _check.Report(_g, "items",
+                                  slot + "." + what + " " + std::to_string(value) +
+                                      " has no picture: the slot has " + std::to_string(pieces) +
+                                      " images (pieces 0 to " + std::to_string(pieces - 1) + ")");
+            answers.push_back(s.answer);
+            initials.push_back(s.initial);
+        }
+        std::sort(answers.begin(), answers.end());
+        std::sort(initials.begin(), initials.end());
+        if (answers != initials)
+            _check.Report(_g, "items",
+                          "the answers are not the initial pieces rearranged: swapping can never solve it");
+    });
+    _content.AddRule<EscGimmickLetter>(
+        "wheel characters", [](EscGimmickLetter& _g, engine::ContentCheck& _check) {
+            const char* range =
+                _g.letterType == EscGimmickLetter::LetterType::Number ? "a digit 0 to 9" : "a capital A to Z";
+            for (size_t i = 0; i < _g.letters.size(); ++i) {
+                auto& l = _g.letters[i];
+                for (auto [what, value] : {std::pair{"answer", &l.answer}, std::pair{"initial", &l.initial}})
+                    if (!EscGimmickLetter::IsLetterOf(_g.letterType, *value))
+                        _check.Report(_g, "letters",
+                                      "letters[" + std::to_string(i) + "]." + what + " [" + *value +
+                                          "] is not one character the wheel turns through (" + range + ")");
+            }
+        });
+    _content.AddRule<EscGimmickLetterFree>(
+        "free-text answer", [](EscGimmickLetterFree& _g, engine::ContentCheck& _check) {
+            if (_g.answer.empty())
+                _check.Report(_g, "answer", "an empty answer opens the lock as soon as the field is empty");
+            auto* field = _g.inputLetter.get();
+            if (!field) {
+                _check.Report(_g, "inputLetter", "the lock needs the input field the player types into");
+                return;
+            }
+            const size_t length = engine::ui::Utf16Length(_g.answer);
+            if (field->characterLimit > 0 && length > size_t(field->characterLimit))
+                _check.Report(_g, "answer",
+                              "the answer is " + std::to_string(length) +
+                                  " characters (UTF-16 units), longer than the "
+                                  "field takes (characterLimit " +
+                                  std::to_string(field->characterLimit) + "): it can never be typed");
         });
     _content.AddRule<EscArticle>("article touch area", touch);
     _content.AddRule<EscToggle>("toggle touch area", touch);

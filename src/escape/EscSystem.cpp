@@ -89,6 +89,12 @@ void EscSystem::BlockTouch(bool _active) {
     if (auto* b = blockTouch.get()) b->SetActive(_active);
 }
 
+void TouchBlock::Hold(bool _block) {
+    if (held_ == _block) return;
+    held_ = _block;
+    if (auto* room = EscSystem::instance.get()) room->BlockTouch(_block);
+}
+
 void EscSystem::SetButtons(EscActionView* _backView, EscActionView* _leftView, EscActionView* _rightView) {
     ShowButton(backButton, _backView != nullptr);
     ShowButton(leftButton, _leftView != nullptr);

@@ -69,4 +69,19 @@ class EscSystem : public engine::Component {
     bool initialized = false;
 };
 
+// Holds the room's touch blocker while asked to, and lets it go when it goes: held inside a routine, a
+// routine cut off (its object hidden) never leaves the room blocked.
+class TouchBlock {
+  public:
+    TouchBlock() = default;
+    ~TouchBlock() { Hold(false); }
+    TouchBlock(const TouchBlock&) = delete;
+    TouchBlock& operator=(const TouchBlock&) = delete;
+    void Hold(bool _block);
+    bool Held() const { return held_; }
+
+  private:
+    bool held_ = false;
+};
+
 } // namespace game

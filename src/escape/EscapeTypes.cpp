@@ -15,6 +15,8 @@
 #include "escape/actions/EscFlowActions.h"
 #include "escape/actions/EscPresentActions.h"
 #include "escape/gimmicks/EscItemGimmicks.h"
+#include "escape/gimmicks/EscLetterGimmicks.h"
+#include "escape/gimmicks/EscSwapGimmick.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
 
 namespace game {
@@ -94,6 +96,15 @@ void RegisterEscapeTypes(engine::Content& _content) {
         "A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.");
     r.Register<EscGimmickSignal>(
         "EscGimmickSignal", "Buttons pressed in a sequence; solved when the presses begin with the answer.");
+    r.Register<EscGimmickLetter>("EscGimmickLetter",
+                                 "A combination lock of character wheels (digits or "
+                                 "capitals); opens the moment every wheel shows its answer.");
+    r.Register<EscGimmickLetterFree>("EscGimmickLetterFree",
+                                     "A lock opened by typing its exact answer into a text field; a wrong "
+                                     "entry is turned away and reset.");
+    r.Method<EscGimmickLetterFree>("OnValueChangeInput", &EscGimmickLetterFree::OnValueChangeInput);
+    r.Register<EscGimmickSwap>("EscGimmickSwap", "Slots of pieces swapped two at a time by taps; solved once "
+                                                 "every slot holds its answer piece.");
     r.Register<EscItem>(
         "EscItem", "One slot of the inventory bar: shown while the player holds at least one of the thing.");
     r.Method<EscItem>("OnClick", &EscItem::OnClick);

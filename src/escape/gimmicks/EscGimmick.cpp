@@ -83,17 +83,11 @@ GimmickReport::GimmickReport(EscGimmick* _gimmick) : gimmick_(_gimmick) {
 }
 
 GimmickReport::~GimmickReport() {
-    BlockTouch(false);
+    block_.Hold(false);
     if (auto* g = gimmick_.get()) {
         --g->solving_;
         EscSaveCache::EndGimmick(g);
     }
-}
-
-void GimmickReport::BlockTouch(bool _block) {
-    if (blocked_ == _block) return;
-    blocked_ = _block;
-    if (auto* room = EscSystem::instance.get()) room->BlockTouch(_block);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Ref.h"
+#include "escape/EscSystem.h"
 #include "escape/gimmicks/EscGimmick.h"
 
 namespace game {
@@ -14,11 +15,11 @@ class GimmickReport {
     GimmickReport(const GimmickReport&) = delete;
     GimmickReport& operator=(const GimmickReport&) = delete;
 
-    void BlockTouch(bool _block);
+    void BlockTouch(bool _block) { block_.Hold(_block); }
 
   private:
     engine::Ref<EscGimmick> gimmick_;
-    bool blocked_ = false;
+    TouchBlock block_;
 };
 
 } // namespace game

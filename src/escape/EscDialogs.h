@@ -1,31 +1,32 @@
 #pragma once
-// Placeholders of the room's dialogs until their own code lands; the room only holds references.
-#include "escape/EscMessDialog.h"
+// The dialogs the room opens, as the room sees them; story/ builds them.
+#include "escape/EscModalDialog.h"
 #include "escape/EscObject.h"
-#include "shell/DialogMessage.h"
 
 namespace game {
 
 class EscActionTalk;
-class EscTalkDialog;
+class EscActionQuiz;
 
-class EscQuizDialog : public engine::Component {};
+// The room's conversation window: plays talk actions one at a time.
+class EscTalkWindow : public EscActionDialog<EscActionTalk> {};
 
-// The room's talk log: saved with the room; records talks as they start and end.
-class EscTalkLog : public EscObject {
+// The room's quiz window: plays quiz actions one at a time.
+class EscQuizWindow : public EscActionDialog<EscActionQuiz> {};
+
+// The room's record of its talks, saved with the room: told of every talk as it starts and ends.
+class EscTalkHistory : public EscObject {
   public:
-    virtual void StartTalk(EscActionTalk* _talk) { (void)_talk; }
-    virtual void EndTalk(EscActionTalk* _talk) { (void)_talk; }
+    virtual void StartTalk(EscActionTalk* _talk) = 0;
+    virtual void EndTalk(EscActionTalk* _talk) = 0;
 };
 
-class EscTalkLogDialog : public engine::Component {
+// The room's backlog: the talks of a history, from its start (the room's log button) or up to the
+// message on screen (the talk window's log button).
+class EscBacklogWindow : public engine::Component {
   public:
-    virtual void OpenHistoryLog(EscTalkLog* _log) { (void)_log; }
-    virtual void OpenActiveLog(EscTalkLog* _log, int _talkIdx, int _msgIdx) {
-        (void)_log;
-        (void)_talkIdx;
-        (void)_msgIdx;
-    }
+    virtual void OpenHistoryLog(EscTalkHistory* _log) = 0;
+    virtual void OpenActiveLog(EscTalkHistory* _log, int _talkIdx, int _msgIdx) = 0;
 };
 
 } // namespace game

@@ -4,9 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
-#include "escape/EscSaveCache.h"
 #include "escape/actions/EscActionMess.h"
-#include "frame/Debug.h"
 
 namespace game {
 
@@ -22,33 +20,16 @@ void EscMessDialog::OnCreate() {
     if (auto* b = board.get()) cacheBoardColor = b->color;
 }
 
-void EscMessDialog::OnDisable() {
-    // Routines die with the object; a message cut short must not keep blocking the automatic save.
-    pending_.Drop();
-    if (!showing_) return;
-    showing_ = false;
-    ShowDialog(false);
-    EscSaveCache::EndAction(mess.get());
+std::string EscMessDialog::Unshowable(EscActionMess* _mess) {
+    return _mess->messages.empty() ? "EscActionMess has no messages" : "";
 }
 
-void EscMessDialog::Open(EscActionMess* _mess) {
-    if (!_mess) return;
-    if (showing_) {
-        // One message at a time: the next one waits for this one to close (and its follow-up to run),
-        // reported as running meanwhile, so neither is lost and no save falls in between.
-        pending_.Add(_mess);
-        return;
-    }
-    auto skip = [&](const char* _why) {
-        Debug::LogWarning(std::string(_why) + " [" + _mess->Object()->Path() + "]");
-        if (auto* a = _mess->preAction.get()) a->Execute();
-        if (auto* a = _mess->postAction.get()) a->Execute();
-    };
-    if (_mess->messages.empty()) return skip("EscActionMess has no messages");
-    // A dialog that cannot be shown would report the message running for ever.
-    if (!IsLive()) return skip("message dialog is hidden, message passed by");
-    EscSaveCache::StartAction(_mess);
-    showing_ = true;
+void EscMessDialog::PassBy(EscActionMess* _mess) {
+    if (auto* a = _mess->preAction.get()) a->Execute();
+    if (auto* a = _mess->postAction.get()) a->Execute();
+}
+
+void EscMessDialog::Show(EscActionMess* _mess) {
     mess = _mess;
     index = 0;
     textTime = NoTextTime;
@@ -157,16 +138,7 @@ engine::Routine EscMessDialog::CloseAnim() {
     }
     co_await engine::wait::Seconds(0.5);
     ShowDialog(false);
-    showing_ = false;
-    auto* m = mess.get();
-    EscSaveCache::EndAction(m);
-    if (m)
-        if (auto* a = m->postAction.get()) a->Execute();
-    OpenPending();
-}
-
-void EscMessDialog::OpenPending() {
-    pending_.OpenNext([this] { return showing_; }, [this](EscActionMess* _next) { Open(_next); });
+    Closed(mess.get(), FollowUp::AfterRunning);
 }
 
 engine::Routine EscMessDialog::AutoAnim() {

@@ -5,8 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
-#include "escape/EscObject.h"
-#include "escape/actions/ActionReport.h"
+#include "escape/EscModalDialog.h"
 
 namespace game {
 
@@ -14,7 +13,7 @@ class EscActionMess;
 
 // The room's narration dialog: fades in, shows a message action's texts one after another
 // (on taps, or by themselves), fades out and runs the action's follow-up.
-class EscMessDialog : public engine::Component {
+class EscMessDialog : public EscActionDialog<EscActionMess> {
   public:
     static constexpr float AutoTime = 0.1f;
     static constexpr float MinAutoTime = 0.8f;
@@ -34,7 +33,6 @@ class EscMessDialog : public engine::Component {
     double textTime = NoTextTime;
     engine::RoutineHandle iteAuto;
 
-    void Open(EscActionMess* _mess);
     void Close();
     void OnClick();
     void Refresh();
@@ -44,7 +42,6 @@ class EscMessDialog : public engine::Component {
     static double DisplayTime(const std::string& _text);
 
     void OnCreate() override;
-    void OnDisable() override;
     void Fields(engine::FieldVisitor& _v) override {
         _v("panel", panel);
         _v("bezel", bezel);
@@ -52,6 +49,14 @@ class EscMessDialog : public engine::Component {
         _v("text", text);
         _v("button", button);
     }
+
+  protected:
+    const char* Kind() const override { return "message"; }
+    void Show(EscActionMess* _mess) override;
+    // Its setup and its follow-up both run, as if it had been shown and closed at once.
+    void PassBy(EscActionMess* _mess) override;
+    std::string Unshowable(EscActionMess* _mess) override;
+    void HideNow() override { ShowDialog(false); }
 
   private:
     void NextMessage();
@@ -62,12 +67,6 @@ class EscMessDialog : public engine::Component {
     engine::Routine TextAnim();
     engine::Routine CloseAnim();
     engine::Routine AutoAnim();
-    // Opens the first waiting message once none shows.
-    void OpenPending();
-    // From Open to the end of the closing: the message is reported as a running action.
-    bool showing_ = false;
-    // Messages opened while another showed, in order.
-    WaitingActions<EscActionMess> pending_;
 };
 
 } // namespace game

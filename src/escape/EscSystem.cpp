@@ -8,7 +8,7 @@
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
 #include "frame/SceneSequence.h"
-#include "story/EscTalkDialog.h"
+#include "ui/DialogMessage.h"
 #include "ui/UIBannerAdjuster.h"
 
 namespace game {

@@ -5,11 +5,13 @@
 #include "engine/ui/Button.h"
 #include "escape/EscDialogs.h"
 #include "escape/EscItem.h"
+#include "escape/EscMessDialog.h"
 #include "escape/EscObject.h"
 
 namespace game {
 
 class EscActionView;
+class DialogMessageOK;
 
 // The room controller: one per room, on the room's root object.
 class EscSystem : public engine::Component {
@@ -30,10 +32,10 @@ class EscSystem : public engine::Component {
     engine::Ref<engine::SceneObject> itemRoot;
     engine::Ref<EscItemDialog> itemDialog;
     engine::Ref<EscMessDialog> messDialog;
-    engine::Ref<EscTalkDialog> talkDialog;
-    engine::Ref<EscQuizDialog> quizDialog;
-    engine::Ref<EscTalkLog> talkLog;
-    engine::Ref<EscTalkLogDialog> logDialog;
+    engine::Ref<EscTalkWindow> talkDialog;
+    engine::Ref<EscQuizWindow> quizDialog;
+    engine::Ref<EscTalkHistory> talkLog;
+    engine::Ref<EscBacklogWindow> logDialog;
     engine::Ref<DialogMessageOK> dialogOK;
     engine::Ref<engine::SceneObject> blockTouch;
     bool notInitialize = true;

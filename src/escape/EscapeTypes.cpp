@@ -119,12 +119,6 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Register<EscActionMess>(
         "EscActionMess",
         "A few lines of narration shown in the room's message dialog, then a follow-up action.");
-    r.Register<EscQuizDialog>("EscQuizDialog",
-                              "The room's quiz dialog (not built yet: a place holder with no fields).");
-    r.Register<EscTalkLog>("EscTalkLog",
-                           "The room's talk log: saved with the room; records talks as they start and end.");
-    r.Register<EscTalkLogDialog>("EscTalkLogDialog",
-                                 "The conversation backlog (not built yet: a place holder with no fields).");
     r.Register<SceneEscape>("SceneEscape", "The escape scene's host (for now ending a chapter only logs).");
     r.Register<EscPanelAdjuster>("EscPanelAdjuster", "Shrinks a UI panel to leave room for the banner, or to "
                                                      "keep its height within its width times an aspect.");

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/ui/Controls.h"
-#include "shell/DialogMessage.h"
+#include "ui/DialogMessage.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include "data/GameData.h"
 #include "engine/ui/Layout.h"
-#include "shell/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "ui/PageScrollRect.h"
 #include "ui/UIHelpers.h"
 

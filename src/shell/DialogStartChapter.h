@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/GameData.h"
-#include "shell/DialogBase.h"
+#include "ui/DialogBase.h"
 #include "ui/UIHelpers.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "data/GameData.h"
 #include "frame/SceneMain.h"
 #include "shell/DialogMenu.h"
-#include "shell/DialogMessage.h"
 #include "shell/DialogSelectChapter.h"
 #include "shell/DialogStartChapter.h"
+#include "ui/DialogMessage.h"
 
 namespace game {
 

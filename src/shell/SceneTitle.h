@@ -1,6 +1,6 @@
 #pragma once
 #include "frame/SceneMain.h"
-#include "shell/DialogMessage.h"
+#include "ui/DialogMessage.h"
 
 namespace game {
 

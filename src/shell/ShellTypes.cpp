@@ -3,7 +3,6 @@
 #include "devtools/SceneRoomPreview.h"
 #include "engine/core/Content.h"
 #include "shell/DialogMenu.h"
-#include "shell/DialogMessage.h"
 #include "shell/DialogSelectChapter.h"
 #include "shell/DialogStartChapter.h"
 #include "shell/SceneHome.h"
@@ -44,22 +43,6 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Register<SceneRoomPreview>(
         "SceneRoomPreview",
         "A developer scene that shows a room outside the chapter flow, so authors can walk through it.");
-    r.Register<DialogBase>(
-        "DialogBase",
-        "A modal window of the shell: a panel that pops open and shut over a full-screen backdrop.");
-    r.Method<DialogBase>("OnClick_CloseButton", &DialogBase::OnClick_CloseButton);
-    r.Register<DialogMessageOK>(
-        "DialogMessageOK", "A notice with one button; its callback runs once, after the dialog has closed.");
-    r.Method<DialogMessageOK>("OnClickOK", &DialogMessageOK::OnClickOK);
-    r.Method<DialogMessageOK>("OnClickBezel", &DialogMessageOK::OnClickBezel);
-    r.Register<DialogMessageYesNo>("DialogMessageYesNo",
-                                   "A question with Yes and No; the callback gets true only for Yes.");
-    r.Method<DialogMessageYesNo>("OnClickYes", &DialogMessageYesNo::OnClickYes);
-    r.Method<DialogMessageYesNo>("OnClickNo", &DialogMessageYesNo::OnClickNo);
-    r.Method<DialogMessageYesNo>("OnClickBezel", &DialogMessageYesNo::OnClickBezel);
-    r.Register<GeneralRoot>("GeneralRoot", "Holds one of each general dialog for system-wide use.");
-    r.Method<DialogBase>("Open", &DialogBase::Open);
-    r.Method<DialogBase>("Close", &DialogBase::Close);
     r.Register<DialogMenu>("DialogMenu",
                            "The in-game menu: home (after a confirmation), the profiles, the contact mail.");
     r.Method<DialogMenu>("OnClick_Home", &DialogMenu::OnClick_Home);

@@ -82,35 +82,19 @@ void EscTalkDialog::OnCreate() {
             windowGraphics_.emplace_back(g, g->color.a);
 }
 
-void EscTalkDialog::OnDisable() {
-    // Routines die with the object; a talk cut short must not keep blocking the automatic save.
-    pending_.Drop();
-    if (!showing_) return;
-    showing_ = false;
+void EscTalkDialog::HideNow() {
     isTalk = false;
     ShowDialog(false);
-    EscSaveCache::EndAction(talk.get());
 }
 
-void EscTalkDialog::Open(EscActionTalk* _talk) {
-    if (!_talk) return;
-    if (showing_) {
-        // One talk at a time: this one waits until the talk on screen has closed (its follow-up run),
-        // reported as running meanwhile.
-        pending_.Add(_talk);
-        return;
-    }
-    if (!IsLive()) {
-        // A dialog that cannot be shown would report the talk running for ever.
-        Debug::LogWarning("talk dialog is hidden, talk passed by [" + _talk->Object()->Path() + "]");
-        if (auto* a = _talk->postAction.get()) a->Execute();
-        return;
-    }
+void EscTalkDialog::PassBy(EscActionTalk* _talk) {
+    if (auto* a = _talk->postAction.get()) a->Execute();
+}
+
+void EscTalkDialog::Show(EscActionTalk* _talk) {
     Debug::Log("talk open [" + _talk->Object()->Path() + "]");
-    EscSaveCache::StartAction(_talk);
     auto* room = EscSystem::instance.get();
     if (room) room->StartTalk(_talk);
-    showing_ = true;
     closing_ = false;
     talk = _talk;
     talkIdx = 0;
@@ -406,18 +390,9 @@ engine::Routine EscTalkDialog::CloseAnim(engine::Ref<EscActionTalk> _ended) {
     auto* ended = _ended.get();
     if (room) room->EndTalk(ended);
     ResetFigureAlpha();
-    showing_ = false;
-    if (ended) {
-        Debug::Log("talk end [" + ended->Object()->Path() + "]");
-        if (auto* a = ended->postAction.get()) a->Execute();
-    }
-    EscSaveCache::EndAction(ended);
-    OpenPending();
+    if (ended) Debug::Log("talk end [" + ended->Object()->Path() + "]");
+    Closed(ended, FollowUp::WhileRunning);
     co_await engine::wait::NextFrame();
-}
-
-void EscTalkDialog::OpenPending() {
-    pending_.OpenNext([this] { return showing_; }, [this](EscActionTalk* _next) { Open(_next); });
 }
 
 engine::Routine EscTalkDialog::TextAnim(bool _next) {

@@ -7,7 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
-#include "escape/actions/ActionReport.h"
+#include "escape/EscDialogs.h"
 #include "story/EscTalkData.h"
 
 namespace game {
@@ -16,7 +16,7 @@ class EscActionTalk;
 
 // The room's conversation window: plays a talk script entry by entry, one message per advance,
 // read by taps (Normal), by itself (Auto, Skip), or put away to look at the picture (Hide).
-class EscTalkDialog : public engine::Component {
+class EscTalkDialog : public EscTalkWindow {
   public:
     enum class Mode : int32_t { Normal, Auto, Skip, Hide, Log };
 
@@ -60,7 +60,6 @@ class EscTalkDialog : public engine::Component {
     bool isAuto() const { return mode == Mode::Auto; }
     bool isSkip() const { return mode == Mode::Skip; }
 
-    void Open(EscActionTalk* _talk);
     void Close();
     void Refresh();
     void OnClickPanel();
@@ -76,8 +75,14 @@ class EscTalkDialog : public engine::Component {
     void ResetFigureAlpha(const std::vector<engine::ui::Image*>& _targets = {});
 
     void OnCreate() override;
-    void OnDisable() override;
     void Fields(engine::FieldVisitor& _v) override;
+
+  protected:
+    const char* Kind() const override { return "talk"; }
+    void Show(EscActionTalk* _talk) override;
+    // Its follow-up runs.
+    void PassBy(EscActionTalk* _talk) override;
+    void HideNow() override;
 
   private:
     void NextMessage();
@@ -102,8 +107,6 @@ class EscTalkDialog : public engine::Component {
     engine::Routine ProcTalk();
     engine::Routine OpenAnim();
     engine::Routine CloseAnim(engine::Ref<EscActionTalk> _ended);
-    // Opens the first waiting talk once none shows.
-    void OpenPending();
     engine::Routine TextAnim(bool _next);
     // The Auto and Skip routines: one loop, told apart by their mode.
     engine::Routine ReadMessage(Mode _mode);
@@ -112,13 +115,9 @@ class EscTalkDialog : public engine::Component {
     engine::Routine FigureAnim();
     engine::Routine ProcMoveChara(EscTalkData _data);
 
-    // From Open to the end of the close: the talk is reported as a running action.
-    bool showing_ = false;
     // Set by Close, so an opening that ran through a script without messages stops there.
     bool closing_ = false;
     engine::RoutineHandle textAnim_;
-    // Talks opened while another showed, in order.
-    WaitingActions<EscActionTalk> pending_;
     // The entry and message on screen (the log opens at them).
     int32_t shownTalkIdx_ = 0, shownMsgIdx_ = 0;
     // Everything else drawn in the window (the mode buttons' labels, the Auto mark), with its

@@ -3,6 +3,7 @@
 #include "engine/core/Content.h"
 #include "story/EscActionTalk.h"
 #include "story/EscTalkDialog.h"
+#include "story/EscTalkLog.h"
 
 namespace game {
 
@@ -24,6 +25,10 @@ void RegisterStoryTypes(engine::Content& _content) {
     r.Method<EscTalkDialog>("OnClickSkip", &EscTalkDialog::OnClickSkip);
     r.Method<EscTalkDialog>("OnClickLog", &EscTalkDialog::OnClickLog);
     r.Method<EscTalkDialog>("OnClickSkipCancel", &EscTalkDialog::OnClickSkipCancel);
+    r.Register<EscQuizDialog>("EscQuizDialog", "The room's quiz dialog: a place holder with no fields.");
+    r.Register<EscTalkLog>("EscTalkLog", "The room's talk log: a place holder that records nothing.");
+    r.Register<EscTalkLogDialog>(
+        "EscTalkLogDialog", "The conversation backlog: a place holder with no fields that opens nothing.");
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "ui/UiTypes.h"
 
 #include "engine/core/Content.h"
+#include "ui/DialogMessage.h"
 #include "ui/PageScrollRect.h"
 #include "ui/UIBannerAdjuster.h"
 #include "ui/UIHelpers.h"
@@ -9,6 +10,21 @@ namespace game {
 
 void RegisterUiTypes(engine::Content& _content) {
     auto& r = _content.Registry();
+    r.Register<DialogBase>("DialogBase",
+                           "A modal window: a panel that pops open and shut over a full-screen backdrop.");
+    r.Method<DialogBase>("OnClick_CloseButton", &DialogBase::OnClick_CloseButton);
+    r.Register<DialogMessageOK>(
+        "DialogMessageOK", "A notice with one button; its callback runs once, after the dialog has closed.");
+    r.Method<DialogMessageOK>("OnClickOK", &DialogMessageOK::OnClickOK);
+    r.Method<DialogMessageOK>("OnClickBezel", &DialogMessageOK::OnClickBezel);
+    r.Register<DialogMessageYesNo>("DialogMessageYesNo",
+                                   "A question with Yes and No; the callback gets true only for Yes.");
+    r.Method<DialogMessageYesNo>("OnClickYes", &DialogMessageYesNo::OnClickYes);
+    r.Method<DialogMessageYesNo>("OnClickNo", &DialogMessageYesNo::OnClickNo);
+    r.Method<DialogMessageYesNo>("OnClickBezel", &DialogMessageYesNo::OnClickBezel);
+    r.Register<GeneralRoot>("GeneralRoot", "Holds one of each general dialog for system-wide use.");
+    r.Method<DialogBase>("Open", &DialogBase::Open);
+    r.Method<DialogBase>("Close", &DialogBase::Close);
     r.Register<PageScrollRect>(
         "PageScrollRect",
         "A scroll view that settles on equally sized pages after every drag and moves a page at a time.");

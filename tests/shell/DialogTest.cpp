@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/DialogMessage.h"
 #include "shell/DialogSelectChapter.h"
 #include "shell/DialogStartChapter.h"
 #include "support/TestWorld.h"
+#include "ui/DialogMessage.h"
 
 using game::DialogMessageOK;
 using game::DialogMessageYesNo;

@@ -15,10 +15,10 @@
 #include "escape/SceneEscape.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
-#include "shell/DialogMessage.h"
 #include "shell/SceneHome.h"
 #include "shell/SceneTitle.h"
 #include "support/TestWorld.h"
+#include "ui/DialogMessage.h"
 
 using game::DialogStartChapter;
 using game::EscSaveCache;

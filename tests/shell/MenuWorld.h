@@ -5,7 +5,7 @@
 
 #include "data/SaveWorld.h"
 #include "shell/DialogMenu.h"
-#include "shell/DialogMessage.h"
+#include "ui/DialogMessage.h"
 
 namespace test {
 

@@ -17,10 +17,11 @@ namespace {
 using test::RecordAction;
 
 // Keeps what the backlog was asked to show.
-class RecordLogDialog : public game::EscTalkLogDialog {
+class RecordLogDialog : public game::EscBacklogWindow {
   public:
     int talkIdx = -1, msgIdx = -1;
-    void OpenActiveLog(game::EscTalkLog*, int _talkIdx, int _msgIdx) override {
+    void OpenHistoryLog(game::EscTalkHistory*) override {}
+    void OpenActiveLog(game::EscTalkHistory*, int _talkIdx, int _msgIdx) override {
         talkIdx = _talkIdx;
         msgIdx = _msgIdx;
     }

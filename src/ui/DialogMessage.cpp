@@ -1,4 +1,4 @@
-#include "shell/DialogMessage.h"
+#include "ui/DialogMessage.h"
 
 namespace game {
 

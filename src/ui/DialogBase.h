@@ -7,7 +7,7 @@
 
 namespace game {
 
-// A modal window of the shell: a panel that pops open and shut over a full-screen backdrop.
+// A modal window: a panel that pops open and shut over a full-screen backdrop.
 class DialogBase : public engine::Component {
   public:
     enum class State { Closed = 0, Open = 1, Opened = 2, Close = 3 };

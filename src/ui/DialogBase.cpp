@@ -1,4 +1,4 @@
-#include "shell/DialogBase.h"
+#include "ui/DialogBase.h"
 
 #include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"

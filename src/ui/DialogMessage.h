@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frame/Singleton.h"
-#include "shell/DialogBase.h"
+#include "ui/DialogBase.h"
 
 namespace game {
 

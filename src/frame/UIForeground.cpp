@@ -63,6 +63,7 @@ void UIForeground::SetImageEnabled(bool _on) {
 void UIForeground::OnUpdate() {
     float dt = GetWorld().GetTime().deltaTime;
     bool animated = false;
+    const bool running = fadeTimer > 0;
     if (fadeTimer - dt < 0) {
         fadeTimer = 0;
     } else {
@@ -73,6 +74,12 @@ void UIForeground::OnUpdate() {
             if (image) image->color = color;
             animated = true;
         }
+    }
+    // A fade-out that has run its time ends opaque: its last step would leave the old scene showing
+    // through, dimmed, until the next scene fades in. One stopped by Reset stays where it stood.
+    if (running && fadeTimer <= 0 && type == Type::Fadeout && image) {
+        color.a = 1;
+        image->color = color;
     }
     SetImageEnabled(type == Type::Fadeout || animated || holding_);
 }

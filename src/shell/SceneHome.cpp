@@ -92,6 +92,12 @@ void SceneHome::Refresh() {
         if (auto* o = s.image.get()) o->SetActive(!cleared);
         if (auto* o = s.imageCleared.get()) o->SetActive(cleared);
     }
+    // Continue looks as it answers: with nothing saved it would only open the chapter list.
+    if (auto* b = buttonContinue.get()) {
+        std::string cacheID;
+        int64_t cacheTime = -1;
+        b->SetInteractable(EscSaveCache::GetCacheEscapeID(cacheID, cacheTime));
+    }
 }
 
 void SceneHome::Notice(const std::string& _message) {

@@ -58,6 +58,8 @@ class SceneHome : public SceneMain {
     bool IsStarting() const { return starting; }
 
     void OnCreate() override { Instance = this; }
+    // The screen is right before it is first seen, whatever fades in over it.
+    void OnInitializeScene() override { Refresh(); }
     void OnReadyScene() override;
     void OnStartScene() override;
     void Fields(engine::FieldVisitor& _v) override;

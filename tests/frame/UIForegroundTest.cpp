@@ -38,7 +38,7 @@ TEST_F(Foreground, ZeroLengthFadesActAtOnce) {
     EXPECT_FALSE(UIForeground::isFadeOuted());
 }
 
-TEST_F(Foreground, AFadeCountsDownAndLeavesTheLastColourDrawn) {
+TEST_F(Foreground, AFadeOutEndsOpaqueAndAFadeInHidesTheOverlay) {
     UIForeground::Fadeout(0.5f, engine::Color::Black());
     EXPECT_TRUE(UIForeground::isFade());
     tw.Step(15);
@@ -46,13 +46,22 @@ TEST_F(Foreground, AFadeCountsDownAndLeavesTheLastColourDrawn) {
     tw.Step(15);
     EXPECT_FALSE(UIForeground::isFade());
     EXPECT_TRUE(img->Enabled());
-    EXPECT_GT(img->color.a, 0.9f);
+    EXPECT_FLOAT_EQ(img->color.a, 1) << "a fade-out ends opaque: nothing of the scene under it shows";
     UIForeground::Fadein(0.5f, engine::Color::Black());
     tw.Step(10);
     EXPECT_TRUE(img->Enabled());
     EXPECT_NEAR(img->color.a, 20.f / 30.f, 0.02f);
     tw.Step(20);
     EXPECT_FALSE(img->Enabled()); // a fade-in hides the overlay once it ends
+}
+
+TEST_F(Foreground, AFadeOutStoppedByResetStaysWhereItStood) {
+    UIForeground::Fadeout(0.5f, engine::Color::Black());
+    tw.Step(15);
+    UIForeground::Reset();
+    tw.Step(5);
+    EXPECT_NEAR(img->color.a, 0.5f, 0.02f);
+    EXPECT_TRUE(img->Enabled());
 }
 
 } // namespace

@@ -250,7 +250,7 @@ TEST_F(Game, LockedChaptersExplainWhatTheyWaitFor) {
     }
 }
 
-TEST_F(Game, HomeButtonsOpenTheirDialogsAndContinueWithoutASaveOffersTheChapters) {
+TEST_F(Game, HomeButtonsOpenTheirDialogs) {
     ClearOpening();
     ToHome();
     struct Case {
@@ -258,7 +258,6 @@ TEST_F(Game, HomeButtonsOpenTheirDialogsAndContinueWithoutASaveOffersTheChapters
         game::DialogBase* dialog;
     } cases[] = {
         {"/SceneHome/Canvas/Panel/Select", Home()->dialogChapter.get()},
-        {"/SceneHome/Canvas/Panel/Continue", Home()->dialogChapter.get()},
         {"/SceneHome/Canvas/Panel/Option", Home()->dialogOption.get()},
     };
     for (auto& c : cases) {
@@ -271,6 +270,30 @@ TEST_F(Game, HomeButtonsOpenTheirDialogsAndContinueWithoutASaveOffersTheChapters
         EXPECT_FALSE(c.dialog->isOpen()) << c.button;
     }
     EXPECT_FALSE(Start()->isOpen());
+}
+
+// With nothing saved, continue is shown disabled and a tap on it opens nothing; home with a save
+// offers to resume it.
+TEST_F(Game, ContinueIsDisabledUntilThereIsSomethingToContinue) {
+    ClearOpening();
+    ToHome();
+    auto* button = Home()->buttonContinue.get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_EQ(button->targetGraphic->tint, button->disabledColor) << "it looks disabled";
+    tw->Tap("/SceneHome/Canvas/Panel/Continue");
+    tw->StepSeconds(0.3);
+    EXPECT_FALSE(Home()->dialogChapter->isOpen());
+    EXPECT_FALSE(Start()->isOpen());
+
+    SaveRecordOf("Vesk.Chapter1");
+    ASSERT_TRUE(game::SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true));
+    ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10)) << Dump();
+    button = Home()->buttonContinue.get();
+    EXPECT_TRUE(button->interactable);
+    ASSERT_TRUE(tw->Tap("/SceneHome/Canvas/Panel/Continue"));
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    EXPECT_EQ(Start()->mode, Mode::Restart);
 }
 
 TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {

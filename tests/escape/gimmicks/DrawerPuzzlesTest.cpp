@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "escape/EscSystem.h"
+#include "escape/TestRoomStage.h"
 #include "escape/gimmicks/EscItemGimmicks.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
 #include "support/TestWorld.h"
@@ -11,13 +12,7 @@ namespace {
 class Drawer : public ::testing::Test {
   protected:
     void SetUp() override {
-        tw.Load("- name: Stage\n"
-                "  components: [{type: Canvas}, {type: CanvasScaler}]\n"
-                "  children:\n"
-                "    - {template: Rooms/TestRoom.yaml, overrides: {\"\": {EscSystem: {autoStart: true}}}}\n");
-        ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
-        tw.Step();
-        room = game::EscSystem::instance.get();
+        room = test::LoadTestRoom(tw);
         ASSERT_NE(room, nullptr);
         ASSERT_TRUE(Tap("Views/View1/Drawer"));
     }

@@ -30,7 +30,9 @@ class RoomKeys : public ::testing::Test {
         auto* button = tw.Get<engine::ui::Button>("Stage/Room/MessDialog/Bezel");
         return tw.StepUntil([&] { return button->interactable; }, 3);
     }
-    std::string MessageText() { return tw.Get<engine::ui::Text>("Stage/Room/MessDialog/Panel/Board/Text")->text; }
+    std::string MessageText() {
+        return tw.Get<engine::ui::Text>("Stage/Room/MessDialog/Panel/Board/Text")->text;
+    }
     bool MessageShown() { return tw.Find("Stage/Room/MessDialog/Panel")->ActiveInHierarchy(); }
 
     test::TestWorld tw;

@@ -18,13 +18,6 @@ std::string Num(float _v) {
 }
 } // namespace
 
-AdBannerManager* AdBannerManager::Find() {
-    if (auto* m = Peek()) return m;
-    auto* world = engine::World::CurrentOrNull();
-    if (!world || !world->FindComponent<AdBannerManager>(true)) return nullptr;
-    return Instance();
-}
-
 bool AdBannerManager::IsShow() {
     auto* m = Find();
     return m && m->showBanner;

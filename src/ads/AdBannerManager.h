@@ -40,9 +40,6 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     static void SetSafeArea(engine::SceneObject* _transform, bool _setUpperBanner);
     static engine::Vec2 GetCustomPos();
 
-    // The instance when one exists, found without the error line (layouts ask in scenes without one).
-    static AdBannerManager* Find();
-
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnSceneLoaded(const std::string& _sceneName);

@@ -38,7 +38,8 @@ void AdBannerStandIn::Load() {
 
 engine::Routine AdBannerStandIn::LoadRoutine() {
     co_await engine::wait::Seconds(LoadSeconds);
-    if (AdSettings::Mode() == AdMode::Complete) {
+    // Abandoned and failed showings are the videos' concern: a banner loads as it would complete.
+    if (AdSettings::Mode() != AdMode::Fail) {
         if (onLoadFinish) onLoadFinish(AppId);
     } else if (onLoadError) {
         onLoadError(AppId, LoadErrorCode);

@@ -1,12 +1,68 @@
 #pragma once
-#include "frame/Debug.h"
+#include <functional>
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/platform/AdService.h"
+#include "frame/Singleton.h"
 
 namespace game {
 
-// Placeholder of the rewarded video manager until it lands: preparing the service only logs.
-class AdRewardManager {
+// Shows rewarded videos: a caller asks for one and is answered exactly once, true only when the video
+// was watched to its end. One video is kept prepared in advance (with preLoad), and the next one is
+// prepared whenever a video is closed.
+class AdRewardManager : public Singleton<AdRewardManager> {
   public:
-    static void Initialize() { Debug::Log("AdRewardManager Initialize"); }
+    static constexpr const char* ClassName = "AdRewardManager";
+    // The label of the service in the log.
+    static constexpr const char* Label = "AdReward";
+
+    engine::Ref<engine::platform::RewardedVideoService> utility;
+    bool autoInit = false;
+    bool preLoad = false;
+    bool enablePlay = false;
+    std::function<void(bool)> callbackLoad;
+    std::function<void(bool)> callbackPlay;
+
+    // Connects to the service's events and, with preLoad, prepares a video. Again: reconnects.
+    static void Initialize();
+    // True once a video is prepared, false when none can be. Without a manager: false at once.
+    static void LoadAd(std::function<void(bool)> _callback);
+    // True once a video has been watched to its end; false when none was shown, it failed, or it was
+    // closed before its end. Without a manager: false at once.
+    static void PlayAd(std::function<void(bool)> _callback);
+#if ESCAPE_DEVELOPMENT
+    // Stands in for a watched video in development: true after _wait seconds of game time.
+    static void __DebugWait(std::function<void(bool)> _callback, float _wait);
+#endif
+
+    void OnFirstFrame() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("utility", utility);
+        _v("autoInit", autoInit);
+        _v("preLoad", preLoad);
+    }
+
+    void HandlePrepareSuccess(const std::string& _appId);
+    void HandlePrepareFailure(const std::string& _appId, int _errorCode);
+    void HandleStartPlaying(const std::string& _appId, const std::string& _adNetworkKey);
+    void HandleFinishPlaying(const std::string& _appId, const std::string& _adNetworkKey);
+    void HandleFailedPlaying(const std::string& _appId, const std::string& _adNetworkKey);
+    void HandleCloseAd(const std::string& _appId, const std::string& _adNetworkKey);
+
+  private:
+    void Connect();
+    void Load(std::function<void(bool)> _callback, bool _preload);
+    void Play(std::function<void(bool)> _callback);
+    void StorePlay(std::function<void(bool)> _callback);
+    void PreLoad();
+    engine::platform::RewardedVideoService* Service() const;
+#if ESCAPE_DEVELOPMENT
+    engine::Routine DebugWait(std::function<void(bool)> _callback, float _wait);
+#endif
+
+    // The pending load is the manager's own preload, not a caller's: a caller's request joins it.
+    bool loadIsPreload = false;
 };
 
 } // namespace game

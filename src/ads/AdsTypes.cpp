@@ -2,6 +2,8 @@
 
 #include "ads/AdBannerManager.h"
 #include "ads/AdBannerStandIn.h"
+#include "ads/AdRewardManager.h"
+#include "ads/AdRewardStandIn.h"
 #include "engine/core/Content.h"
 
 namespace game {
@@ -15,6 +17,13 @@ void RegisterAdsTypes(engine::Content& _content) {
         "AdBannerStandIn",
         "The desktop build's banner service: a strip the game draws itself, marked as an advertisement.");
     r.Method<AdBannerStandIn>("OnClickBanner", &AdBannerStandIn::OnClickBanner);
+    r.Register<AdRewardManager>("AdRewardManager",
+                                "Shows rewarded videos and answers each request once: true only when the "
+                                "video was watched to its end.");
+    r.Register<AdRewardStandIn>("AdRewardStandIn",
+                                "The desktop build's rewarded video service: a full-screen overlay the game "
+                                "draws itself, marked as an advertisement, counting down.");
+    r.Method<AdRewardStandIn>("OnClickClose", &AdRewardStandIn::OnClickClose);
 }
 
 } // namespace game

@@ -74,7 +74,9 @@ std::string HelpText() {
            "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
            "  --offline              report the network as unreachable\n"
            "  --ads MODE             the local ad stand-ins: complete (default), fail (every load fails),\n"
-           "                         none (no ad service)\n"
+           "                         none (no ad service), abandon (videos are closed before their end),\n"
+           "                         playfail (videos load but fail to show)\n"
+           "  --ad-seconds S         how long a stand-in video runs (default 5)\n"
            "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
 }
 
@@ -176,7 +178,12 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
         } else if (a == "--ads") {
             if (!need(i, a, v)) return false;
             if (!engine::platform::AdSettings::Parse(v, _o.ads))
-                return _error = "--ads takes complete, fail or none", false;
+                return _error = "--ads takes complete, fail, none, abandon or playfail", false;
+        } else if (a == "--ad-seconds") {
+            if (!need(i, a, v)) return false;
+            auto s = ParseNumber(v, 0, 3600);
+            if (!s) return refuse(a, "a number of seconds " + RangeText(0, 3600), v);
+            _o.adSeconds = *s;
         } else {
             _error = "unknown option " + a;
             return false;

@@ -42,6 +42,7 @@ struct Options {
     std::string fontFile;
     bool offline = false;
     engine::platform::AdMode ads = engine::platform::AdMode::Complete;
+    double adSeconds = engine::platform::AdSettings::DefaultVideoSeconds;
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;

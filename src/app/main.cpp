@@ -193,6 +193,7 @@ int main(int _argc, char** _argv) {
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     engine::platform::Device::SetReachable(!o.offline);
     engine::platform::AdSettings::SetMode(o.ads);
+    engine::platform::AdSettings::SetVideoSeconds(o.adSeconds);
 
     auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;

@@ -23,6 +23,14 @@ template <class T> class Singleton : public engine::Component {
     }
     // The recorded instance without a search (and without the error line).
     static T* Peek() { return instance_.get(); }
+    // The instance when one exists, searched for without the error line (for callers that go on
+    // without one, as in scenes or tests that have none).
+    static T* Find() {
+        if (T* live = instance_.get()) return live;
+        auto* world = engine::World::CurrentOrNull();
+        if (!world || !world->FindComponent<T>(true)) return nullptr;
+        return Instance();
+    }
 
   private:
     inline static engine::Ref<T> instance_;

@@ -28,9 +28,20 @@ std::string Content::AssetPath(const std::string& _relative) const {
     return platform::ConfinedAssetPath(root_, _relative);
 }
 
+// Pictures and sounds may be named without their extension, as the loaders allow.
+static const std::initializer_list<const char*> kAssetExtensions = {".png", ".svg", ".ogg", ".wav"};
+
 bool Content::AssetExists(const std::string& _relative) const {
-    // Pictures and sounds may be named without their extension, as the loaders allow.
-    return !platform::ResolveAssetFile(root_, _relative, {".png", ".svg", ".ogg", ".wav"}).empty();
+    return !platform::ResolveAssetFile(root_, _relative, kAssetExtensions).empty();
+}
+
+std::string Content::AssetLinkOutside(const std::string& _relative) const {
+    std::string file = AssetPath(_relative);
+    if (file.empty()) return {};
+    std::string outside = platform::LinkOutsideFolder(root_, file);
+    for (auto it = kAssetExtensions.begin(); outside.empty() && it != kAssetExtensions.end(); ++it)
+        outside = platform::LinkOutsideFolder(root_, file + *it);
+    return outside;
 }
 
 } // namespace engine

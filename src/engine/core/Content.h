@@ -87,12 +87,19 @@ class Content {
     explicit Content(std::string _root);
     ~Content();
 
+    // The largest content file read (a scene, a template, a data file): larger ones are refused, as
+    // they would hold the game for seconds.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t(4) << 20;
+
     TypeRegistry& Registry() { return registry_; }
     const TypeRegistry& Registry() const { return registry_; }
     const std::string& Root() const { return root_; }
     // The file of an asset path below the content folder; empty for paths that would leave it.
     std::string AssetPath(const std::string& _relative) const;
     bool AssetExists(const std::string& _relative) const;
+    // Where an asset path really leads when a symbolic link takes it outside the content folder (such
+    // files are refused); empty otherwise.
+    std::string AssetLinkOutside(const std::string& _relative) const;
 
     // Reads and parses a content file and the templates it includes on a thread of its own, so that
     // building it soon after (the next scene, while the fade to it runs) finds it parsed. What has

@@ -62,7 +62,9 @@ void Content::Prefetch(const std::string& _relative) {
                 if (p->file.empty() || !fs::is_regular_file(p->file, ec)) continue;
                 p->written = fs::last_write_time(p->file, ec);
                 p->size = fs::file_size(p->file, ec);
-                if (ec) continue;
+                // What the build would refuse it reports itself.
+                if (ec || p->size > kMaxFileBytes || !platform::LinkOutsideFolder(root, p->file).empty())
+                    continue;
                 std::ifstream in(p->file, std::ios::binary);
                 std::stringstream text;
                 text << in.rdbuf();

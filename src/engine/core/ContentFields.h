@@ -144,8 +144,13 @@ class Reader : public FieldVisitor {
             _v = n.Scalar();
         }
         if (_v.empty()) return;
-        if (_h.asset && !content_.AssetExists(_v))
-            Error(LineOf(n), FieldName(_n), "missing asset [" + _v + "]" + AssetSuggestion(_v));
+        if (_h.asset && !content_.AssetExists(_v)) {
+            std::string outside = content_.AssetLinkOutside(_v);
+            Error(LineOf(n), FieldName(_n),
+                  outside.empty() ? "missing asset [" + _v + "]" + AssetSuggestion(_v)
+                                  : "asset [" + _v + "] is a link to [" + outside +
+                                        "], outside the content folder: refused");
+        }
         if (_h.names) pending_.names.push_back({file_, LineOf(n), FieldName(_n), _h.names, _v});
         if (_h.words && !_h.words->accepts(_v))
             Error(LineOf(n), FieldName(_n),

@@ -12,6 +12,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/ContentYaml.h"
+#include "engine/platform/AssetFile.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +187,22 @@ bool Content::ReadText(const std::string& _file, const std::string& _label, int 
     }
     if (!fs::is_regular_file(status)) {
         ReportError({_from, _line, "", "content file [" + _label + "] is not a file"});
+        return false;
+    }
+    // Only what the content folder holds: a link may not take a content file outside it.
+    std::string outside = platform::LinkOutsideFolder(root_, _file);
+    if (!outside.empty()) {
+        ReportError({_from, _line, "",
+                     "content file [" + _label + "] is a link to [" + outside +
+                         "], outside the content folder: refused"});
+        return false;
+    }
+    uintmax_t bytes = fs::file_size(_file, ec);
+    if (!ec && bytes > kMaxFileBytes) {
+        ReportError({_from, _line, "",
+                     "content file [" + _label + "] is " + std::to_string(bytes) +
+                         " bytes, too large for a content file (at most " + std::to_string(kMaxFileBytes) +
+                         ")"});
         return false;
     }
     std::ifstream in(_file, std::ios::binary);

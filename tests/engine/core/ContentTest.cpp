@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Content.h"
+#include "engine/platform/AssetFile.h"
 #include "support/TestWorld.h"
 
 using engine::Ref;
@@ -596,6 +597,86 @@ TEST_F(ContentTest, PathsTheFileSystemRefusesAreErrorsNotAborts) {
         << ::testing::PrintToString(texts);
     EXPECT_TRUE(has("Templates/Loop.yaml: can't read this file: Too many levels of symbolic links"))
         << ::testing::PrintToString(texts);
+}
+
+// A link may lead elsewhere inside the content folder, never outside it: the game and the checker
+// refuse the same files, and say why.
+TEST_F(ContentTest, LinksLeadingOutsideTheContentFolderAreRefusedByTheGameAndTheChecker) {
+    namespace fs = std::filesystem;
+    TempContent dir, outside;
+    outside.Write("Scene.yaml", "objects:\n  - name: Outside\n");
+    outside.Write("Part.yaml", "object:\n  name: Outside\n");
+    outside.Write("wall.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    dir.Write("Templates/Inside.yaml", "object:\n  name: Inside\n");
+    dir.Write("Images/wall.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    fs::create_directories(dir.Path("Scenes"));
+    fs::create_symlink(outside.Path("Scene.yaml"), dir.Path("Scenes/Away.yaml"));
+    fs::create_symlink(outside.Path("Part.yaml"), dir.Path("Templates/Away.yaml"));
+    fs::create_symlink("Inside.yaml", dir.Path("Templates/Near.yaml"));
+    fs::create_symlink(outside.Path("wall.svg"), dir.Path("Images/away.svg"));
+    fs::create_symlink("wall.svg", dir.Path("Images/near.svg"));
+    dir.Write("Scenes/Uses.yaml", "objects:\n"
+                                  "  - template: Templates/Away.yaml\n"
+                                  "  - template: Templates/Near.yaml\n"
+                                  "  - name: Pictures\n"
+                                  "    components:\n"
+                                  "      - type: Widget\n"
+                                  "        pictures: [Images/away.svg, Images/near.svg, Images/near]\n");
+    test::TestWorld local(dir.Root());
+    auto& r = local.content().Registry();
+    r.Register<Widget>("Widget");
+    auto& c = local.content();
+    std::string away = fs::canonical(outside.Path("Scene.yaml")).string();
+    std::string part = fs::canonical(outside.Path("Part.yaml")).string();
+    std::string wall = fs::canonical(outside.Path("wall.svg")).string();
+
+    std::vector<SceneObject*> roots;
+    EXPECT_FALSE(c.BuildScene("Away", local.world(), roots));
+    ASSERT_FALSE(c.Errors().empty());
+    EXPECT_EQ(c.Errors().back().Text(), "Scenes/Away.yaml: content file [Scenes/Away.yaml] is a link to [" +
+                                            away + "], outside the content folder: refused");
+    c.ClearErrors();
+    ASSERT_TRUE(c.BuildScene("Uses", local.world(), roots));
+    ASSERT_EQ(roots.size(), 2u) << "the template inside is built, the one outside is not";
+    EXPECT_EQ(roots[0]->Name(), "Inside");
+    EXPECT_EQ(engine::platform::ResolveAssetFile(dir.Root(), "Images/away", {".svg"}), "");
+    EXPECT_NE(engine::platform::ResolveAssetFile(dir.Root(), "Images/near", {".svg"}), "");
+
+    std::vector<std::string> texts;
+    for (auto& e : c.Check(dir.Root()))
+        texts.push_back(e.Text());
+    std::vector<std::string> expected = {
+        "Scenes/Away.yaml: content file [Scenes/Away.yaml] is a link to [" + away +
+            "], outside the content folder: refused",
+        "Scenes/Uses.yaml:2: content file [Templates/Away.yaml] is a link to [" + part +
+            "], outside the content folder: refused",
+        "Scenes/Uses.yaml:7: Pictures.Widget.pictures[0]: asset [Images/away.svg] is a link to [" + wall +
+            "], outside the content folder: refused",
+        "Templates/Away.yaml: content file [Templates/Away.yaml] is a link to [" + part +
+            "], outside the content folder: refused",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(ContentTest, ContentFilesOverTheSizeLimitAreRefusedWithTheirSize) {
+    TempContent dir;
+    std::string big = "objects:\n  - name: Big\n#" + std::string(engine::Content::kMaxFileBytes, 'x') + "\n";
+    dir.Write("Scenes/Big.yaml", big);
+    dir.Write("Scenes/Uses.yaml", "objects:\n  - template: Scenes/Big.yaml\n");
+    test::TestWorld local(dir.Root());
+    auto& c = local.content();
+    std::string refused = "content file [Scenes/Big.yaml] is " + std::to_string(big.size()) +
+                          " bytes, too large for a content file (at most " +
+                          std::to_string(engine::Content::kMaxFileBytes) + ")";
+    std::vector<SceneObject*> roots;
+    EXPECT_FALSE(c.BuildScene("Big", local.world(), roots));
+    ASSERT_FALSE(c.Errors().empty());
+    EXPECT_EQ(c.Errors().back().Text(), "Scenes/Big.yaml: " + refused);
+    std::vector<std::string> texts;
+    for (auto& e : c.Check(dir.Root()))
+        texts.push_back(e.Text());
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Scenes/Big.yaml: " + refused, "Scenes/Uses.yaml:2: " + refused}));
 }
 
 TEST_F(ContentTest, AssetPathsStayInsideTheContentFolder) {

@@ -17,7 +17,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
-#include "frame/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
-#include "frame/GameTypes.h"
 #include "frame/SceneInitialize.h"
+#include "game/GameTypes.h"
 
 extern char** environ;
 

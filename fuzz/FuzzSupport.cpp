@@ -7,8 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Screen.h"
-#include "frame/GameTypes.h"
 #include "frame/SystemRoot.h"
+#include "game/GameTypes.h"
 
 namespace fuzz {
 

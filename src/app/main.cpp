@@ -26,8 +26,8 @@
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
 #include "escape/EscSaveKeys.h"
-#include "frame/GameTypes.h"
 #include "frame/SceneInitialize.h"
+#include "game/GameTypes.h"
 
 namespace {
 

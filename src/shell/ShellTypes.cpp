@@ -1,6 +1,5 @@
 #include "shell/ShellTypes.h"
 
-#include "devtools/SceneRoomPreview.h"
 #include "engine/core/Content.h"
 #include "shell/DialogMenu.h"
 #include "shell/DialogSelectChapter.h"
@@ -40,9 +39,6 @@ void RegisterShellTypes(engine::Content& _content) {
                                    "delete another chapter's save.");
     r.Method<DialogStartChapter>("OnClickYes", &DialogStartChapter::OnClickYes);
     r.Method<DialogStartChapter>("OnClickNo", &DialogStartChapter::OnClickNo);
-    r.Register<SceneRoomPreview>(
-        "SceneRoomPreview",
-        "A developer scene that shows a room outside the chapter flow, so authors can walk through it.");
     r.Register<DialogMenu>("DialogMenu",
                            "The in-game menu: home (after a confirmation), the profiles, the contact mail.");
     r.Method<DialogMenu>("OnClick_Home", &DialogMenu::OnClick_Home);
@@ -56,7 +52,6 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
-    r.Method<SceneRoomPreview>("OnClick_Back", &SceneRoomPreview::OnClick_Back);
 }
 
 } // namespace game

@@ -8,7 +8,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
-#include "frame/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 

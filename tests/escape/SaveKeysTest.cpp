@@ -7,7 +7,7 @@
 #include "engine/core/Content.h"
 #include "engine/platform/TempDir.h"
 #include "escape/EscSaveKeys.h"
-#include "frame/GameTypes.h"
+#include "game/GameTypes.h"
 
 using game::EscSaveKeys;
 namespace fs = std::filesystem;

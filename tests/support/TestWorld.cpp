@@ -5,11 +5,11 @@
 #include "engine/audio/Mixer.h"
 #include "engine/platform/Device.h"
 #include "frame/GameTime.h"
-#include "frame/GameTypes.h"
 #include "frame/SceneInitialize.h"
 #include "frame/SceneMain.h"
 #include "frame/SystemRoot.h"
 #include "frame/VirtualScreen.h"
+#include "game/GameTypes.h"
 
 namespace test {
 

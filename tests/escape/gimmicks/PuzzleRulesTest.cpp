@@ -4,7 +4,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/platform/TempDir.h"
-#include "frame/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "engine/core/FrameSteps.h"
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/UiSystem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "frame/Debug.h"
 #include "frame/UIForeground.h"
 #include "story/EscActionTalk.h"
+#include "story/EscFigures.h"
 
 namespace game {
 
@@ -27,10 +30,6 @@ void SetActiveOf(engine::SceneObject* _o, bool _active) {
 
 void SetInteractableOf(const engine::Ref<engine::ui::Button>& _b, bool _value) {
     if (auto* b = _b.get()) b->SetInteractable(_value);
-}
-
-bool Among(const std::vector<engine::ui::Image*>& _targets, engine::ui::Image* _image) {
-    return _targets.empty() || std::find(_targets.begin(), _targets.end(), _image) != _targets.end();
 }
 
 std::string Where(const EscActionTalk* _talk, int32_t _idx) {
@@ -100,6 +99,7 @@ void EscTalkDialog::Show(EscActionTalk* _talk) {
     talkIdx = 0;
     msgIdx = 0;
     textTime = NoTextTime;
+    StopFigures();
     dicFigures.clear();
     hideFigures.clear();
     if (auto* a = _talk->preAction.get()) a->Execute();
@@ -376,6 +376,9 @@ engine::Routine EscTalkDialog::OpenAnim() {
 
 engine::Routine EscTalkDialog::CloseAnim(engine::Ref<EscActionTalk> _ended) {
     SetInteractable(false);
+    // The figures fade with the window from here: a figure fade still under way would leave them
+    // part-faded, and the next registration would take that for their full alpha.
+    StopFigures();
     for (int k = 10; k >= 0; --k) {
         SetAlpha(float(k) / 10);
         SetFigureAlpha(float(k) / 10);
@@ -506,34 +509,114 @@ double EscTalkDialog::Now() const {
 }
 
 // --- figures ---
-// The figure steps of the script are stand-ins until the figures come: SetChara and MoveChara
-// entries are passed over, and nothing is registered.
 
 engine::Routine EscTalkDialog::ProcChara() {
-    co_return;
+    // One figure routine at a time; one that was stopped counts as finished. A routine still waiting
+    // for the window (a second run of figures before the first message) has done nothing yet: it
+    // gives way, and the next routine shows both runs' figures as the window opens.
+    if (figureWaiting_) {
+        StopRoutine(figureCoroutine);
+        figureWaiting_ = false;
+    }
+    co_await engine::wait::While([this] { return figureCoroutine.IsRunning(); });
+    auto* t = talk.get();
+    while (t && talkIdx >= 0 && talkIdx < int32_t(t->talks.size())) {
+        // A copy: the entry stays the same across the wait below.
+        EscTalkData e = t->talks[size_t(talkIdx)];
+        if (e.mode != EscTalkData::Mode::SetChara || !e.chara) break;
+        if (auto* figure = FigureOf(e.chara.get(), e.figureIndex, Where(t, talkIdx))) {
+            if (!e.display) {
+                hideFigures.emplace_back(figure);
+            } else if (!e.pos) {
+                Debug::LogWarning("figure entry has no position " + Where(t, talkIdx));
+            } else {
+                PlaceFigure(figure, e.pos.get());
+                figure->Object()->SetActive(false);
+                RegisterFigure(dicFigures, figure);
+            }
+        }
+        bool more = talkIdx + 1 < int32_t(t->talks.size()) &&
+                    t->talks[size_t(talkIdx) + 1].mode == EscTalkData::Mode::SetChara;
+        if (!more) break;
+        ++talkIdx;
+        co_await engine::wait::EndOfFrame();
+        t = talk.get();
+    }
+    figureCoroutine = StartRoutine(FigureAnim(), "FigureAnim");
 }
 
 engine::Routine EscTalkDialog::FigureAnim() {
+    figureWaiting_ = true;
+    co_await engine::wait::Until([this] { return isTalk; });
+    figureWaiting_ = false;
+    const auto& time = GetWorld().GetTime();
+    if (!hideFigures.empty()) {
+        std::vector<engine::ui::Image*> targets;
+        for (auto& f : hideFigures)
+            if (f) targets.push_back(f.get());
+        if (!targets.empty()) {
+            for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+                SetFigureAlpha(s.Down(), targets);
+            for (auto* f : targets)
+                f->Object()->SetActive(false);
+            ResetFigureAlpha(targets);
+            UnregisterFigures(dicFigures, targets);
+        }
+        hideFigures.clear();
+    }
+    std::vector<engine::ui::Image*> shown;
+    for (auto& [figure, full] : dicFigures)
+        if (auto* f = figure.get(); f && !f->Object()->ActiveSelf()) shown.push_back(f);
+    if (!shown.empty()) {
+        SetFigureAlpha(0, shown);
+        for (auto* f : shown)
+            f->Object()->SetActive(true);
+        for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+            SetFigureAlpha(s.Up(), shown);
+    }
     figureCoroutine = {};
-    co_return;
 }
 
 engine::Routine EscTalkDialog::ProcMoveChara(EscTalkData _data) {
-    (void)_data;
-    co_return;
+    auto* t = talk.get();
+    auto* chara = _data.chara.get();
+    std::string where = t ? Where(t, talkIdx) : std::string();
+    if (!chara) {
+        Debug::LogWarning("figure move has no character " + where);
+        co_return;
+    }
+    if (!_data.pos) {
+        Debug::LogWarning("figure move has no position " + where);
+        co_return;
+    }
+    engine::Ref<engine::ui::Image> figure = FigureOf(chara, _data.figureIndex, where);
+    if (!figure) co_return;
+    engine::Vec2 from = engine::ui::WorldPosition(figure->Object());
+    engine::Vec2 to{engine::ui::WorldPosition(_data.pos.get()).x, from.y};
+    double duration = _data.time, elapsed = 0;
+    while (elapsed <= duration) {
+        co_await engine::wait::NextFrame();
+        elapsed += GetWorld().GetTime().deltaTime;
+        // Eased in: slow at first; exactly at the target once the time is up (at once for no time).
+        double r = duration > 0 ? elapsed / duration : 1;
+        float k = float(std::clamp(r * r, 0.0, 1.0));
+        if (auto* f = figure.get()) engine::ui::SetWorldPosition(f->Object(), from + (to - from) * k);
+    }
+    co_await engine::wait::EndOfFrame();
+}
+
+void EscTalkDialog::StopFigures() {
+    if (figureCoroutine) StopRoutine(figureCoroutine);
+    figureCoroutine = {};
+    figureWaiting_ = false;
 }
 
 void EscTalkDialog::SetFigureAlpha(float _a, const std::vector<engine::ui::Image*>& _targets) {
-    for (auto& [figure, full] : dicFigures)
-        if (auto* f = figure.get(); f && Among(_targets, f)) f->color.a = full * _a;
+    game::SetFigureAlpha(dicFigures, _a, _targets);
 }
 
 void EscTalkDialog::ResetFigureAlpha(const std::vector<engine::ui::Image*>& _targets) {
-    for (auto& [figure, full] : dicFigures)
-        if (auto* f = figure.get(); f && Among(_targets, f)) {
-            f->Object()->SetActive(false);
-            f->color.a = full;
-        }
+    game::ResetFigureAlpha(dicFigures, _targets);
 }
 
 } // namespace game

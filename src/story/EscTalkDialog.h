@@ -114,10 +114,13 @@ class EscTalkDialog : public EscTalkWindow {
     engine::Routine ProcChara();
     engine::Routine FigureAnim();
     engine::Routine ProcMoveChara(EscTalkData _data);
+    void StopFigures();
 
     // Set by Close, so an opening that ran through a script without messages stops there.
     bool closing_ = false;
     engine::RoutineHandle textAnim_;
+    // The figure routine has not begun: it waits for the window to open.
+    bool figureWaiting_ = false;
     // The entry and message on screen (the log opens at them).
     int32_t shownTalkIdx_ = 0, shownMsgIdx_ = 0;
     // Everything else drawn in the window (the mode buttons' labels, the Auto mark), with its

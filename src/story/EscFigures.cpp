@@ -59,8 +59,9 @@ engine::ui::Image* FigureOf(const EscCharacter* _chara, int32_t _index, const st
         return nullptr;
     }
     auto* f = _chara->charaFigure[size_t(_index)].get();
-    if (!f) Debug::LogWarning("figure " + std::to_string(_index) + " of [" + _chara->Object()->Path() +
-                              "] is not set " + _where);
+    if (!f)
+        Debug::LogWarning("figure " + std::to_string(_index) + " of [" + _chara->Object()->Path() +
+                          "] is not set " + _where);
     return f;
 }
 

@@ -156,9 +156,11 @@ TEST_F(TalkFigures, ARunOfEntriesFadesTheHiddenOutThenTheShownInTogether) {
         }
     }
     ASSERT_EQ(out.size(), 11u);
-    for (int k = 0; k <= 10; ++k) EXPECT_NEAR(out[size_t(k)], 1 - k / 10.f, 1e-5);
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_NEAR(out[size_t(k)], 1 - k / 10.f, 1e-5);
     ASSERT_EQ(in.size(), 11u) << "eleven frames at 60 fps";
-    for (int k = 0; k <= 10; ++k) EXPECT_NEAR(in[size_t(k)], k / 10.f, 1e-5);
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_NEAR(in[size_t(k)], k / 10.f, 1e-5);
     EXPECT_FLOAT_EQ(A("B"), 0.8f) << "each figure comes back to its own full alpha";
     EXPECT_FALSE(Shown("C"));
     EXPECT_FLOAT_EQ(A("C"), 1) << "a hidden figure gets its alpha back";

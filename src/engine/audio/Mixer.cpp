@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/audio/VirtualMixer.h"
+#include "engine/core/AssetFile.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AssetFile.h"
 
 namespace engine::audio {
 
@@ -30,13 +30,13 @@ ClipPtr Mixer::Load(const std::string& _assetPath) {
     auto cached = cache_.find(_assetPath);
     if (cached != cache_.end())
         if (auto clip = cached->second.lock()) return clip;
-    std::string file = platform::ResolveAssetFile(contentRoot_, _assetPath, {".ogg", ".wav"});
+    std::string file = ResolveAssetFile(contentRoot_, _assetPath, {".ogg", ".wav"});
     if (file.empty()) {
         Log::Warning("sound not found: [" + _assetPath + "]");
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    clip->name = platform::AssetName(_assetPath);
+    clip->name = AssetName(_assetPath);
     clip->path = _assetPath;
     if (!Decode(*clip, file)) {
         Log::Warning("sound unreadable: [" + file + "]");

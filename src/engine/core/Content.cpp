@@ -1,7 +1,7 @@
 #include "engine/core/Content.h"
 
+#include "engine/core/AssetFile.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AssetFile.h"
 
 // The content code by concern: ContentParse.cpp reads and parses files, ContentBuild.cpp builds
 // objects from them, ContentCheck.cpp runs the checker's rules, ContentAhead.cpp parses ahead.
@@ -25,22 +25,22 @@ void Content::ReportError(ContentError _error) {
 }
 
 std::string Content::AssetPath(const std::string& _relative) const {
-    return platform::ConfinedAssetPath(root_, _relative);
+    return ConfinedAssetPath(root_, _relative);
 }
 
 // Pictures and sounds may be named without their extension, as the loaders allow.
 static const std::initializer_list<const char*> kAssetExtensions = {".png", ".svg", ".ogg", ".wav"};
 
 bool Content::AssetExists(const std::string& _relative) const {
-    return !platform::ResolveAssetFile(root_, _relative, kAssetExtensions).empty();
+    return !ResolveAssetFile(root_, _relative, kAssetExtensions).empty();
 }
 
 std::string Content::AssetLinkOutside(const std::string& _relative) const {
     std::string file = AssetPath(_relative);
     if (file.empty()) return {};
-    std::string outside = platform::LinkOutsideFolder(root_, file);
+    std::string outside = LinkOutsideFolder(root_, file);
     for (auto it = kAssetExtensions.begin(); outside.empty() && it != kAssetExtensions.end(); ++it)
-        outside = platform::LinkOutsideFolder(root_, file + *it);
+        outside = LinkOutsideFolder(root_, file + *it);
     return outside;
 }
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/AssetFile.h"
 #include "engine/core/Content.h"
 #include "engine/core/ContentYaml.h"
-#include "engine/platform/AssetFile.h"
 
 namespace fs = std::filesystem;
 
@@ -57,14 +57,13 @@ void Content::Prefetch(const std::string& _relative) {
                 if (!seen.insert(relative).second) continue;
                 auto p = std::make_shared<Prefetched>();
                 p->relative = relative;
-                p->file = platform::ConfinedAssetPath(root, relative);
+                p->file = ConfinedAssetPath(root, relative);
                 std::error_code ec;
                 if (p->file.empty() || !fs::is_regular_file(p->file, ec)) continue;
                 p->written = fs::last_write_time(p->file, ec);
                 p->size = fs::file_size(p->file, ec);
                 // What the build would refuse it reports itself.
-                if (ec || p->size > kMaxFileBytes || !platform::LinkOutsideFolder(root, p->file).empty())
-                    continue;
+                if (ec || p->size > kMaxFileBytes || !LinkOutsideFolder(root, p->file).empty()) continue;
                 std::ifstream in(p->file, std::ios::binary);
                 std::stringstream text;
                 text << in.rdbuf();

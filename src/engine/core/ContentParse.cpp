@@ -10,9 +10,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/AssetFile.h"
 #include "engine/core/Content.h"
 #include "engine/core/ContentYaml.h"
-#include "engine/platform/AssetFile.h"
 
 namespace fs = std::filesystem;
 
@@ -190,7 +190,7 @@ bool Content::ReadText(const std::string& _file, const std::string& _label, int 
         return false;
     }
     // Only what the content folder holds: a link may not take a content file outside it.
-    std::string outside = platform::LinkOutsideFolder(root_, _file);
+    std::string outside = LinkOutsideFolder(root_, _file);
     if (!outside.empty()) {
         ReportError({_from, _line, "",
                      "content file [" + _label + "] is a link to [" + outside +

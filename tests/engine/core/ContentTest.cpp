@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/AssetFile.h"
 #include "engine/core/Content.h"
-#include "engine/platform/AssetFile.h"
 #include "support/TestWorld.h"
 
 using engine::Ref;
@@ -639,8 +639,8 @@ TEST_F(ContentTest, LinksLeadingOutsideTheContentFolderAreRefusedByTheGameAndThe
     ASSERT_TRUE(c.BuildScene("Uses", local.world(), roots));
     ASSERT_EQ(roots.size(), 2u) << "the template inside is built, the one outside is not";
     EXPECT_EQ(roots[0]->Name(), "Inside");
-    EXPECT_EQ(engine::platform::ResolveAssetFile(dir.Root(), "Images/away", {".svg"}), "");
-    EXPECT_NE(engine::platform::ResolveAssetFile(dir.Root(), "Images/near", {".svg"}), "");
+    EXPECT_EQ(engine::ResolveAssetFile(dir.Root(), "Images/away", {".svg"}), "");
+    EXPECT_NE(engine::ResolveAssetFile(dir.Root(), "Images/near", {".svg"}), "");
 
     std::vector<std::string> texts;
     for (auto& e : c.Check(dir.Root()))

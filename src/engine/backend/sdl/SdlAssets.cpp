@@ -12,8 +12,8 @@
 #endif
 
 #include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/core/AssetFile.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AssetFile.h"
 
 namespace engine::sdl {
 
@@ -214,7 +214,7 @@ float SdlAssets::Advance(int _pixelSize, char32_t _cp) {
 const std::string& SdlAssets::PictureFile(const std::string& _assetPath) {
     auto file = files_.find(_assetPath);
     if (file == files_.end()) {
-        std::string resolved = platform::ResolveAssetFile(contentRoot_, _assetPath, {".png", ".svg"});
+        std::string resolved = ResolveAssetFile(contentRoot_, _assetPath, {".png", ".svg"});
         if (resolved.empty()) Log::Warning("picture not found: [" + _assetPath + "]");
         file = files_.emplace(_assetPath, resolved).first;
     }

@@ -1,11 +1,11 @@
-#include "engine/platform/AssetFile.h"
+#include "engine/core/AssetFile.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Log.h"
 
-namespace engine::platform {
+namespace engine {
 
 namespace fs = std::filesystem;
 
@@ -68,4 +68,4 @@ std::string AssetName(const std::string& _assetPath) {
     return fs::path(_assetPath).stem().string();
 }
 
-} // namespace engine::platform
+} // namespace engine

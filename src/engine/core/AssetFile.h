@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace engine::platform {
+namespace engine {
 
 // Where an asset path lies below a content folder, whether or not a file is there; empty for paths
 // that would leave the folder (absolute, "..").
@@ -21,4 +21,4 @@ std::string ResolveAssetFile(const std::string& _contentRoot, const std::string&
 // The last part of a path without its extension ("Sounds/BGM/01-Home.ogg" -> "01-Home").
 std::string AssetName(const std::string& _assetPath);
 
-} // namespace engine::platform
+} // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphics.h"
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
+#include "escape/EscHint.h"
 #include "escape/EscItem.h"
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
@@ -135,6 +136,39 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                                   "field takes (characterLimit " +
                                   std::to_string(field->characterLimit) + "): it can never be typed");
         });
+    _content.AddRule<EscHint>("hint ever shown", [](EscHint& _hint, engine::ContentCheck& _check) {
+        if (_hint.SolvedFromTheStart())
+            _check.Report(
+                _hint, "gimmicks",
+                "this hint counts as done from the start (no gimmick and no EscActionOnce set), so it is "
+                "never shown: name the gimmicks or one-time actions that finish its puzzle");
+    });
+    _content.AddRule<EscHintAdDialog>("levelled hints", [](EscHintAdDialog& _dialog,
+                                                           engine::ContentCheck& _check) {
+        auto* root = _dialog.hintsRoot.get();
+        if (!root) {
+            _check.Report(_dialog, "hintsRoot", "the dialog needs the object its hints are below");
+            return;
+        }
+        for (auto* hint : root->GetComponentsInChildren<EscHint>(true))
+            if (!dynamic_cast<EscHintAd*>(hint))
+                _check.Report(*hint, "",
+                              "a plain EscHint below a levelled dialog's hints is never shown: make it an "
+                              "EscHintAd with its levels in messages");
+    });
+    _content.AddRule<EscSystem>("hint button", [](EscSystem& _room, engine::ContentCheck& _check) {
+        auto* button = _room.hintButton.get();
+        if (!button) return;
+        // A button the room puts away (with its panel) is not one the player can tap.
+        for (auto* o = button->Object(); o && o != _room.Object(); o = o->Parent())
+            if (!o->ActiveSelf()) return;
+        for (auto& call : button->onClick.calls)
+            if (dynamic_cast<EscHintDialog*>(call.target.get()) && call.method == "Open") return;
+        _check.Report(
+            _room, "hintButton",
+            "the hint button opens nothing: bind its onClick to a hint dialog's Open (the room shell "
+            "does), or put the button away ({active: false})");
+    });
     _content.AddRule<EscArticle>("article touch area", touch);
     _content.AddRule<EscToggle>("toggle touch area", touch);
     // Every room file keeps its save keys: judged by itself, even where a chapter includes it.

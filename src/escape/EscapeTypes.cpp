@@ -4,6 +4,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscContentRules.h"
+#include "escape/EscHint.h"
 #include "escape/EscImage.h"
 #include "escape/EscPanelAdjuster.h"
 #include "escape/EscSaveCache.h"
@@ -105,6 +106,15 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Method<EscGimmickLetterFree>("OnValueChangeInput", &EscGimmickLetterFree::OnValueChangeInput);
     r.Register<EscGimmickSwap>("EscGimmickSwap", "Slots of pieces swapped two at a time by taps; solved once "
                                                  "every slot holds its answer piece.");
+    r.Register<EscHint>("EscHint", "One hint of the room, done once its gimmicks are solved and its one-time "
+                                   "actions have run; the dialog shows the first one not done.");
+    r.Register<EscHintAd>("EscHintAd", "A hint in levels, from the gentlest to the most explicit.");
+    r.Register<EscHintDialog>("EscHintDialog", "Shows the message of the room's first hint not done.");
+    r.Register<EscHintAdDialog>("EscHintAdDialog", "Shows the room's first hint not done in levels: the "
+                                                   "first free, each further one after a rewarded video.");
+    r.Method<EscHintDialog>("Open", &EscHintDialog::Open);
+    r.Method<EscHintDialog>("Close", &EscHintDialog::Close);
+    r.Method<EscHintAdDialog>("OnClickAd", &EscHintAdDialog::OnClickAd);
     r.Register<EscItem>(
         "EscItem", "One slot of the inventory bar: shown while the player holds at least one of the thing.");
     r.Method<EscItem>("OnClick", &EscItem::OnClick);

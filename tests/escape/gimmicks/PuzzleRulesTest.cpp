@@ -143,4 +143,84 @@ TEST_F(PuzzleRules, WheelsTakeOneCharacterOfTheirTypeAndAFreeTextAnswerMustFitIt
     ExpectEach(cases);
 }
 
+TEST_F(PuzzleRules, HintsThatNeverShowAndAHintButtonThatOpensNothingAreReported) {
+    const Case cases[] = {
+        {"shown",
+         R"(
+    - name: G
+      components: [{type: EscGimmick, id: g}]
+    - name: Once
+      components: [{type: EscActionOnce, id: once}]
+    - {name: A, components: [{type: EscHint, gimmicks: ["#g"]}]}
+    - {name: B, components: [{type: EscHint, gimmicks: [], actions: ["#once"]}]}
+    - {name: Last, components: [{type: EscHint, gimmicks: [], actions: []}]}
+)",
+         {}},
+        {"done from the start",
+         R"(
+    - name: Plain
+      components: [{type: EscAction, id: plain}]
+    - {name: A, components: [{type: EscHint, message: "a"}]}
+    - {name: B, components: [{type: EscHint, actions: ["#plain"]}]}
+)",
+         {"this hint counts as done from the start", "this hint counts as done from the start"}},
+        {"levelled",
+         R"(
+    - name: G
+      components: [{type: EscGimmick, id: g}]
+    - name: Dialog
+      components: [{type: EscHintAdDialog, hintsRoot: "Dialog/Hints"}]
+      children:
+        - name: Hints
+          children:
+            - {name: A, components: [{type: EscHintAd, gimmicks: ["#g"], messages: ["a"]}]}
+            - {name: B, components: [{type: EscHint, gimmicks: ["#g"]}]}
+)",
+         {"a plain EscHint below a levelled dialog's hints is never shown"}},
+        {"no hints root",
+         R"(
+    - name: Dialog
+      components: [{type: EscHintAdDialog}]
+)",
+         {"the dialog needs the object its hints are below"}},
+    };
+    ExpectEach(cases);
+    // A room's hint button: wired by the shell, put away, or left unwired.
+    const Case rooms[] = {
+        {"wired",
+         R"(
+    - name: Room2
+      components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
+      children:
+        - {name: V, components: [{type: EscActionView, id: v}]}
+        - {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Open"]}]}
+        - {name: D, components: [{type: EscHintDialog, id: d}]}
+)",
+         {}},
+        {"put away",
+         R"(
+    - name: Room2
+      components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
+      children:
+        - {name: V, components: [{type: EscActionView, id: v}]}
+        - name: UI
+          active: false
+          children:
+            - {name: Hint, components: [{type: Button, id: hint}]}
+)",
+         {}},
+        {"unwired",
+         R"(
+    - name: Room2
+      components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
+      children:
+        - {name: V, components: [{type: EscActionView, id: v}]}
+        - {name: D, components: [{type: EscHintDialog, id: d}]}
+        - {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Close"]}]}
+)",
+         {"the hint button opens nothing"}},
+    };
+    ExpectEach(rooms);
+}
+
 } // namespace

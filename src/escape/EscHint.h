@@ -1,0 +1,147 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "escape/EscModalDialog.h"
+#include "escape/EscObject.h"
+#include "escape/EscSystem.h"
+
+namespace game {
+
+class EscGimmick;
+class Undo;
+
+// One hint of the room, tied to what marks its puzzle as done: gimmicks solved, one-time actions run.
+class EscHint : public engine::Component {
+  public:
+    std::string message;
+    std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
+    std::vector<engine::Ref<EscAction>> actions;
+
+    // Done once every set gimmick is solved and every set one-time action has run. A hint with no
+    // entries at all is never done; one whose entries are all empty always is.
+    bool IsSolved() const;
+    // True when nothing set can ever mark it undone: it would never be shown.
+    bool SolvedFromTheStart() const;
+
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("message", message);
+        _v("gimmicks", gimmicks);
+        _v("actions", actions, engine::FieldHint{}.Note("only EscActionOnce entries count, by their flag"));
+    }
+};
+
+// A hint in levels, from the gentlest (level 0) to the most explicit.
+class EscHintAd : public EscHint {
+  public:
+    std::vector<std::string> messages;
+
+    bool ExistHint(int _lv) const { return _lv >= 0 && size_t(_lv) < messages.size(); }
+    std::string GetMessage(int _lv) const { return ExistHint(_lv) ? messages[size_t(_lv)] : std::string(); }
+
+    void Fields(engine::FieldVisitor& _v) override {
+        EscHint::Fields(_v);
+        _v("messages", messages);
+    }
+};
+
+// Shows the message of the room's first hint whose puzzle is not done. It opens at once over whatever
+// shows: a stuck player asks for it, and it waits for no other dialog.
+class EscHintDialog : public EscModalDialog {
+  public:
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::ui::Image> bezel;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::Button> closeButton;
+    engine::Ref<engine::SceneObject> hintsRoot;
+    // Collected from below hintsRoot when the dialog is created, in hierarchy order.
+    std::vector<engine::Ref<EscHint>> hints;
+
+    // Open exactly while its panel is shown.
+    bool isOpen() const;
+    virtual void Open();
+    virtual void Close();
+    // The first hint, in order, whose puzzle is not done; none when all are.
+    EscHint* CurrentHint() const;
+
+    void OnCreate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("panel", panel);
+        _v("bezel", bezel);
+        _v("text", text);
+        _v("closeButton", closeButton);
+        _v("hintsRoot", hintsRoot,
+           engine::FieldHint{}.Note(
+               "the room's hints (EscHint, or EscHintAd for the levelled dialog) below it"));
+    }
+
+  protected:
+    const char* Kind() const override { return "hint"; }
+    void HideNow() override { Close(); }
+    void ShowPanel(bool _show);
+    // Gathers the hints of a kind below hintsRoot, inactive ones included.
+    template <class T> void Collect() {
+        hints.clear();
+        if (auto* root = hintsRoot.get())
+            for (auto* h : root->GetComponentsInChildren<T>(true))
+                hints.emplace_back(h);
+    }
+};
+
+// A hint shown in levels: the first free, each further one after a watched rewarded video. The level
+// is kept while the dialog is closed and starts at 0 when another hint becomes current; it is not saved.
+class EscHintAdDialog : public EscHintDialog {
+  public:
+    static constexpr const char* AdFailedMessage = "広告が再生できませんでした。\n電波の環境でプレイしていた"
+                                                   "だくか、\n端末の広告設定のご確認をお願いします。";
+
+    int32_t limitLine = 10;
+    engine::Ref<engine::SceneObject> scrollArea;
+    engine::Ref<engine::ui::ScrollRect> scrollRect;
+    engine::Ref<engine::ui::Text> scrollText;
+    engine::Ref<engine::ui::ContentSizeFitter> contentFitter;
+    engine::Ref<engine::ui::Button> adButton;
+    engine::Ref<engine::SceneObject> loadingAd;
+    engine::Ref<EscHintAd> nowHint;
+    int32_t hintLv = 0;
+
+    void Open() override;
+    void Close() override;
+    // The ad button's tap handler: a watched video shows the next level.
+    void OnClickAd();
+    // True from the ad button's tap until the answer has been taken.
+    bool WaitingForAd() const { return adBlock_.Held(); }
+
+    void OnCreate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        EscHintDialog::Fields(_v);
+        _v("limitLine", limitLine,
+           engine::FieldHint::AtLeast(0).Note("the most lines the plain text shows; longer hints scroll"));
+        _v("scrollArea", scrollArea);
+        _v("scrollRect", scrollRect);
+        _v("scrollText", scrollText);
+        _v("contentFitter", contentFitter);
+        _v("adButton", adButton);
+        _v("loadingAd", loadingAd);
+    }
+
+  private:
+    void Refresh();
+    void ShowMessage(const std::string& _message);
+    void SetButtonsInteractable(bool _value);
+    void ScrollToTop();
+    engine::Routine AdAnswered(bool _watched, Undo _cut);
+    void TakeAnswer(bool _watched);
+    engine::Routine ScrollTopAfterLayout();
+    TouchBlock adBlock_;
+    bool adPending_ = false;
+    // The room's buttons and item bar were put away by this dialog's opening.
+    bool hidRoom_ = false;
+};
+
+} // namespace game

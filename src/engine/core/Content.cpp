@@ -11,6 +11,7 @@ namespace engine {
 std::string ContentError::Text() const {
     std::string s = file;
     if (line > 0) s.append(":").append(std::to_string(line));
+    if (line > 0 && column > 0) s.append(":").append(std::to_string(column));
     if (!field.empty()) s += ": " + field;
     s += ": " + message;
     return s;

@@ -30,6 +30,8 @@ struct ContentError {
     int line = 0;
     std::string field;
     std::string message;
+    // Where on the line, for faults of the text itself (a tab, a wrong indentation); 0 when not known.
+    int column = 0;
     std::string Text() const;
     bool operator==(const ContentError&) const = default;
 };
@@ -71,6 +73,10 @@ class ContentCheck {
     const ContentOrigin* OriginOf(const void* _objectOrComponent) const;
 
   private:
+    // The nearest object at or above this one that the checked file itself wrote (a template's root
+    // counts as written where it is included).
+    const ContentOrigin* WrittenHere(const SceneObject* _object) const;
+
     Content& content_;
     std::string file_;
     const std::vector<SceneObject*>& roots_;

@@ -73,6 +73,12 @@ void ContentCheck::Report(const Component& _component, const std::string& _field
         if (it != o->fields.end()) {
             file = it->second.first;
             line = it->second.second;
+        } else if (file != file_) {
+            // A slot a template left for the including file to fill: the fault is where it was left empty.
+            if (auto* at = WrittenHere(_component.Object())) {
+                file = at->file;
+                line = at->line;
+            }
         }
     }
     std::string owner = _component.Object() ? _component.Object()->Name() + "." : "";
@@ -87,8 +93,19 @@ void ContentCheck::Report(const SceneObject& _object, const std::string& _field,
     if (auto* o = OriginOf(&_object)) {
         file = o->file;
         line = o->line;
+        if (file != file_)
+            if (auto* at = WrittenHere(&_object)) {
+                file = at->file;
+                line = at->line;
+            }
     }
     content_.ReportError({file, line, _object.Name() + (_field.empty() ? "" : "." + _field), _message});
+}
+
+const ContentOrigin* ContentCheck::WrittenHere(const SceneObject* _object) const {
+    for (const SceneObject* o = _object; o; o = o->Parent())
+        if (auto* origin = OriginOf(o); origin && origin->file == file_) return origin;
+    return nullptr;
 }
 
 const ContentOrigin* ContentCheck::OriginOf(const void* _p) const {

@@ -119,6 +119,52 @@ struct DocumentStarts : YAML::EventHandler {
     }
 };
 
+// The first tab or full-width space (U+3000) in a line's indentation, where YAML takes only spaces:
+// its line and column (1-based) and which it is. Blank lines do not count.
+struct IndentFault {
+    int line = 0, column = 0;
+    bool tab = false;
+};
+IndentFault FindIndentFault(const std::string& _text) {
+    static const std::string kFullWidth = "\xE3\x80\x80";
+    int line = 1;
+    for (size_t i = 0; i < _text.size(); ++line) {
+        size_t end = std::min(_text.find('\n', i), _text.size());
+        IndentFault fault;
+        int column = 1;
+        size_t k = i;
+        for (; k < end; ++column) {
+            bool tab = _text[k] == '\t', wide = !tab && _text.compare(k, 3, kFullWidth) == 0;
+            if (!tab && !wide && _text[k] != ' ') break;
+            if ((tab || wide) && !fault.line) fault = {line, column, tab};
+            k += wide ? 3 : 1;
+        }
+        // Only indentation before something: blanks on a line of their own are harmless.
+        if (fault.line && k < end && _text[k] != '\r') return fault;
+        i = end + 1;
+    }
+    return {};
+}
+
+// The YAML reader's words for a wrong layout, said as an author would understand them.
+std::string PlainYamlFault(const std::string& _readerSays) {
+    static const std::pair<const char*, const char*> plain[] = {
+        {"end of map not found",
+         "this line does not line up with the lines above (keys of one map start in the same column)"},
+        {"end of sequence not found",
+         "this line does not line up with the lines above (entries of one list start in the same column)"},
+        {"illegal map value",
+         "a key where none can start: indented more than the key above it, or a text holding \": \" "
+         "(put the text in quotes)"},
+        {"illegal block entry", "a list entry (\"- \") where none can start: check its indentation"},
+        {"end of map flow not found", "a '{' without its '}'"},
+        {"end of sequence flow not found", "a '[' without its ']'"},
+    };
+    for (auto& [says, words] : plain)
+        if (_readerSays == says) return std::string(words) + " (the YAML reader says: " + says + ")";
+    return _readerSays;
+}
+
 } // namespace
 
 bool ParseText(const std::string& _text, const std::string& _label, YAML::Node& _out,
@@ -132,6 +178,14 @@ bool ParseText(const std::string& _text, const std::string& _label, YAML::Node& 
         _errors.push_back({_label, line, "", "not valid UTF-8 (save the file as UTF-8)"});
         mended = MendUtf8(_text);
         text = &mended;
+    }
+    IndentFault indent = FindIndentFault(*text);
+    if (indent.line && !indent.tab) {
+        // Read as part of a key or a text, it would give knock-on faults that name no space at all.
+        _errors.push_back({_label, indent.line, "",
+                           "a full-width space (U+3000) in the indentation: indent with ordinary spaces",
+                           indent.column});
+        return false;
     }
     try {
         _out = YAML::Load(*text);
@@ -159,7 +213,12 @@ bool ParseText(const std::string& _text, const std::string& _label, YAML::Node& 
              "nested too deeply: the YAML reader takes at most about 500 levels of lists and maps"});
         return false;
     } catch (const YAML::Exception& e) {
-        _errors.push_back({_label, e.mark.line + 1, "", "not readable YAML: " + e.msg});
+        if (indent.tab && indent.line <= e.mark.line + 1)
+            _errors.push_back(
+                {_label, indent.line, "", "a tab character: indent with spaces", indent.column});
+        else
+            _errors.push_back({_label, e.mark.line + 1, "", "not readable YAML: " + PlainYamlFault(e.msg),
+                               e.mark.column + 1});
         return false;
     } catch (const std::exception& e) {
         _errors.push_back({_label, 0, "", std::string("not readable YAML: ") + e.what()});

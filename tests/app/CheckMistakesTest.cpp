@@ -1,0 +1,98 @@
+// What authors get wrong, each with the exact line the checker prints for it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Content.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Mistake {
+    const char* what;
+    std::map<std::string, std::string> files; // below the content folder
+    std::vector<std::string> lines;           // what the check of the whole folder prints, in order
+};
+
+// A content folder of its own for one case, removed at the end.
+class Folder {
+  public:
+    explicit Folder(const std::map<std::string, std::string>& _files) {
+        static int n = 0;
+        root_ = fs::temp_directory_path() /
+                ("escape-mistakes-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        for (auto& [path, text] : _files) {
+            fs::create_directories((root_ / path).parent_path());
+            std::ofstream(root_ / path, std::ios::binary) << text;
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string Root() const { return root_.string(); }
+
+  private:
+    fs::path root_;
+};
+
+// A room template whose start view is a slot for the including file.
+const char* kShell = "object:\n"
+                     "  name: Room\n"
+                     "  components:\n"
+                     "    - type: EscSystem\n"
+                     "  children:\n"
+                     "    - name: Views\n";
+
+const Mistake kMistakes[] = {
+    {"a tab in the indentation",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n\tcomponents: []\n"}},
+     {"Scenes/A.yaml:3:1: a tab character: indent with spaces"}},
+    {"a tab before a list entry",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n    components:\n\t- type: Image\n"}},
+     {"Scenes/A.yaml:4:1: a tab character: indent with spaces"}},
+    {"a full-width space before a key",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n    \xE3\x80\x80" "active: false\n"}},
+     {"Scenes/A.yaml:3:5: a full-width space (U+3000) in the indentation: indent with ordinary spaces"}},
+    {"full-width spaces as the whole indentation",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n\xE3\x80\x80\xE3\x80\x80" "active: false\n"}},
+     {"Scenes/A.yaml:3:1: a full-width space (U+3000) in the indentation: indent with ordinary spaces"}},
+    {"a key indented less than its siblings",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n  components: []\n"}},
+     {"Scenes/A.yaml:3:3: not readable YAML: this line does not line up with the lines above (keys of one "
+      "map start in the same column) (the YAML reader says: end of map not found)"}},
+    {"a key indented more than its siblings",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n      components: []\n"}},
+     {"Scenes/A.yaml:3:17: not readable YAML: a key where none can start: indented more than the key above "
+      "it, or a text holding \": \" (put the text in quotes) (the YAML reader says: illegal map value)"}},
+    {"a list entry out of line",
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n   components: []\n"}},
+     {"Scenes/A.yaml:3:4: not readable YAML: this line does not line up with the lines above (entries of "
+      "one list start in the same column) (the YAML reader says: end of sequence not found)"}},
+    {"a template's slot left empty is reported where the template is included",
+     {{"Templates/Shell.yaml", kShell},
+      {"Scenes/Room.yaml", "# a room\nobjects:\n  - template: Templates/Shell.yaml\n    name: MyRoom\n"}},
+     {"Scenes/Room.yaml:3: MyRoom.EscSystem.onStartView: a room needs the view it shows first (onStartView: "
+      "\"#view\")"}},
+};
+
+TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {
+    for (auto& m : kMistakes) {
+        Folder folder(m.files);
+        test::TestWorld tw(folder.Root());
+        std::vector<std::string> lines;
+        for (auto& e : tw.content().Check(folder.Root()))
+            lines.push_back(e.Text());
+        EXPECT_EQ(lines, m.lines) << m.what;
+    }
+}
+
+} // namespace

@@ -60,10 +60,12 @@ const Mistake kMistakes[] = {
      {{"Scenes/A.yaml", "objects:\n  - name: A\n    components:\n\t- type: Image\n"}},
      {"Scenes/A.yaml:4:1: a tab character: indent with spaces"}},
     {"a full-width space before a key",
-     {{"Scenes/A.yaml", "objects:\n  - name: A\n    \xE3\x80\x80" "active: false\n"}},
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n    \xE3\x80\x80"
+                        "active: false\n"}},
      {"Scenes/A.yaml:3:5: a full-width space (U+3000) in the indentation: indent with ordinary spaces"}},
     {"full-width spaces as the whole indentation",
-     {{"Scenes/A.yaml", "objects:\n  - name: A\n\xE3\x80\x80\xE3\x80\x80" "active: false\n"}},
+     {{"Scenes/A.yaml", "objects:\n  - name: A\n\xE3\x80\x80\xE3\x80\x80"
+                        "active: false\n"}},
      {"Scenes/A.yaml:3:1: a full-width space (U+3000) in the indentation: indent with ordinary spaces"}},
     {"a key indented less than its siblings",
      {{"Scenes/A.yaml", "objects:\n  - name: A\n  components: []\n"}},

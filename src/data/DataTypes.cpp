@@ -5,6 +5,7 @@
 #include "data/PlayerData.h"
 #include "data/SaveData.h"
 #include "engine/core/Content.h"
+#include "engine/core/World.h"
 
 namespace game {
 
@@ -21,6 +22,19 @@ void RegisterDataTypes(engine::Content& _content) {
     _content.AddRule<GameData>("catalogue", [](GameData& _data, engine::ContentCheck& _check) {
         for (auto& problem : GameData::CheckCatalogue(_data.chapters))
             _check.Report(_data, "chapters", problem);
+    });
+    // Fields hinted Names("chapter") name a chapter of the catalogue the first scene holds.
+    _content.DefineNames("chapter", [](engine::Content& _c, engine::World& _world) {
+        std::set<std::string> names;
+        std::vector<engine::SceneObject*> roots;
+        _c.BuildScene("Initialize", _world, roots);
+        for (auto* r : roots)
+            if (auto* data = r->GetComponentInChildren<GameData>(true))
+                for (auto& c : data->chapters)
+                    names.insert(c.escapeID);
+        for (auto* r : roots)
+            _world.Destroy(r);
+        return names;
     });
 }
 

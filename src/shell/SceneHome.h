@@ -56,6 +56,8 @@ class SceneHome : public SceneMain {
     // The bonus chapter to play now: the latest clear's bonus when it is cleared and the bonus playable.
     static std::string GetBonusID();
     bool IsStarting() const { return starting; }
+    // The catalogue entry, or one that names a chapter the catalogue no longer has by its identifier.
+    static EscapeInfo InfoOf(const std::string& _escapeID);
 
     void OnCreate() override { Instance = this; }
     // The screen is right before it is first seen, whatever fades in over it.
@@ -69,8 +71,6 @@ class SceneHome : public SceneMain {
     engine::Routine BonusRoutine();
     engine::Routine StartEscape(std::string _escapeID, bool _restart);
     void Notice(const std::string& _message);
-    // The catalogue entry, or one that names a chapter the catalogue no longer has by its identifier.
-    static EscapeInfo InfoOf(const std::string& _escapeID);
     bool starting = false;
 };
 

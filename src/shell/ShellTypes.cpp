@@ -1,10 +1,12 @@
 #include "shell/ShellTypes.h"
 
 #include "engine/core/Content.h"
+#include "shell/DialogHistory.h"
 #include "shell/DialogMenu.h"
 #include "shell/DialogSelectChapter.h"
 #include "shell/DialogStartChapter.h"
 #include "shell/SceneHome.h"
+#include "shell/SceneProfile.h"
 #include "shell/SceneTitle.h"
 
 namespace game {
@@ -52,6 +54,32 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
+    RegisterProfileTypes(_content);
+}
+
+void RegisterProfileTypes(engine::Content& _content) {
+    auto& r = _content.Registry();
+    r.Register<SceneProfile>("SceneProfile",
+                             "The character gallery: characters unlocked by cleared chapters, "
+                             "a navigator drawn per visit, a detail screen each.");
+    r.Method<SceneProfile>("OnClickCloseDetail", &SceneProfile::OnClickCloseDetail);
+    r.Method<SceneProfile>("OnClickBackHome", &SceneProfile::OnClickBackHome);
+    r.Register<DialogHistory>("DialogHistory", "Replays of the story episodes already seen.");
+    r.Register<DialogHistoryButton>(
+        "DialogHistoryButton", "An episode button of the history dialog: a tap asks to replay escapeID.");
+    r.Register<SceneHistory>("SceneHistory",
+                             "A developer scene whose buttons start or resume the sample chapter.");
+    r.Method<SceneHistory>("OnClickSelect", &SceneHistory::OnClickSelect);
+    r.Method<SceneHistory>("OnClickContinue", &SceneHistory::OnClickContinue);
+    // A navigator is always shown: the gallery needs someone who is never locked.
+    _content.AddRule<SceneProfile>(
+        "profile navigator", [](SceneProfile& _scene, engine::ContentCheck& _check) {
+            for (auto& p : _scene.profiles)
+                if (p.conditionChapter.empty()) return;
+            _check.Report(_scene, "profiles",
+                          "no character is always unlocked (conditionChapter: \"\"): before the first clear "
+                          "the gallery would have no navigator to show");
+        });
 }
 
 } // namespace game

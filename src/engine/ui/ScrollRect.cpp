@@ -12,9 +12,10 @@ SceneObject* ScrollRect::Viewport() const {
 }
 
 namespace {
-// Offset along one axis that brings [c0, c0 + cw] to cover [v0, v0 + vw] (or start at v0 when smaller).
-float AxisOvershoot(float _c0, float _cw, float _v0, float _vw) {
-    if (_cw <= _vw) return _v0 - _c0;
+// Offset along one axis that brings [c0, c0 + cw] to cover [v0, v0 + vw]. Content smaller than the view
+// starts where reading starts: at v0 across, at the top (v0 + vw, y being upward) down.
+float AxisOvershoot(float _c0, float _cw, float _v0, float _vw, bool _fromTop) {
+    if (_cw <= _vw) return _fromTop ? (_v0 + _vw) - (_c0 + _cw) : _v0 - _c0;
     if (_c0 > _v0) return _v0 - _c0;
     if (_c0 + _cw < _v0 + _vw) return (_v0 + _vw) - (_c0 + _cw);
     return 0;
@@ -25,8 +26,8 @@ Vec2 ScrollRect::Overshoot() const {
     if (!content) return {0, 0};
     Rect c = PlacementOf(content.get()).ScreenRect();
     Rect v = PlacementOf(Viewport()).ScreenRect();
-    return {horizontal ? AxisOvershoot(c.x, c.width, v.x, v.width) : 0.f,
-            vertical ? AxisOvershoot(c.y, c.height, v.y, v.height) : 0.f};
+    return {horizontal ? AxisOvershoot(c.x, c.width, v.x, v.width, false) : 0.f,
+            vertical ? AxisOvershoot(c.y, c.height, v.y, v.height, true) : 0.f};
 }
 
 Vec2 ScrollRect::normalizedPosition() const {
@@ -41,8 +42,9 @@ void ScrollRect::SetNormalizedPosition(Vec2 _p) {
     if (!content) return;
     Rect c = PlacementOf(content.get()).ScreenRect();
     Rect v = PlacementOf(Viewport()).ScreenRect();
-    Vec2 target{v.x - _p.x * std::max(0.f, c.width - v.width),
-                v.y - _p.y * std::max(0.f, c.height - v.height)};
+    // A short text scrolled to its top (1) starts at the view's top.
+    float hy = c.height - v.height;
+    Vec2 target{v.x - _p.x * std::max(0.f, c.width - v.width), hy > 0 ? v.y - _p.y * hy : v.y - hy};
     MoveContent({target.x - c.x, target.y - c.y});
 }
 

@@ -1,0 +1,175 @@
+#include "shell/SceneProfile.h"
+
+#include <random>
+
+#include "ads/AdBannerManager.h"
+#include "audio/AudioManager.h"
+#include "data/PlayerData.h"
+#include "engine/core/Owned.h"
+#include "engine/ui/UiSystem.h"
+#include "frame/SceneSequence.h"
+#include "frame/UIForeground.h"
+
+namespace game {
+
+using engine::wait::Seconds;
+
+namespace {
+std::mt19937& NavigatorDraw() {
+    static std::mt19937 draw{std::random_device{}()};
+    return draw;
+}
+
+void SetActive(const engine::Ref<engine::SceneObject>& _o, bool _on) {
+    if (auto* o = _o.get()) o->SetActive(_on);
+}
+} // namespace
+
+void SceneProfile::ProfileChara::Fields(engine::FieldVisitor& _v) {
+    _v("name", name);
+    _v("detail", detail);
+    _v("conditionChapter", conditionChapter,
+       engine::FieldHint::Names("chapter").Note("empty: always unlocked"));
+    _v("navigator", navigator);
+    _v("detailChara", detailChara);
+    _v("icon", icon);
+    _v("question", question);
+    _v("button", button);
+}
+
+bool SceneProfile::ProfileChara::IsUnlocked() const {
+    return conditionChapter.empty() || PlayerData::IsClearEscape(conditionChapter);
+}
+
+void SceneProfile::Fields(engine::FieldVisitor& _v) {
+    _v("safePanel", safePanel);
+    _v("bezel", bezel);
+    _v("profiles", profiles);
+    _v("panelSelect1", panelSelect1);
+    _v("panelSelect2", panelSelect2);
+    _v("buttonBack", buttonBack);
+    _v("panelDetail", panelDetail);
+    _v("buttonClose", buttonClose);
+    _v("textName", textName);
+    _v("textDetail", textDetail);
+    _v("scrollDetail", scrollDetail);
+    _v("navigatorIndex", navigatorIndex);
+}
+
+void SceneProfile::SeedNavigator(uint32_t _seed) {
+    NavigatorDraw().seed(_seed);
+}
+
+int SceneProfile::DrawNavigator(int _count) {
+    return std::uniform_int_distribution<int>(0, _count - 1)(NavigatorDraw());
+}
+
+void SceneProfile::OnCreate() {
+    Instance = this;
+    // Each character's button hands itself over, as the gallery tells the characters by their buttons.
+    for (auto& p : profiles) {
+        engine::Ref<engine::ui::Button> button = p.button;
+        if (auto* b = button.get())
+            b->onClick.AddListener(engine::Owned(this, [this, button] {
+                if (button) OnClickProfile(button.get());
+            }));
+    }
+}
+
+void SceneProfile::OnReadyScene() {
+    AudioManager::PlayBGM("BGM0", "98-Acoustic", true, 1, 0, false);
+    AdBannerManager::SetSafeArea(safePanel.get(), true);
+    // The corner buttons clear a notch on the left, keeping their size.
+    float inset = AdBannerManager::GetSafeArea().x;
+    for (auto* button : {buttonBack.get(), buttonClose.get()}) {
+        if (!button || !button->Rect()) continue;
+        auto p = engine::ui::PlacementOf(button->Parent());
+        float scale = p.scale.x > 0 ? p.scale.x : 1;
+        button->Rect()->anchoredPosition.x += inset / scale;
+        auto min = button->Rect()->offsetMin();
+        Debug::LogWarning(button->Name() + " offsetMin[(" + std::to_string(min.x) + ", " +
+                          std::to_string(min.y) + ")]");
+    }
+}
+
+void SceneProfile::OnStartScene() {
+    RefreshSelect();
+    UIForeground::Fadein(0.6f, engine::Color::Black());
+}
+
+void SceneProfile::RefreshSelect() {
+    std::vector<engine::SceneObject*> navigators;
+    for (auto& p : profiles) {
+        bool unlocked = p.IsUnlocked();
+        if (auto* b = p.button.get()) b->SetInteractable(unlocked);
+        SetActive(p.icon, unlocked);
+        SetActive(p.question, !unlocked);
+        SetActive(p.navigator, false);
+        if (unlocked) navigators.push_back(p.navigator.get());
+    }
+    // Without an unlocked character there is no one to draw; the checker asks for one always unlocked.
+    if (!navigators.empty()) {
+        if (navigatorIndex < 0 || navigatorIndex >= int(navigators.size()))
+            navigatorIndex = DrawNavigator(int(navigators.size()));
+        if (auto* n = navigators[size_t(navigatorIndex)]) n->SetActive(true);
+    }
+    SetActive(panelSelect1, true);
+    SetActive(panelSelect2, true);
+    SetActive(panelDetail, false);
+}
+
+void SceneProfile::RefreshDetail(const ProfileChara& _chara) {
+    if (auto* t = textName.get()) t->text = _chara.name;
+    if (auto* t = textDetail.get()) t->text = _chara.detail;
+    if (auto* s = scrollDetail.get()) s->SetVerticalNormalizedPosition(1);
+    for (auto& p : profiles)
+        SetActive(p.detailChara, false);
+    SetActive(_chara.detailChara, true);
+    SetActive(panelSelect1, false);
+    SetActive(panelSelect2, false);
+    SetActive(panelDetail, true);
+}
+
+void SceneProfile::OnClickProfile(engine::ui::Button* _btn) {
+    if (!_btn) return;
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].button.get() == _btn) {
+            StartSwitch(int(i));
+            return;
+        }
+}
+
+void SceneProfile::OnClickCloseDetail() {
+    StartSwitch(-1);
+}
+
+void SceneProfile::StartSwitch(int _chara) {
+    // One switch at a time: a second tap during the fade would refresh under the first.
+    if (switch_.IsRunning()) return;
+    switch_ = StartRoutine(SwitchRoutine(_chara), "SwitchRoutine");
+}
+
+engine::Routine SceneProfile::SwitchRoutine(int _chara) {
+    SetActive(bezel, true);
+    UIForeground::Fadeout(SwitchFadeSeconds, engine::Color::Black());
+    co_await Seconds(SwitchFadeSeconds);
+    if (_chara >= 0 && size_t(_chara) < profiles.size()) {
+        RefreshDetail(profiles[size_t(_chara)]);
+        UIForeground::Fadein(SwitchFadeSeconds, engine::Color::Black());
+        // The text's height is known once a layout pass has measured it: scroll to the top again then,
+        // while the screen is still all but black.
+        co_await engine::wait::NextFrame();
+        if (auto* s = scrollDetail.get()) s->SetVerticalNormalizedPosition(1);
+    } else {
+        RefreshSelect();
+        UIForeground::Fadein(SwitchFadeSeconds, engine::Color::Black());
+    }
+    SetActive(bezel, false);
+}
+
+void SceneProfile::OnClickBackHome() {
+    SceneSequence::ChangeSceneForce("Home", 0, {}, false, true);
+    AudioManager::StopBGM("BGM0", 0.7f);
+}
+
+} // namespace game

@@ -4,11 +4,19 @@
 #include "ads/AdBannerStandIn.h"
 #include "ads/AdRewardManager.h"
 #include "ads/AdRewardStandIn.h"
+#include "data/PlayerData.h"
 #include "engine/core/Content.h"
 
 namespace game {
 
 void RegisterAdsTypes(engine::Content& _content) {
+    // Rewarded videos connect once the player's data is read, in every world: one listener for the
+    // program's life.
+    static const bool listening = [] {
+        PlayerData::onInitialized.AddListener(&AdRewardManager::Initialize);
+        return true;
+    }();
+    (void)listening;
     auto& r = _content.Registry();
     r.Register<AdBannerManager>("AdBannerManager",
                                 "Keeps one banner at the top edge of every scene but \"Initialize\", and "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/OptionData.h"
 #include "engine/audio/Mixer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -45,6 +46,12 @@ AudioSource* Lookup(const std::map<std::string, engine::Ref<AudioSource>>& _tabl
 }
 
 } // namespace
+
+void AudioManager::ApplyOptions(const Options& _options) {
+    bgmVolume = float(_options.bgm) / 100.0f;
+    seVolume = float(_options.se) / 100.0f;
+    UpdateVolume();
+}
 
 void AudioManager::OnCreate() {
     auto& world = GetWorld();

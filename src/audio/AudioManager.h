@@ -8,6 +8,8 @@
 
 namespace game {
 
+struct Options;
+
 // All music and sound effects of the game. The sources are content: one template per effect under
 // "/System/Sounds/SE" (copied for every play, so an effect can overlap itself) and one source per music
 // slot under "/System/Sounds/BGM".
@@ -47,6 +49,8 @@ class AudioManager : public Singleton<AudioManager> {
     static AudioSource* GetSEAudioSource(const std::string& _seName);
     static AudioSource* GetBGMAudioSource(const std::string& _slot);
     static void UpdateVolume();
+    // The player's volumes (percent) become the music and effect volumes.
+    static void ApplyOptions(const Options& _options);
     static bool IsFading(const std::string& _slot);
 
     void OnCreate() override;

@@ -1,12 +1,19 @@
 #include "audio/AudioTypes.h"
 
 #include "audio/AudioManager.h"
+#include "data/OptionData.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
 
 namespace game {
 
 void RegisterAudioTypes(engine::Content& _content) {
+    // The audio follows the options, in every world: one listener for the program's life.
+    static const bool listening = [] {
+        OptionData::onChanged.AddListener(std::function<void(Options)>(&AudioManager::ApplyOptions));
+        return true;
+    }();
+    (void)listening;
     _content.Registry().Register<AudioManager>("AudioManager",
                                                "All music and sound effects: effect templates under "
                                                "/System/Sounds/SE, music slots under /System/Sounds/BGM.");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "data/Json.h"
 #include "data/MiniAccessor.h"
 #include "data/SaveData.h"
@@ -83,9 +82,7 @@ void OptionData::Save() {
 }
 
 void OptionData::SetAudioManager() {
-    AudioManager::bgmVolume = float(option.bgm) / 100.0f;
-    AudioManager::seVolume = float(option.se) / 100.0f;
-    AudioManager::UpdateVolume();
+    onChanged.Invoke(option);
 }
 
 } // namespace game

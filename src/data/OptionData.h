@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/Event.h"
 #include "frame/Singleton.h"
 
 namespace game {
@@ -21,13 +22,16 @@ struct Options {
     }
 };
 
-// The options in memory, applied to the audio manager and kept in "SaveOption" as JSON.
+// The options in memory, kept in "SaveOption" as JSON; whoever applies them (the audio) listens.
 class OptionData : public Singleton<OptionData> {
   public:
     static constexpr const char* ClassName = "OptionData";
     static constexpr const char* KeyOption = "SaveOption";
 
     Options option{80, 100, 1};
+    // Raised when the options are loaded and when the volumes are set; for every world, like the
+    // options' readers (the audio layer listens, from its type registration).
+    inline static engine::EventOf<Options> onChanged;
 
     static int GetVolumeBGM();
     static int GetVolumeSE();
@@ -42,6 +46,7 @@ class OptionData : public Singleton<OptionData> {
     void Initialize();
     void Load();
     void Save();
+    // Raises onChanged: the audio manager takes the volumes.
     void SetAudioManager();
 };
 

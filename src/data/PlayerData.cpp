@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ads/AdRewardManager.h"
 #include "data/GameData.h"
 #include "data/SaveData.h"
 
@@ -55,7 +54,7 @@ void PlayerData::Initialize(std::function<void(bool)> _callback) {
 
 engine::Routine PlayerData::ProcInitialize() {
     LoadClearData();
-    AdRewardManager::Initialize();
+    onInitialized.Invoke();
     ProcCallbackInitialize(true);
     co_return;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "frame/Singleton.h"
 
 namespace game {
@@ -16,6 +17,9 @@ class PlayerData : public Singleton<PlayerData> {
     std::vector<std::string> clearedEscapes;
     std::function<void(bool)> initializeCallback;
     std::string latestClearID;
+    // Raised when an initialisation has read the player's data, before its callback; for every world
+    // (the ads layer listens, from its type registration, to connect the rewarded videos).
+    inline static engine::Event onInitialized;
 
     static bool IsClearEscape(const std::string& _escapeID);
     static bool IsPlayableEscape(const std::string& _escapeID);

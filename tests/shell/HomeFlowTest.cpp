@@ -301,12 +301,16 @@ TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {
     ToHome();
     Home()->StartEscapeFromHome("Vesk.Chapter1", false);
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 10));
-    ASSERT_TRUE(tw->StepUntil(
-        [&] { return tw->Find("/SceneEscape/Canvas/Root/Room/Views/View1")->ActiveSelf(); }, 2));
+    ASSERT_TRUE(tw->StepUntil([&] { return tw->HasLine("talk open"); }, 3));
+    // The first look round is skipped; then a turn to the next wall saves the room.
+    tw->StepSeconds(0.5);
+    ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/TalkDialog/Panel/Modes/Skip"));
+    ASSERT_TRUE(tw->StepUntil([&] { return tw->HasLine("talk end"); }, 10));
+    tw->StepSeconds(1);
     ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/UI/RightButton"));
     tw->Step();
     EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheEscapeID), "Vesk.Chapter1");
-    EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheBGM), "98-Acoustic");
+    EXPECT_EQ(SaveData::GetString(EscSaveCache::KeyCacheBGM), "04-Workshop");
 
     SceneEscape::EndEscape(true, true);
     for (const char* key :
@@ -460,7 +464,7 @@ TEST_F(Game, ANewPlayFadesInOnTheStartViewAloneAndRunsItsMoveActionAfterTheFade)
     while (!tw->HasLine("play bgm") && frames < 120) {
         std::string shown;
         for (auto* v : tw->Find("/SceneEscape/Canvas/Root/Room/Views")->Children())
-            if (v->ActiveInHierarchy() && v->Name() != "View1") shown += v->Name() + " ";
+            if (v->ActiveInHierarchy() && v->Name() != "Wall1") shown += v->Name() + " ";
         if (game::UIForeground::isFade() && frames > 0) {
             EXPECT_EQ(shown, "") << "frame " << frames;
         }

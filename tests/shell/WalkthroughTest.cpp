@@ -24,9 +24,11 @@ void ExpectInOrder(const std::string& _out, std::initializer_list<const char*> _
     }
 }
 
-// The player's whole path over two program runs: first start, title, opening, home, chapter start, a
-// save, quit; then continue at the saved view with the saved music, the clear, the bonus, home.
+// The player's whole path over two program runs: first start, title, opening, home, the workshop started,
+// its first pieces found and saved, quit; then continue at the saved wall with the saved music, the rest
+// of the chain to the door, the clear, the interlude, home.
 TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
+    if (test::UnderSanitizers()) GTEST_SKIP() << "played in the plain build only";
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("escape-walk-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -34,29 +36,47 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     std::string scripts = ESCAPE_TEST_FIXTURES "/walkthrough/";
     std::string common = "--headless --data-dir " + dir.string() + " --script " + scripts;
 
-    auto first = Game(common + "first-run.yaml --seconds 29.5 --offline");
+    auto first = Game(common + "first-run.yaml --seconds 49.5 --offline");
     EXPECT_EQ(first.code, 0) << first.out;
-    ExpectInOrder(first.out, {"tap /SystemRoot/GeneralRoot/DialogYesNo/Panel/Yes: found, took the tap",
-                              "ChangeScene: end:Title next:Home", "ChangeScene: end:Home next:Escape",
-                              "talk open [SceneEscape/Canvas/Root/Room/Story/OpeningTalk]",
-                              "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home",
-                              "tap /SceneHome/Canvas/DialogStart/Panel/Yes: found, took the tap",
-                              "ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :98-Acoustic",
-                              "tap /SceneEscape/Canvas/Root/Room/UI/RightButton: found, took the tap"});
+    ExpectInOrder(first.out,
+                  {"tap /SystemRoot/GeneralRoot/DialogYesNo/Panel/Yes: found, took the tap",
+                   "ChangeScene: end:Title next:Home", "ChangeScene: end:Home next:Escape",
+                   "talk open [SceneEscape/Canvas/Root/Room/Story/OpeningTalk]",
+                   "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home",
+                   "tap /SceneHome/Canvas/DialogStart/Panel/Yes: found, took the tap",
+                   "ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :04-Workshop",
+                   "talk open [SceneEscape/Canvas/Root/Room/Story/IntroTalk]",
+                   "tap /SceneEscape/Canvas/Root/Room/Views/WindowView/OilSpot: found, took the tap"});
 
-    auto second = Game(common + "second-run.yaml --seconds 40");
+    auto second = Game(common + "second-run.yaml --seconds 111");
     EXPECT_EQ(second.code, 0) << second.out;
-    ExpectInOrder(second.out,
-                  {"ChangeScene: end:Title next:Home",
-                   "tap /SceneHome/Canvas/Panel/Continue: found, took the tap",
-                   "ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :98-Acoustic",
-                   // resumed on the second wall: its left button leads to the first, with the drawer
-                   "tap /SceneEscape/Canvas/Root/Room/UI/LeftButton: found, took the tap",
-                   "tap /SceneEscape/Canvas/Root/Room/Views/View1/Drawer: found, took the tap",
-                   "ChangeScene: end:Escape next:Home", "ChangeScene: end:Home next:Escape",
-                   "talk open [SceneEscape/Canvas/Root/Room/Story/BonusTalk]",
-                   "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home"});
+    ExpectInOrder(second.out, {"ChangeScene: end:Title next:Home",
+                               "tap /SceneHome/Canvas/Panel/Continue: found, took the tap",
+                               "ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :04-Workshop",
+                               // resumed on the window's wall: its left button leads to the cabinet's
+                               "tap /SceneEscape/Canvas/Root/Room/Views/Wall3/Cabinet: found, took the tap",
+                               "talk open [SceneEscape/Canvas/Root/Room/Story/ExitTalk]",
+                               "ChangeScene: end:Escape next:Home", "ChangeScene: end:Home next:Escape",
+                               "talk open [SceneEscape/Canvas/Root/Room/Story/BonusTalk]",
+                               "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home"});
     fs::remove_all(dir);
+}
+
+// Each chapter cleared from a first start by its own script, ending on its cleared artwork at home (an
+// expect that holds in release builds too).
+TEST(Walkthrough, EachChapterIsClearedByItsScript) {
+    if (test::UnderSanitizers()) GTEST_SKIP() << "played in the plain build only";
+    namespace fs = std::filesystem;
+    for (const char* chapter : {"chapter1"}) {
+        SCOPED_TRACE(chapter);
+        fs::path dir = fs::temp_directory_path() / ("escape-chapter-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        auto run = Game("--headless --offline --data-dir " + dir.string() +
+                        " --script " ESCAPE_TEST_FIXTURES "/chapters/" + chapter + ".yaml");
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(run.out.find("went to"), std::string::npos) << run.out;
+        fs::remove_all(dir);
+    }
 }
 
 } // namespace

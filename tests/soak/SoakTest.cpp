@@ -1,6 +1,7 @@
 // A long run of seeded random taps through the whole game: the title, the room, its menu and dialogs,
 // and back, with the room saving itself as it goes. Nothing may hold the touch block or an automatic
-// save for more than five seconds of game time; the sanitizer builds catch the rest.
+// save for more than five seconds of game time (outside a conversation, which holds the save until
+// it is read); the sanitizer builds catch the rest.
 //   ESCAPE_SOAK_FRAMES (default 50000), ESCAPE_SOAK_SEED (default: drawn, and printed)
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/UiSystem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "story/EscTalkDialog.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -82,7 +84,11 @@ TEST(Soak, RandomTapsThroughTheGameNeverHoldTouchesOrSavesBack) {
         blockedFor = block && block->ActiveInHierarchy() ? blockedFor + 1 / fps : 0;
         ASSERT_LE(blockedFor, limit) << "touch block held at frame " << frame;
         auto* cache = game::EscSaveCache::instance.get();
-        pendingFor = cache && cache->saveFlag ? pendingFor + 1 / fps : 0;
+        // A conversation holds the save until it is read to its end (the room saves on a frame where
+        // nothing runs), however slowly the taps come.
+        auto* talk = room ? room->talkDialog.get() : nullptr;
+        bool talking = talk && talk->isTalk;
+        pendingFor = cache && cache->saveFlag && !talking ? pendingFor + 1 / fps : 0;
         ASSERT_LE(pendingFor, limit) << "automatic save pending at frame " << frame;
         if (cache != lastCache) {
             lastCache = cache;

@@ -12,4 +12,20 @@ struct GameRun {
 // Runs the game binary with arguments.
 GameRun RunGame(const std::string& _args);
 
+// Whether this build runs under AddressSanitizer: the long scripted plays of the shipped chapters run
+// in the plain build only (they test the content, not memory, and would double the suite's time).
+constexpr bool UnderSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 } // namespace test

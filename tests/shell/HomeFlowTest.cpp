@@ -188,7 +188,7 @@ TEST_F(Game, ASaveOfAChapterTheCatalogueLostIsNamedAndCanBeDeleted) {
     EXPECT_EQ(Start()->deleteSaveTime->text.rfind("セーブ時間:", 0), 0u);
     Start()->OnClickYes();
     ASSERT_TRUE(tw->StepUntil([&] { return StartOpen() && Start()->mode == Mode::Start; }, 2));
-    EXPECT_EQ(Start()->title->text, "第一章\n灯りの部屋");
+    EXPECT_EQ(Start()->title->text, "第一章\n時計職人の工房");
 }
 
 TEST_F(Game, FromTheAnswerToTheEscapeSceneThereAreThreeSeconds) {
@@ -233,7 +233,7 @@ TEST_F(Game, LockedChaptersExplainWhatTheyWaitFor) {
     } cases[] = {
         {{"Vesk.Opening", "Vesk.Chapter1"},
          {},
-         "この章はまだプレイできません。\n\nプレイ条件:\n第一章灯りの部屋をクリア"},
+         "この章はまだプレイできません。\n\nプレイ条件:\n第一章時計職人の工房をクリア"},
         {{"Gone.Chapter"}, {}, "この章はまだプレイできません。\n\nプレイ条件:\nGone.Chapterをクリア"},
         {{}, {"StoryFlagNeverSet"}, "この章はまだプレイできません。"},
     };
@@ -346,7 +346,7 @@ TEST_F(Game, KeysStartTheTitleTurnTheChapterPagesAndCloseTheTopmostDialog) {
     // the chapter dialog beneath it.
     key(engine::KeyReturn);
     ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
-    EXPECT_EQ(Start()->title->text, "第一章\n灯りの部屋");
+    EXPECT_EQ(Start()->title->text, "第一章\n時計職人の工房");
     key(engine::KeyEscape);
     ASSERT_TRUE(tw->StepUntil([&] { return !Start()->isOpen() && !game::UIForeground::isFade(); }, 2));
     EXPECT_TRUE(chapters->isOpen());

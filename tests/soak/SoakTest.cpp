@@ -16,7 +16,6 @@
 #include "engine/ui/UiSystem.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
-#include "story/EscTalkDialog.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -87,7 +86,7 @@ TEST(Soak, RandomTapsThroughTheGameNeverHoldTouchesOrSavesBack) {
         // A conversation holds the save until it is read to its end (the room saves on a frame where
         // nothing runs), however slowly the taps come.
         auto* talk = room ? room->talkDialog.get() : nullptr;
-        bool talking = talk && talk->isTalk;
+        bool talking = talk && talk->IsShowing();
         pendingFor = cache && cache->saveFlag && !talking ? pendingFor + 1 / fps : 0;
         ASSERT_LE(pendingFor, limit) << "automatic save pending at frame " << frame;
         if (cache != lastCache) {

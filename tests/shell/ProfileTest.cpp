@@ -254,7 +254,7 @@ TEST_F(History, DecliningPlaysBuAndKeepsTheDialogOpen) {
     Open("Vesk.Opening");
     Ask("Opening");
     EXPECT_EQ(YesNo()->title->text, DialogHistory::ConfirmTitle);
-    EXPECT_EQ(YesNo()->message->text, "プロローグ 目覚めを再生しますか？");
+    EXPECT_EQ(YesNo()->message->text, "プロローグ 止まった時計を再生しますか？");
     ASSERT_TRUE(tw->Tap("/SystemRoot/GeneralRoot/DialogYesNo/Panel/No"));
     EXPECT_TRUE(tw->StepUntil([&] { return Playing("Bu"); }, 1));
     tw->StepSeconds(1);
@@ -265,7 +265,7 @@ TEST_F(History, DecliningPlaysBuAndKeepsTheDialogOpen) {
 TEST_F(History, YesReplaysTheEpisodeFromItsStart) {
     Open("Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01");
     Ask("Interlude");
-    EXPECT_EQ(YesNo()->message->text, "幕間 脱出のあとを再生しますか？");
+    EXPECT_EQ(YesNo()->message->text, "幕間 管理人の話を再生しますか？");
     YesNo()->OnClickYes();
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 15));
     EXPECT_EQ(game::SceneEscape::Instance->escapeID, DialogHistory::InterludeID);

@@ -5,7 +5,7 @@
 namespace game {
 
 const CryptoLibrary* Crypto() {
-    return engine::platform::SharedTable<CryptoLibrary>(
+    static engine::platform::SharedTable<CryptoLibrary> table(
         "no cipher: libcrypto", {"libcrypto.so.3", "libcrypto.so"},
         [](engine::platform::SymbolBinder& _bind, CryptoLibrary& _t) {
             _bind(_t.CIPHER_fetch, "EVP_CIPHER_fetch");
@@ -30,6 +30,7 @@ const CryptoLibrary* Crypto() {
             _bind(_t.DigestFinal_ex, "EVP_DigestFinal_ex");
             _bind(_t.RandBytes, "RAND_bytes");
         });
+    return table.Get();
 }
 
 } // namespace game

@@ -2,25 +2,97 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <map>
+#include <string_view>
+
 #include "engine/core/Log.h"
 
 namespace engine::platform {
 
-void* OpenSharedLibrary(std::initializer_list<const char*> _names, std::string& _error) {
-    for (const char* name : _names) {
-        if (void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) return library;
-        const char* why = ::dlerror();
-        _error = why ? why : std::string("can't open ") + name;
+namespace {
+
+struct Linked {
+    std::mutex mutex;
+    std::map<std::string, LinkedSymbols, std::less<>> byName;
+};
+Linked& LinkedLibraries() {
+    static Linked linked;
+    return linked;
+}
+
+bool Refused(std::string_view _name) {
+    const char* list = std::getenv("ESCAPE_REFUSE_LIBRARIES");
+    if (!list) return false;
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        size_t comma = rest.find(',');
+        std::string_view entry = rest.substr(0, comma);
+        if (!entry.empty() && _name.substr(0, entry.size()) == entry) return true;
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
-    return nullptr;
+    return false;
 }
 
-void* SharedSymbol(void* _library, const char* _name) {
-    return _library ? ::dlsym(_library, _name) : nullptr;
+template <class Names> SharedLibrary Open(const Names& _names, std::string& _error) {
+    for (const auto& entry : _names) {
+        std::string name(entry);
+        if (Refused(name)) {
+            _error = name + " refused by ESCAPE_REFUSE_LIBRARIES";
+            continue;
+        }
+        {
+            Linked& linked = LinkedLibraries();
+            std::lock_guard lock(linked.mutex);
+            auto found = linked.byName.find(name);
+            if (found != linked.byName.end()) return SharedLibrary::Linked(found->second);
+        }
+        if (void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return SharedLibrary::Opened(library);
+        const char* why = ::dlerror();
+        _error = why ? why : "can't open " + name;
+    }
+    return {};
 }
 
-void ReportUnusable(const char* _what, const std::string& _why) {
-    Log::Error(std::string(_what) + " can't be used: " + _why);
+} // namespace
+
+void* SharedLibrary::Symbol(const char* _name) const {
+    if (symbols_) return symbols_(_name);
+    return handle_ ? ::dlsym(handle_, _name) : nullptr;
+}
+
+void RegisterLinkedLibrary(const char* _name, LinkedSymbols _symbols) {
+    Linked& linked = LinkedLibraries();
+    std::lock_guard lock(linked.mutex);
+    linked.byName[_name] = _symbols;
+}
+
+SharedLibrary OpenSharedLibrary(std::initializer_list<const char*> _names, std::string& _error) {
+    return Open(_names, _error);
+}
+
+SharedLibrary OpenSharedLibrary(const std::vector<std::string>& _names, std::string& _error) {
+    return Open(_names, _error);
+}
+
+void ReportUnusable(const std::string& _what, const std::string& _why) {
+    Log::Error(_what + " can't be used: " + _why);
+}
+
+void SharedTableBase::Preload() const {
+    std::string ignored;
+    OpenSharedLibrary(names_, ignored); // left open: the table's fill opens it again and finds it loaded
+}
+
+bool SharedTableBase::Ready(bool _quiet) {
+    std::call_once(loaded_, [this] {
+        SharedLibrary library = OpenSharedLibrary(names_, why_);
+        ok_ = library && Load(library, why_);
+    });
+    if (!ok_ && !_quiet && !reported_.exchange(true)) ReportUnusable(what_, why_);
+    return ok_;
 }
 
 } // namespace engine::platform

@@ -127,9 +127,9 @@ void SdlAssets::PrepareAhead() {
     fontAhead_ = std::async(std::launch::async, [lookUp]() -> std::optional<std::string> {
         LoadLibrariesAhead();
         if (!lookUp) return std::nullopt;
-        std::optional<FontconfigLibrary> fc = FontconfigQuietly();
+        const FontconfigLibrary* fc = FontconfigQuietly();
         if (!fc) return std::nullopt; // the main thread's lookup says why
-        return FindFontFile(&*fc, JapaneseFont);
+        return FindFontFile(fc, JapaneseFont);
     });
 }
 

@@ -4,17 +4,16 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <initializer_list>
-#include <optional>
-#include <string>
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine::sdl {
 
 // SDL_image, SDL_ttf, SDL_mixer and fontconfig are opened when first needed, not linked: linked, they bring
 // some forty shared libraries of codecs, synthesisers and text shapers that are all loaded before main, and
-// the window's first frame would wait for every one. Each table is filled once (safely from any thread) and
-// is none, with one log line, when its library or one of its functions is missing; the libraries stay loaded
-// to the end of the program.
+// the window's first frame would wait for every one. They are tables of the one library loader
+// (engine/platform/SharedLibrary.h): each is filled once (safely from any thread) and is none, with one log
+// line, when its library, one of its functions or its start is missing; the libraries stay loaded to the
+// end of the program.
 
 struct ImageLibrary {
     decltype(&IMG_Init) Init;
@@ -68,16 +67,13 @@ struct FontconfigLibrary {
     decltype(&FcPatternDestroy) PatternDestroy;
 };
 const FontconfigLibrary* FontconfigLib();
-// A fontconfig table of its own, filled without a word on any thread; none when anything is missing.
-std::optional<FontconfigLibrary> FontconfigQuietly();
+// The same fontconfig table, filled without a word on any thread; none when anything is missing (the
+// main thread's first FontconfigLib() then says why).
+const FontconfigLibrary* FontconfigQuietly();
 
 // Opens SDL_image and SDL_ttf, and says nothing (for a thread other than the main one): their first use
 // then finds them loaded instead of waiting for them and the thirty-odd libraries they bring. The tables
 // are still filled, and any fault logged, by that first use.
 void LoadLibrariesAhead();
-
-// The first of the named shared libraries that opens; none, with SDL's reason for the last one in
-// _error, when none does.
-void* OpenLibrary(std::initializer_list<const char*> _names, std::string& _error);
 
 } // namespace engine::sdl

@@ -82,8 +82,7 @@ TEST(SdlLibraries, TheFontLookedUpAheadIsTheOneLookedUpWhenNeeded) {
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
-TEST(SdlLibraries, ALibraryThatIsNotThereIsNoneWithTheReason) {
-    std::string error;
-    EXPECT_EQ(OpenLibrary({"libescape-not-there-1.so", "libescape-not-there-2.so"}, error), nullptr);
-    EXPECT_NE(error.find("libescape-not-there-2.so"), std::string::npos) << error;
+// Looked up ahead and then when needed: one fontconfig table, filled once.
+TEST(SdlLibraries, TheQuietTableIsTheOneTheMainThreadUses) {
+    EXPECT_EQ(FontconfigQuietly(), FontconfigLib());
 }

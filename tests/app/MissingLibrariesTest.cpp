@@ -32,7 +32,8 @@ TEST(MissingLibraries, TheGameGoesOnWithoutEachWithOneLineForIt) {
     // asked for too.
     fs::copy(ESCAPE_DEFAULT_CONTENT, dir / "content", fs::copy_options::recursive);
     for (const auto& e : fs::directory_iterator(dir / "content/Sounds/BGM"))
-        if (e.path().extension() == ".wav") testsupport::WriteOgg(fs::path(e.path()).replace_extension(".ogg"), 6.0, 8000);
+        if (e.path().extension() == ".wav")
+            testsupport::WriteOgg(fs::path(e.path()).replace_extension(".ogg"), 6.0, 8000);
     fs::path script = dir / "script.yaml";
     {
         std::ofstream s(script);

@@ -51,12 +51,19 @@ TEST(SharedLibrary, ATableThatCannotBeHadIsNoneAndSaidOnceWithItsReason) {
         bool (*start)(const MathLibrary&, std::string&);
         const char* reason;
     } cases[] = {
-        {"no library", {"libescape-not-there-1.so", "libescape-not-there-2.so"}, BindCos, nullptr,
+        {"no library",
+         {"libescape-not-there-1.so", "libescape-not-there-2.so"},
+         BindCos,
+         nullptr,
          "libescape-not-there-2.so"},
-        {"a function missing", {"libm.so.6"},
-         [](SymbolBinder& _bind, MathLibrary& _t) { _bind(_t.cos, "escape_not_a_function"); }, nullptr,
+        {"a function missing",
+         {"libm.so.6"},
+         [](SymbolBinder& _bind, MathLibrary& _t) { _bind(_t.cos, "escape_not_a_function"); },
+         nullptr,
          "it lacks escape_not_a_function"},
-        {"its start fails", {"libm.so.6"}, BindCos,
+        {"its start fails",
+         {"libm.so.6"},
+         BindCos,
          [](const MathLibrary&, std::string& _why) {
              _why = "the device said no";
              return false;

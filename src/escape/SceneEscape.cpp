@@ -13,7 +13,6 @@
 #include "escape/EscActionView.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
-#include "shell/DialogMenu.h"
 
 namespace game {
 
@@ -107,10 +106,8 @@ bool SceneEscape::LoadEscape(const std::string& _escapeID) {
         cacheBanner = AdBannerManager::IsShow();
         AdBannerManager::HideBanner();
     }
-    // The room's menu button opens the scene's menu.
-    auto* menu = Object()->GetComponentInChildren<DialogMenu>(true);
-    if (auto* button = system->menuButton.get(); button && menu)
-        button->onClick.AddListener(engine::Owned(menu, [menu] { menu->Open(); }));
+    if (auto* button = system->menuButton.get())
+        button->onClick.AddListener(engine::Owned(this, [this] { onMenu.Invoke(); }));
     system->SetScreenSafeArea();
     if (auto* cache = escCache.get()) cache->Initialize(_escapeID, system);
     return true;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "frame/SceneMain.h"
@@ -17,6 +18,8 @@ class SceneEscape : public SceneMain {
 
     engine::Ref<engine::SceneObject> rootEsc;
     engine::Ref<EscSaveCache> escCache;
+    // What the room's menu button does in this scene (the scene's content opens its menu).
+    engine::Event onMenu;
     inline static engine::Ref<SceneEscape> Instance;
     bool continuePlay = true;
     std::string escapeID;
@@ -45,6 +48,7 @@ class SceneEscape : public SceneMain {
     void Fields(engine::FieldVisitor& _v) override {
         _v("rootEsc", rootEsc);
         _v("escCache", escCache);
+        _v("onMenu", onMenu);
     }
 
   private:

@@ -16,6 +16,8 @@ struct EscapeInfo {
     std::vector<std::string> showConditions;
     std::vector<std::string> playConditions;
     std::vector<std::string> saveDataConditions;
+    // False for a chapter the home screen does not list (the developer's test room).
+    bool listed = true;
 
     void Fields(engine::FieldVisitor& _v) {
         _v("escapeID", escapeID);
@@ -26,6 +28,7 @@ struct EscapeInfo {
         _v("showConditions", showConditions);
         _v("playConditions", playConditions);
         _v("saveDataConditions", saveDataConditions);
+        _v("listed", listed);
     }
 };
 

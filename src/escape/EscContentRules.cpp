@@ -36,6 +36,12 @@ void RegisterEscapeContentRules(engine::Content& _content) {
             _check.Report(_room, "onStartView",
                           "a room needs the view it shows first (onStartView: \"#view\")");
     });
+    _content.AddRule<EscSystem>("room fade-in", [](EscSystem& _room, engine::ContentCheck& _check) {
+        // The escape scene starts black and leaves the fade to the room.
+        if (_check.File().rfind("Rooms/", 0) == 0 && !_room.autoFadeIn)
+            _check.Report(_room, "autoFadeIn",
+                          "a chapter room needs autoFadeIn: true, or the screen stays black when it starts");
+    });
     _content.AddRule<EscSystem>("views under the buttons", [](EscSystem& _room,
                                                               engine::ContentCheck& _check) {
         auto* ui = _room.panelUI.get();

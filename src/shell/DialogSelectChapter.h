@@ -28,7 +28,7 @@ class DialogSelectChapterItem : public engine::Component {
     bool Refresh();
     void OnClickItem() {}
     void Fields(engine::FieldVisitor& _v) override {
-        _v("escapeID", escapeID);
+        _v("escapeID", escapeID, engine::FieldHint::Names("chapter"));
         _v("panel", panel);
         _v("chapterTitle", chapterTitle);
         _v("chapterImage", chapterImage);

@@ -28,7 +28,7 @@ class SceneHome : public SceneMain {
         engine::Ref<engine::SceneObject> image;
         engine::Ref<engine::SceneObject> imageCleared;
         void Fields(engine::FieldVisitor& _v) {
-            _v("escapeID", escapeID);
+            _v("escapeID", escapeID, engine::FieldHint::Names("chapter"));
             _v("image", image);
             _v("imageCleared", imageCleared);
         }

@@ -8,6 +8,7 @@
 #include "shell/SceneHome.h"
 #include "shell/SceneProfile.h"
 #include "shell/SceneTitle.h"
+#include "shell/ShellContentRules.h"
 
 namespace game {
 
@@ -55,6 +56,7 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
     RegisterProfileTypes(_content);
+    RegisterShellContentRules(_content);
 }
 
 void RegisterProfileTypes(engine::Content& _content) {

@@ -52,6 +52,33 @@ const char* kShell = "object:\n"
                      "  children:\n"
                      "    - name: Views\n";
 
+// A catalogue of two chapters, one of them kept off the home screen.
+const char* kCatalogue = "object:\n"
+                         "  name: GameData\n"
+                         "  components:\n"
+                         "    - type: GameData\n"
+                         "      chapters:\n"
+                         "        - {escapeID: One, resoucePath: Rooms/One.yaml}\n"
+                         "        - {escapeID: Test, resoucePath: Rooms/One.yaml, listed: false}\n";
+
+// The first scene, which holds the catalogue.
+const char* kInitialize = "objects:\n  - template: Catalogue/Chapters.yaml\n";
+
+// A chapter select with the entries given ("Id" or "Id!" for one left out of the items).
+std::string Home(const std::vector<std::string>& _entries) {
+    std::string items, children = _entries.empty() ? "      []\n" : "";
+    for (auto id : _entries) {
+        bool left = id.back() == '!';
+        if (left) id.pop_back();
+        if (!left) items += "\"Select/" + id + "\", ";
+        children += "      - {name: " + id +
+                    ", components: [{type: DialogSelectChapterItem, escapeID: " + id + "}]}\n";
+    }
+    return "objects:\n  - name: Select\n    components:\n      - type: DialogSelectChapter\n        items: "
+           "[" +
+           items + "]\n    children:\n" + children;
+}
+
 const Mistake kMistakes[] = {
     {"a tab in the indentation",
      {{"Scenes/A.yaml", "objects:\n  - name: A\n\tcomponents: []\n"}},
@@ -84,6 +111,45 @@ const Mistake kMistakes[] = {
       {"Scenes/Room.yaml", "# a room\nobjects:\n  - template: Templates/Shell.yaml\n    name: MyRoom\n"}},
      {"Scenes/Room.yaml:3: MyRoom.EscSystem.onStartView: a room needs the view it shows first (onStartView: "
       "\"#view\")"}},
+    {"a catalogue chapter without its room file",
+     {{"Catalogue/Chapters.yaml", kCatalogue}},
+     {"Catalogue/Chapters.yaml:5: GameData.GameData.chapters: chapter [One]: its room file [Rooms/One.yaml] "
+      "is "
+      "not in the content folder",
+      "Catalogue/Chapters.yaml:5: GameData.GameData.chapters: chapter [Test]: its room file [Rooms/One.yaml] "
+      "is not in the content folder"}},
+    {"a catalogue chapter the home screen does not list",
+     {{"Catalogue/Chapters.yaml", kCatalogue},
+      {"Scenes/Initialize.yaml", kInitialize},
+      {"Rooms/One.yaml", "object: {name: One}\n"},
+      {"Scenes/Home.yaml", Home({})}},
+     {"Scenes/Home.yaml:5: Select.DialogSelectChapter.items: the catalogue's chapter [One] has no entry "
+      "here: "
+      "the home screen never lists it (add an entry, or listed: false in the catalogue)"}},
+    {"a home entry the catalogue lacks",
+     {{"Catalogue/Chapters.yaml", kCatalogue},
+      {"Scenes/Initialize.yaml", kInitialize},
+      {"Rooms/One.yaml", "object: {name: One}\n"},
+      {"Scenes/Home.yaml", Home({"One", "Onee"})}},
+     {"Scenes/Home.yaml:8: Onee.DialogSelectChapterItem.escapeID: no chapter named [Onee] (did you mean "
+      "[One]?)"}},
+    {"a home entry left out of the chapter select's items",
+     {{"Catalogue/Chapters.yaml", kCatalogue},
+      {"Scenes/Initialize.yaml", kInitialize},
+      {"Rooms/One.yaml", "object: {name: One}\n"},
+      {"Scenes/Home.yaml", Home({"One!"})}},
+     {"Scenes/Home.yaml:5: Select.DialogSelectChapter.items: the catalogue's chapter [One] has no entry "
+      "here: "
+      "the home screen never lists it (add an entry, or listed: false in the catalogue)",
+      "Scenes/Home.yaml:7: One.DialogSelectChapterItem: this chapter entry is not in the chapter select's "
+      "items: it is never shown"}},
+    {"a chapter room without a fade-in",
+     {{"Rooms/One.yaml", "object:\n  name: One\n  components:\n    - {type: EscSystem, onStartView: \"#v\"}\n"
+                         "  children:\n    - {name: V, components: [{type: EscActionView, id: v}]}\n"},
+      {"Rooms/One.savekeys", "# nothing of this room is saved\n"}},
+     {"Rooms/One.yaml:4: One.EscSystem.autoFadeIn: a chapter room needs autoFadeIn: true, or the screen "
+      "stays "
+      "black when it starts"}},
 };
 
 TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {

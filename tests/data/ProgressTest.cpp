@@ -215,8 +215,12 @@ TEST(Progress, CatalogueMistakesThatWouldCostAPlayerAChapterAreFound) {
     const std::string file = dir / "Chapters.yaml";
     engine::platform::files::WriteAllText(file, std::string("objects:") + kCatalogue);
     auto errors = tw.content().Check(file);
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 8u);
     EXPECT_EQ(errors[0].message, "escapeID [twice] is given twice");
+    // and on chapters whose room is not there
+    EXPECT_EQ(errors[3].message,
+              "chapter [ch01]: its room file [Rooms/One.yaml] is not in the content folder");
+    EXPECT_EQ(errors[4].message, "chapter [ch02] names no room file (resoucePath)");
     engine::platform::files::WriteAllText(file, "object:\n  name: GameData\n  components:\n"
                                                 "    - {type: GameData, chapters: [{escapeID: \"ch01}]}\n");
     errors = tw.content().Check(file);

@@ -16,7 +16,7 @@ namespace {
 
 const char* kRoom = R"(object:
   name: Room
-  components: [{type: EscSystem, escapeID: "keys", onStartView: "#view1"}]
+  components: [{type: EscSystem, escapeID: "keys", autoFadeIn: true, onStartView: "#view1"}]
   children:
     - name: Views
       children:

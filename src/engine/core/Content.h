@@ -48,9 +48,11 @@ struct ContentOrigin {
 // to report a fault at the line where the author wrote it.
 class ContentCheck {
   public:
+    using NameSource = std::function<const std::set<std::string>*(const std::string&)>;
     ContentCheck(Content& _content, std::string _file, const std::vector<SceneObject*>& _roots,
-                 const std::unordered_map<const void*, ContentOrigin>& _origins)
-        : content_(_content), file_(std::move(_file)), roots_(_roots), origins_(_origins) {}
+                 const std::unordered_map<const void*, ContentOrigin>& _origins, NameSource _names = {})
+        : content_(_content), file_(std::move(_file)), roots_(_roots), origins_(_origins),
+          names_(std::move(_names)) {}
 
     Content& GetContent() { return content_; }
     // The checked file, relative to the content folder.
@@ -71,6 +73,9 @@ class ContentCheck {
     void Report(const Component& _component, const std::string& _field, const std::string& _message);
     void Report(const SceneObject& _object, const std::string& _field, const std::string& _message);
     const ContentOrigin* OriginOf(const void* _objectOrComponent) const;
+    // The names of a kind that the content defines (Content::DefineNames: the sounds, the chapters),
+    // gathered once per check; empty for a kind nothing defines.
+    const std::set<std::string>& Names(const std::string& _kind) const;
 
   private:
     // The nearest object at or above this one that the checked file itself wrote (a template's root
@@ -81,6 +86,7 @@ class ContentCheck {
     std::string file_;
     const std::vector<SceneObject*>& roots_;
     const std::unordered_map<const void*, ContentOrigin>& origins_;
+    NameSource names_;
 };
 
 using ContentRule = std::function<void(ContentCheck&)>;
@@ -174,6 +180,8 @@ class Content {
     struct Prefetched;
     void CheckUniqueNames(const std::unordered_map<const void*, ContentOrigin>& _origins, SceneObject* _root,
                           const std::string& _label);
+    const std::set<std::string>* GatherNames(const std::string& _kind, World& _scratch,
+                                             std::map<std::string, std::set<std::string>>& _cache);
     void CheckFile(const std::string& _file, const std::string& _label, World& _scratch,
                    std::map<std::string, std::set<std::string>>& _names, std::set<std::string>& _included,
                    std::vector<std::pair<std::string, ContentError>>& _ruleErrors);

@@ -144,6 +144,30 @@ void Content::CheckUniqueNames(const std::unordered_map<const void*, ContentOrig
     walk(_root, false);
 }
 
+const std::set<std::string>* Content::GatherNames(const std::string& _kind, World& _scratch,
+                                                  std::map<std::string, std::set<std::string>>& _cache) {
+    auto source = names_.find(_kind);
+    if (source == names_.end()) return nullptr;
+    auto known = _cache.find(_kind);
+    if (known != _cache.end()) return &known->second;
+    // Gathering builds other files: their faults are reported where they are checked.
+    size_t keep = errors_.size();
+    std::set<std::string> found;
+    try {
+        found = source->second(*this, _scratch);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("content: the names of [") + _kind + "] could not be gathered: " + e.what());
+    }
+    errors_.resize(keep);
+    return &_cache.emplace(_kind, std::move(found)).first->second;
+}
+
+const std::set<std::string>& ContentCheck::Names(const std::string& _kind) const {
+    static const std::set<std::string> none;
+    const std::set<std::string>* found = names_ ? names_(_kind) : nullptr;
+    return found ? *found : none;
+}
+
 void Content::CheckFile(const std::string& _file, const std::string& _label, World& _scratch,
                         std::map<std::string, std::set<std::string>>& _names,
                         std::set<std::string>& _included,
@@ -157,28 +181,15 @@ void Content::CheckFile(const std::string& _file, const std::string& _label, Wor
                   _included.insert(_b.included.begin(), _b.included.end());
                   // Names that point at content, against what the content defines.
                   for (auto& n : _b.pending.names) {
-                      auto source = names_.find(n.kind);
-                      if (source == names_.end()) continue;
-                      auto known = _names.find(n.kind);
-                      if (known == _names.end()) {
-                          // Gathering builds other files: their faults are reported where they are checked.
-                          size_t keep = errors_.size();
-                          std::set<std::string> found;
-                          try {
-                              found = source->second(*this, _scratch);
-                          } catch (const std::exception& e) {
-                              Log::Error(std::string("content: the names of [") + n.kind +
-                                         "] could not be gathered: " + e.what());
-                          }
-                          errors_.resize(keep);
-                          known = _names.emplace(n.kind, std::move(found)).first;
-                      }
-                      if (known->second.count(n.value)) continue;
+                      const std::set<std::string>* known = GatherNames(n.kind, _scratch, _names);
+                      if (!known || known->count(n.value)) continue;
                       ReportError({n.file, n.line, n.field,
                                    "no " + n.kind + " named [" + n.value + "]" +
-                                       DidYouMean(n.value, {known->second.begin(), known->second.end()})});
+                                       DidYouMean(n.value, {known->begin(), known->end()})});
                   }
-                  ContentCheck check(*this, _label, _built, _b.origins);
+                  ContentCheck check(*this, _label, _built, _b.origins, [&](const std::string& _kind) {
+                      return GatherNames(_kind, _scratch, _names);
+                  });
                   auto run = [&](const std::string& _name, const ContentRule& _rule) {
                       try {
                           _rule(check);

@@ -532,6 +532,7 @@ TEST_F(ContentTest, TheCheckerKnowsTheRoomsRulesAndTheSoundsTheContentDefines) {
     std::vector<std::string> expected = {
         "Rooms/Room.yaml: no save-key list beside the room",
         "Rooms/Room.yaml:4: Room.EscSystem.onStartView: a room needs the view it shows first",
+        "Rooms/Room.yaml:4: Room.EscSystem.autoFadeIn: a chapter room needs autoFadeIn: true",
         "Rooms/Room.yaml:8: Lock.EscGimmick.solvedSE: no sound named [Pirorim] (did you mean [Pirorin]?)",
         "Rooms/Room.yaml:10: Drawer.EscArticle: nothing here takes a tap",
         "Rooms/Room.yaml:12: Lamp.EscToggle: nothing here takes a tap",

@@ -39,6 +39,7 @@ void AdRewardManager::Initialize() {
 void AdRewardManager::Connect() {
     auto* s = Service();
     if (!s) return;
+    connected = true;
     s->onPrepareSuccess = engine::Owned(this, [this](const std::string& _id) { HandlePrepareSuccess(_id); });
     s->onPrepareFailure =
         engine::Owned(this, [this](const std::string& _id, int _code) { HandlePrepareFailure(_id, _code); });
@@ -78,6 +79,7 @@ void AdRewardManager::Load(std::function<void(bool)> _callback, bool _preload) {
         if (_callback) _callback(false);
         return;
     }
+    if (!connected) Connect();
     if (enablePlay) {
         if (_callback) _callback(true);
         return;
@@ -109,6 +111,7 @@ void AdRewardManager::Play(std::function<void(bool)> _callback) {
         if (_callback) _callback(false);
         return;
     }
+    if (!connected) Connect();
     if (enablePlay && s->IsPrepared()) {
         StorePlay(std::move(_callback));
         s->Play();

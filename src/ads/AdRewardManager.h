@@ -63,6 +63,9 @@ class AdRewardManager : public Singleton<AdRewardManager> {
 
     // The pending load is the manager's own preload, not a caller's: a caller's request joins it.
     bool loadIsPreload = false;
+    // Connected to the service's events: a request made before Initialize (a scene started directly)
+    // connects first, or its answer would never come.
+    bool connected = false;
 };
 
 } // namespace game

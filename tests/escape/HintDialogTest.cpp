@@ -69,13 +69,13 @@ class Hints : public ::testing::Test {
         AdSettings::SetMode(AdMode::Complete);
         AdSettings::SetVideoSeconds(AdSettings::DefaultVideoSeconds);
     }
-    void Build(const std::string& _hints = kHints, bool _systemDialogs = true) {
+    void Build(const std::string& _hints = kHints, bool _systemDialogs = true, bool _initializeAds = true) {
         if (_systemDialogs) tw().world().InstantiateTemplate("Templates/SystemDialogs.yaml");
         tw().world().InstantiateTemplate("Templates/AdReward.yaml");
         tw().Load(ShellRoom(_hints));
         for (auto& e : tw().Errors())
             ADD_FAILURE() << e.Text();
-        AdRewardManager::Initialize();
+        if (_initializeAds) AdRewardManager::Initialize();
         tw().Step();
         tw().Get<EscActionView>(At("Views/Wall"))->Execute();
         tw().StepSeconds(AdRewardStandInLoad);
@@ -275,6 +275,17 @@ TEST_F(Hints, WithoutAnOkDialogAFailedVideoStillGivesTheButtonsBack) {
     EXPECT_TRUE(tw().StepUntil([&] { return Interactable("Close"); }, 3));
     EXPECT_FALSE(Blocked());
     EXPECT_EQ(Text(), "A0");
+}
+
+TEST_F(Hints, AVideoAskedForBeforeTheAdsWereInitialisedIsStillAnswered) {
+    // A scene started by itself (the room preview) never went through the title's initialisation.
+    AdSettings::SetVideoSeconds(1);
+    Build(kHints, true, false);
+    dialog()->Open();
+    WatchAd();
+    EXPECT_FALSE(dialog()->WaitingForAd());
+    EXPECT_EQ(Text(), "A1");
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(Hints, TheDialogOpensAtOnceOverAnotherDialog) {

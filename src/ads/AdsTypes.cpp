@@ -18,18 +18,14 @@ void RegisterAdsTypes(engine::Content& _content) {
     }();
     (void)listening;
     auto& r = _content.Registry();
-    r.Register<AdBannerManager>("AdBannerManager",
-                                "Keeps one banner at the top edge of every scene but \"Initialize\", and "
+    r.Register<AdBannerManager>("Keeps one banner at the top edge of every scene but \"Initialize\", and "
                                 "tells layouts how much room it takes.");
     r.Register<AdBannerStandIn>(
-        "AdBannerStandIn",
         "The desktop build's banner service: a strip the game draws itself, marked as an advertisement.");
     r.Method<AdBannerStandIn>("OnClickBanner", &AdBannerStandIn::OnClickBanner);
-    r.Register<AdRewardManager>("AdRewardManager",
-                                "Shows rewarded videos and answers each request once: true only when the "
+    r.Register<AdRewardManager>("Shows rewarded videos and answers each request once: true only when the "
                                 "video was watched to its end.");
-    r.Register<AdRewardStandIn>("AdRewardStandIn",
-                                "The desktop build's rewarded video service: a full-screen overlay the game "
+    r.Register<AdRewardStandIn>("The desktop build's rewarded video service: a full-screen overlay the game "
                                 "draws itself, marked as an advertisement, counting down.");
     r.Method<AdRewardStandIn>("OnClickClose", &AdRewardStandIn::OnClickClose);
 }

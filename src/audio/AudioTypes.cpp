@@ -14,8 +14,7 @@ void RegisterAudioTypes(engine::Content& _content) {
         return true;
     }();
     (void)listening;
-    _content.Registry().Register<AudioManager>("AudioManager",
-                                               "All music and sound effects: effect templates under "
+    _content.Registry().Register<AudioManager>("All music and sound effects: effect templates under "
                                                "/System/Sounds/SE, music slots under /System/Sounds/BGM.");
     // Effect fields name a template source "SE_" + name below /System/Sounds/SE of the first scene.
     _content.DefineNames("sound", [](engine::Content& _c, engine::World& _world) {

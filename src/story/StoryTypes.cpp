@@ -10,13 +10,10 @@ namespace game {
 void RegisterStoryTypes(engine::Content& _content) {
     auto& r = _content.Registry();
     r.Register<EscCharacter>(
-        "EscCharacter",
         "A character of a room: the name shown over its lines, its standing figures and its face icons.");
-    r.Register<EscActionTalk>("EscActionTalk",
-                              "A conversation: a script of talk entries (messages, stills, fades, waits, "
+    r.Register<EscActionTalk>("A conversation: a script of talk entries (messages, stills, fades, waits, "
                               "music and sounds) played by the room's talk dialog.");
     r.Register<EscTalkDialog>(
-        "EscTalkDialog",
         "The room's conversation window: plays a talk entry by entry, in Normal, Auto, Skip or Hide mode.");
     r.Method<EscTalkDialog>("OnClickPanel", &EscTalkDialog::OnClickPanel);
     r.Method<EscTalkDialog>("OnClickBezel", &EscTalkDialog::OnClickBezel);
@@ -25,10 +22,10 @@ void RegisterStoryTypes(engine::Content& _content) {
     r.Method<EscTalkDialog>("OnClickSkip", &EscTalkDialog::OnClickSkip);
     r.Method<EscTalkDialog>("OnClickLog", &EscTalkDialog::OnClickLog);
     r.Method<EscTalkDialog>("OnClickSkipCancel", &EscTalkDialog::OnClickSkipCancel);
-    r.Register<EscQuizDialog>("EscQuizDialog", "The room's quiz dialog: a place holder with no fields.");
-    r.Register<EscTalkLog>("EscTalkLog", "The room's talk log: a place holder that records nothing.");
+    r.Register<EscQuizDialog>("The room's quiz dialog: a place holder with no fields.");
+    r.Register<EscTalkLog>("The room's talk log: a place holder that records nothing.");
     r.Register<EscTalkLogDialog>(
-        "EscTalkLogDialog", "The conversation backlog: a place holder with no fields that opens nothing.");
+        "The conversation backlog: a place holder with no fields that opens nothing.");
 }
 
 } // namespace game

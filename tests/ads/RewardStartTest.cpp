@@ -39,9 +39,8 @@ const char* kAds = R"(
 
 TEST(RewardStart, TheVideosConnectWhenThePlayerDataHasBeenReadBeforeItsCallback) {
     timeline = {};
-    test::SaveWorld save(kAds, [](test::TestWorld& _tw) {
-        _tw.content().Registry().Register<NotingService>("NotingService");
-    });
+    test::SaveWorld save(kAds,
+                         [](test::TestWorld& _tw) { _tw.content().Registry().Register<NotingService>(); });
     game::SaveData::SetString(game::PlayerData::KeyCleardEscape, "Vesk.Opening,Vesk.Chapter1");
     save.Restart();
     EXPECT_TRUE(timeline.events.empty()) << "nothing connects before the player data is initialised";

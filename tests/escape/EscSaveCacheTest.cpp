@@ -83,11 +83,11 @@ class SaveCache : public ::testing::Test {
             world->SetExtra(RoomWith(_escapeID, _autoSaveOff));
             world->Restart();
         } else {
-            world = std::make_unique<test::SaveWorld>(
-                RoomWith(_escapeID, _autoSaveOff), [](test::TestWorld& _tw) {
-                    _tw.content().Registry().Register<Probe>("Probe");
-                    _tw.content().Registry().Register<CountAction>("CountAction");
-                });
+            world = std::make_unique<test::SaveWorld>(RoomWith(_escapeID, _autoSaveOff),
+                                                      [](test::TestWorld& _tw) {
+                                                          _tw.content().Registry().Register<Probe>();
+                                                          _tw.content().Registry().Register<CountAction>();
+                                                      });
         }
         Bind(_escapeID);
     }
@@ -350,7 +350,7 @@ std::string CrashRoom() {
 // One program run over the data directory, the room built and its cache initialised.
 std::unique_ptr<test::TestWorld> CrashRun() {
     auto tw = std::make_unique<test::TestWorld>();
-    tw->content().Registry().Register<Probe>("Probe");
+    tw->content().Registry().Register<Probe>();
     tw->Load("- {name: System, components: [{type: SaveData}]}\n" + CrashRoom());
     tw->Step();
     EscSaveCache::instance->Initialize("crash", game::EscSystem::instance.get());

@@ -74,7 +74,7 @@ class FlowActions : public ::testing::Test {
   protected:
     void SetUp() override {
         world = std::make_unique<test::SaveWorld>(
-            kRoom, [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>("Count"); });
+            kRoom, [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>(); });
         for (auto& e : tw().Errors())
             ADD_FAILURE() << e.Text();
         EscSaveCache::instance->Initialize("flow", EscSystem::instance.get());

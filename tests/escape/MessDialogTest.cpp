@@ -68,9 +68,8 @@ const char* kRoom = R"(
 class MessDialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        world = std::make_unique<test::SaveWorld>(kRoom, [](test::TestWorld& _tw) {
-            _tw.content().Registry().Register<RecordAction>("RecordAction");
-        });
+        world = std::make_unique<test::SaveWorld>(
+            kRoom, [](test::TestWorld& _tw) { _tw.content().Registry().Register<RecordAction>(); });
         auto* room = game::EscSystem::instance.get();
         ASSERT_NE(room, nullptr);
         cache = game::EscSaveCache::instance.get();

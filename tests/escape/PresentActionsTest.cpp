@@ -19,7 +19,7 @@ class Mark : public EscAction {
 class Present : public ::testing::Test {
   protected:
     void SetUp() override {
-        tw.content().Registry().Register<Mark>("Mark");
+        tw.content().Registry().Register<Mark>();
         tw.Load(R"(
 - name: Overlay
   components: [{type: Canvas, sortOrder: 100}, {type: UIForeground, image: "#fade"}]

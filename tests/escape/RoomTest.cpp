@@ -27,7 +27,7 @@ const char* kRoomPath = "Stage/Room";
 class Room : public ::testing::Test {
   protected:
     void SetUp() override {
-        tw.content().Registry().Register<CountAction>("CountAction");
+        tw.content().Registry().Register<CountAction>();
         // The shipped test room on a canvas, as a scene would hold it.
         tw.Load(R"(
 - name: Stage

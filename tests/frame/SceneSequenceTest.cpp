@@ -57,7 +57,7 @@ class Sequencer : public ::testing::Test {
     Sequencer() : tw(ESCAPE_TEST_FIXTURES "/sequence") {}
     void SetUp() override {
         g_events = &events;
-        tw.content().Registry().Register<ProbeScene>("ProbeScene");
+        tw.content().Registry().Register<ProbeScene>();
         tw->LoadScene("Initialize");
     }
     void TearDown() override {

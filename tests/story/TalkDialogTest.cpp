@@ -171,8 +171,8 @@ class TalkDialog : public ::testing::Test {
   protected:
     void SetUp() override {
         world = std::make_unique<test::SaveWorld>(kRoom, [](test::TestWorld& _tw) {
-            _tw.content().Registry().Register<RecordAction>("RecordAction");
-            _tw.content().Registry().Register<RecordLogDialog>("RecordLogDialog");
+            _tw.content().Registry().Register<RecordAction>();
+            _tw.content().Registry().Register<RecordLogDialog>();
         });
         auto* room = game::EscSystem::instance.get();
         ASSERT_NE(room, nullptr);

@@ -75,7 +75,6 @@ void Install(World& _world) {
 
 void RegisterTypes(TypeRegistry& _registry) {
     _registry.Register<AudioSource>(
-        "AudioSource",
         "A sound on a scene object: a clip, a volume and a loop flag; copies play on voices of their own.");
 }
 

@@ -36,16 +36,6 @@ std::string Cell(std::string _s) {
     return out;
 }
 
-// The C++ name without its namespaces, for types the registry does not name.
-std::string PlainName(const std::type_info& _t) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(_t.name(), nullptr, nullptr, &status);
-    std::string s = status == 0 && d ? d : _t.name();
-    std::free(d);
-    auto colon = s.rfind("::");
-    return colon == std::string::npos ? s : s.substr(colon + 2);
-}
-
 // Walks a default-made component's declaration and writes one row per field.
 class Describer : public FieldVisitor {
   public:
@@ -97,7 +87,7 @@ class Describer : public FieldVisitor {
         std::string target = "object";
         if (_slot.type && *_slot.type != typeid(SceneObject)) {
             target = registry_.NameOf(std::type_index(*_slot.type));
-            if (target.empty()) target = PlainName(*_slot.type);
+            if (target.empty()) target = PlainTypeName(*_slot.type);
         }
         Add(_n, "reference to " + target, "none", "", {});
     }

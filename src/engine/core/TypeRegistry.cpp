@@ -1,6 +1,18 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+
 namespace engine {
+
+std::string PlainTypeName(const std::type_info& _type) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(_type.name(), nullptr, nullptr, &status);
+    std::string s = status == 0 && d ? d : _type.name();
+    std::free(d);
+    auto colon = s.rfind("::");
+    return colon == std::string::npos ? s : s.substr(colon + 2);
+}
 
 std::unique_ptr<Component> TypeRegistry::Create(const std::string& _name) const {
     auto it = entries_.find(_name);

@@ -10,11 +10,16 @@
 
 namespace engine {
 
+// A C++ type's name without its namespaces ("game::SceneTitle" -> "SceneTitle").
+std::string PlainTypeName(const std::type_info& _type);
+
 // Component types by name, and the methods that content may bind taps to.
 class TypeRegistry {
   public:
+    // Registers T under its class name (without namespaces), the name content gives it.
     // _description: one line for authors, shown in the component reference.
-    template <class T> void Register(const std::string& _name, std::string _description = {}) {
+    template <class T> void Register(std::string _description = {}) {
+        const std::string _name = PlainTypeName(typeid(T));
         Entry e;
         e.make = [] { return std::unique_ptr<Component>(new T()); };
         e.type = std::type_index(typeid(T));

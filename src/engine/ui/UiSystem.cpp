@@ -442,42 +442,33 @@ void Install(World& _world) {
 }
 
 void RegisterTypes(TypeRegistry& _r) {
-    _r.Register<Canvas>("Canvas", "The root of a UI tree: its rectangle is the whole screen; canvases are "
-                                  "drawn in ascending sortOrder.");
+    _r.Register<Canvas>("The root of a UI tree: its rectangle is the whole screen; canvases are "
+                        "drawn in ascending sortOrder.");
     _r.Register<CanvasScaler>(
-        "CanvasScaler",
         "Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).");
-    _r.Register<RectMask>("RectMask", "Children are drawn and touched only inside this object's rectangle.");
-    _r.Register<Graphic>("Graphic",
-                         "Base of everything drawn in a canvas: a colour and whether it takes touches.");
-    _r.Register<Image>("Image", "A picture (PNG or SVG asset) stretched over the rectangle.");
-    _r.Register<RawImage>("RawImage", "A texture drawn with a uv rectangle.");
+    _r.Register<RectMask>("Children are drawn and touched only inside this object's rectangle.");
+    _r.Register<Graphic>("Base of everything drawn in a canvas: a colour and whether it takes touches.");
+    _r.Register<Image>("A picture (PNG or SVG asset) stretched over the rectangle.");
+    _r.Register<RawImage>("A texture drawn with a uv rectangle.");
     _r.Register<Text>(
-        "Text",
         "Text in the rectangle, broken per character with the Japanese line-start and line-end rules.");
     _r.Register<NullImage>(
-        "NullImage",
         "A plain rectangle in its own colour that takes touches: the touch area of room objects.");
-    _r.Register<Button>("Button", "A tappable control: a tap (press and release on it without a drag) runs "
-                                  "onClick; keys may tap it too.");
-    _r.Register<Toggle>("Toggle", "An on/off switch: a tap flips it; its graphic is shown while on.");
+    _r.Register<Button>("A tappable control: a tap (press and release on it without a drag) runs "
+                        "onClick; keys may tap it too.");
+    _r.Register<Toggle>("An on/off switch: a tap flips it; its graphic is shown while on.");
     _r.Register<Slider>(
-        "Slider",
         "A horizontal value control from minValue to maxValue: dragging or tapping along it sets the value.");
     _r.Register<InputField>(
-        "InputField",
         "A one-line text entry with a character limit; typed and IME text go into it while it is focused.");
     _r.Register<ScrollRect>(
-        "ScrollRect",
         "Drag scrolling of a content rectangle inside a viewport, with elasticity and inertia.");
     _r.Register<HorizontalLayoutGroup>(
-        "HorizontalLayoutGroup",
         "Lays its active children out in a row, left to right, keeping their sizes.");
     _r.Register<ContentSizeFitter>(
-        "ContentSizeFitter",
         "Sizes its rectangle to what it holds: a row's width, or a text's height at its width.");
-    _r.Register<Animator>("Animator", "Plays named authored states: linear curves over scale, alpha, x, y "
-                                      "and active of the object or a child.");
+    _r.Register<Animator>("Plays named authored states: linear curves over scale, alpha, x, y "
+                          "and active of the object or a child.");
 }
 
 } // namespace engine::ui

@@ -27,7 +27,7 @@ class ContentPrefetchTest : public ::testing::Test {
         Write("Scenes/Other.yaml", "objects:\n  - name: Other\n");
         Box(1);
         world = std::make_unique<test::TestWorld>(dir.string());
-        world->content().Registry().Register<Counter>("Counter");
+        world->content().Registry().Register<Counter>();
     }
     void TearDown() override {
         world.reset();

@@ -71,7 +71,7 @@ class ContentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto& r = tw.content().Registry();
-        r.Register<Widget>("Widget");
+        r.Register<Widget>();
         r.Method<Widget>("Tapped", &Widget::Tapped);
     }
     test::TestWorld tw;
@@ -264,7 +264,7 @@ TEST_F(ContentTest, TemplatesIncludeWithOverridesAndCheckFindsEveryBrokenFile) {
         << "  - template: Templates/None.yaml\n"
         << "  - {template: Templates/Box.yaml, overrides: {Lid: [1, 2]}}\n";
     test::TestWorld local(dir.string());
-    local.content().Registry().Register<Widget>("Widget");
+    local.content().Registry().Register<Widget>();
     local.LoadScene("Good");
     auto* box = local.Find("BigBox");
     ASSERT_NE(box, nullptr);
@@ -332,7 +332,7 @@ TEST_F(ContentTest, TemplatePathsAreRelativeToTheirRootAndOldRootLedPathsStillRe
         children: [{name: Wall, components: [{type: Widget, id: wall}]}]
 )");
     test::TestWorld local(dir.Root());
-    local.content().Registry().Register<Widget>("Widget");
+    local.content().Registry().Register<Widget>();
     local.LoadScene("Room");
     for (auto& e : local.Errors())
         ADD_FAILURE() << e.Text();
@@ -388,7 +388,7 @@ TEST_F(ContentTest, AnOverrideAddsChildrenInsideTheTemplateWrittenAndWiredInTheI
       Top: {children: {name: NotAList}}
 )");
     test::TestWorld local(dir.Root());
-    local.content().Registry().Register<Widget>("Widget");
+    local.content().Registry().Register<Widget>();
     local.LoadScene("Room");
     auto* room = local.Find("Room");
     ASSERT_NE(room, nullptr);
@@ -426,7 +426,7 @@ TEST_F(ContentTest, GameRulesReportAtTheLineOfTheFieldAndTemplatesAreJudgedWhere
 )");
     test::TestWorld local(dir.Root());
     auto& c = local.content();
-    c.Registry().Register<Widget>("Widget");
+    c.Registry().Register<Widget>();
     c.AddRule<Widget>("odd numbers", [](Widget& _w, engine::ContentCheck& _check) {
         if (_w.number % 2) _check.Report(_w, "number", "odd");
     });
@@ -448,7 +448,7 @@ TEST_F(ContentTest, AnyShapeOfYamlGivesAnErrorAtItsLineNeverAnException) {
     TempContent dir;
     dir.Write("Templates/Dialog.yaml", "object:\n  name: Dialog\n  children: [{name: DialogOK}]\n");
     test::TestWorld local(dir.Root());
-    local.content().Registry().Register<Widget>("Widget");
+    local.content().Registry().Register<Widget>();
     struct Case {
         const char* yaml;
         int line;
@@ -625,7 +625,7 @@ TEST_F(ContentTest, LinksLeadingOutsideTheContentFolderAreRefusedByTheGameAndThe
                                   "        pictures: [Images/away.svg, Images/near.svg, Images/near]\n");
     test::TestWorld local(dir.Root());
     auto& r = local.content().Registry();
-    r.Register<Widget>("Widget");
+    r.Register<Widget>();
     auto& c = local.content();
     std::string away = fs::canonical(outside.Path("Scene.yaml")).string();
     std::string part = fs::canonical(outside.Path("Part.yaml")).string();

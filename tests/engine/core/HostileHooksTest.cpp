@@ -57,7 +57,7 @@ class HostileHooks : public ::testing::Test {
   protected:
     void SetUp() override {
         g_log = &log;
-        tw.content().Registry().Register<Hooked>("Hooked");
+        tw.content().Registry().Register<Hooked>();
     }
     void TearDown() override { g_log = nullptr; }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
@@ -287,7 +287,7 @@ TEST_F(HostileHooks, ThrowingRoutinesConditionsListenersAndCopiesAreContained) {
     EXPECT_TRUE(tw.HasLine("routine [Bad] on [Hooked on A] stopped by an exception: resume"));
     EXPECT_TRUE(tw.HasLine("listener threw: listener"));
 
-    tw.content().Registry().Register<Fragile>("Fragile");
+    tw.content().Registry().Register<Fragile>();
     a->AddComponent<Fragile>();
     g_fragile = true;
     EXPECT_EQ(tw->Instantiate(*a), nullptr);

@@ -30,7 +30,7 @@ class Lifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
         g_events = &events;
-        tw.content().Registry().Register<Probe>("Probe");
+        tw.content().Registry().Register<Probe>();
     }
     void TearDown() override { g_events = nullptr; }
     std::vector<std::string> Take() {

@@ -25,7 +25,7 @@ class Controls : public ::testing::Test {
   protected:
     void SetUp() override {
         auto& r = tw.content().Registry();
-        r.Register<Listener>("Listener");
+        r.Register<Listener>();
         r.Method<Listener>("OnText", &Listener::OnText);
         r.Method<Listener>("OnValue", &Listener::OnValue);
         r.Method<Listener>("OnAny", &Listener::OnAny);

@@ -69,9 +69,9 @@ const Vec2 kA{200, 200}, kB{600, 200}, kC{1000, 200};
 class UiHostileHooks : public ::testing::Test {
   protected:
     void SetUp() override {
-        tw.content().Registry().Register<Thrower>("Thrower");
-        tw.content().Registry().Register<Shaper>("Shaper");
-        tw.content().Registry().Register<LateCloser>("LateCloser");
+        tw.content().Registry().Register<Thrower>();
+        tw.content().Registry().Register<Shaper>();
+        tw.content().Registry().Register<LateCloser>();
         ui = tw->GetSystem<engine::ui::UiSystem>();
     }
     std::vector<engine::Ref<SceneObject>> Load() {

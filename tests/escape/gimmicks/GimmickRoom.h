@@ -98,7 +98,7 @@ class GimmickRoom : public ::testing::Test {
                const std::string& _panelChildren = "            - {name: Empty}") {
         world = std::make_unique<test::SaveWorld>(
             GimmickRoomYaml(_view1Children, _panelChildren),
-            [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>("Count"); });
+            [](test::TestWorld& _tw) { _tw.content().Registry().Register<Count>(); });
         for (auto& e : tw().Errors())
             ADD_FAILURE() << e.Text();
         room = game::EscSystem::instance.get();

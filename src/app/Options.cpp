@@ -57,6 +57,8 @@ std::string HelpText() {
            "--device\n"
            "  --fullscreen           start in full screen (F11 switches)\n"
            "  --software             draw with SDL's software renderer\n"
+           "  --renderer NAME        draw with this renderer (software, opengl, opengles2); by default the\n"
+           "                         accelerated one, unless its OpenGL is itself software\n"
            "  --seconds S            length of the run in seconds of game time\n"
            "  --frames N             length of the run in frames\n"
            "  --data-dir DIR         where saved data is kept\n"
@@ -110,7 +112,12 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             _o.fullscreen = true;
         else if (a == "--software")
             _o.softwareRenderer = true;
-        else if (a == "--seconds") {
+        else if (a == "--renderer") {
+            if (!need(i, a, v)) return false;
+            if (v != "software" && v != "opengl" && v != "opengles2")
+                return refuse(a, "software, opengl or opengles2", v);
+            _o.renderer = v;
+        } else if (a == "--seconds") {
             if (!need(i, a, v)) return false;
             auto s = ParseNumber(v, 0, kMaxRunSeconds);
             if (!s) return refuse(a, seconds, v);

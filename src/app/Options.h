@@ -46,6 +46,7 @@ struct Options {
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;
+    std::string renderer;       // named by --renderer; empty: chosen by what the machine has
     int pictureBudgetMiB = 128; // a phone's share for pictures
 };
 

@@ -153,7 +153,8 @@ std::unique_ptr<engine::Backend> MakeFrontEnd(const app::Options& _o, const std:
         so.windowHeight = int(_o.window->y);
     }
     so.fullscreen = _o.fullscreen;
-    so.softwareRenderer = _o.softwareRenderer;
+    so.softwareRenderer = _o.softwareRenderer || _o.renderer == "software";
+    if (_o.renderer != "software") so.renderer = _o.renderer;
     so.pictures.budgetBytes = size_t(_o.pictureBudgetMiB) << 20;
     so.title = "脱出ゲーム";
     auto window = std::make_unique<engine::sdl::SdlBackend>(so);

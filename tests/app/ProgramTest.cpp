@@ -104,6 +104,8 @@ TEST(Program, OptionsAreCheckedAndExplained) {
                             "--safe-area nan,0,1,1",
                             "--scene ../Title",
                             "--ads sometimes",
+                            "--renderer vulkan",
+                            "--renderer",
                             "--ad-seconds -1",
                             "--ad-seconds nan",
                             "--picture-budget 0",

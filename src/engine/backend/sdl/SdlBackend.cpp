@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <thread>
 
@@ -117,7 +118,17 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
         Log::Error(std::string("no window: ") + SDL_GetError());
         return false;
     }
-    if (!_options.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!_options.softwareRenderer) {
+        if (!_options.renderer.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, _options.renderer.c_str());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        std::string gl = renderer_ && _options.renderer.empty() ? OpenGlRendererName() : std::string();
+        if (IsSoftwareOpenGl(gl)) {
+            Log::Info("the accelerated renderer's OpenGL is software (" + gl +
+                      "): drawing with the software renderer (--renderer opengl keeps it)");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
     if (!renderer_) {
         // Straight to the window system's framebuffer: no GL context behind the software renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -154,6 +165,27 @@ SdlBackend::~SdlBackend() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool IsSoftwareOpenGl(std::string_view _glRenderer) {
+    std::string name(_glRenderer);
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
+std::string SdlBackend::OpenGlRendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return {};
+    if (std::string_view(info.name).substr(0, 6) != "opengl" || !SDL_GL_GetCurrentContext()) return {};
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned GlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 std::string SdlBackend::RendererName() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/backend/sdl/SdlAssets.h"
 #include "engine/core/Backend.h"
@@ -18,6 +19,10 @@ class SdlAssets;
 class DrawListRenderer;
 class SdlScreenshots;
 
+// A GL_RENDERER string of an OpenGL that rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast): on
+// such a machine SDL's own software renderer draws the same for a fraction of the CPU and memory.
+bool IsSoftwareOpenGl(std::string_view _glRenderer);
+
 struct SdlOptions {
     std::string contentRoot = "content";
     std::string fontPath; // empty: fontconfig's IPA Gothic
@@ -27,7 +32,10 @@ struct SdlOptions {
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
     bool softwareRenderer = false; // skip the accelerated renderer
-    PictureSettings pictures;      // the pictures' byte budget and decoding threads (window only)
+    // The accelerated renderer's driver by name ("opengl"), taken even when its OpenGL is software;
+    // empty: SDL's first, or the software renderer when that one's OpenGL is a software rasteriser.
+    std::string renderer;
+    PictureSettings pictures; // the pictures' byte budget and decoding threads (window only)
     std::string title = "escape";
 };
 
@@ -59,6 +67,8 @@ class SdlBackend : public Backend {
     void SetFullscreen(bool _on);
     // Which renderer the window got ("software", "opengl", ...).
     std::string RendererName() const;
+    // GL_RENDERER of the renderer's OpenGL; empty when it draws without OpenGL.
+    std::string OpenGlRendererName() const;
     SdlAssets& Assets() { return *assets_; }
     SDL_Window* Window() const { return window_; }
     // The pictures the loaded scenes can show, to be prepared before they are drawn (window only).

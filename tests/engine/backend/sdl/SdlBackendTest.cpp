@@ -138,3 +138,14 @@ TEST(SdlScreenshots, NeedNoDisplayAndSayWhenTheyCannotBeWritten) {
     EXPECT_FALSE(shots.Write(frame, "/nonexistent-dir/shot.png")) << "a failure is reported";
     Log::SetConsole(true);
 }
+
+// What the window draws with when OpenGL turns out to run on the CPU.
+TEST(SdlRendererChoice, OpenGlThatRasterisesOnTheCpuIsToldApart) {
+    for (const char* software : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer",
+                                 "Mesa X11 swrast", "LLVMPIPE"})
+        EXPECT_TRUE(engine::sdl::IsSoftwareOpenGl(software)) << software;
+    for (const char* hardware :
+         {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi)",
+          "NVIDIA GeForce GTX 1060/PCIe/SSE2", "Apple M1"})
+        EXPECT_FALSE(engine::sdl::IsSoftwareOpenGl(hardware)) << hardware;
+}

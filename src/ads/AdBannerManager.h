@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "data/StoredKeys.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/platform/AdService.h"
@@ -13,7 +14,7 @@ namespace game {
 class AdBannerManager : public Singleton<AdBannerManager> {
   public:
     static constexpr const char* ClassName = "AdBannerManager";
-    static constexpr const char* KeyBannerStatus = "AdBannerStatus";
+    static constexpr const char* KeyBannerStatus = stored::AdBannerStatus;
     // The label of the service in the log.
     static constexpr const char* Label = "AdBanner";
 

@@ -25,6 +25,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
+#include "escape/EscObject.h"
 #include "escape/EscSaveKeys.h"
 #include "frame/SceneInitialize.h"
 #include "game/GameTypes.h"
@@ -49,7 +50,7 @@ int WriteReference(const app::Options& _o, const std::string& _root) {
     engine::Content content(_root);
     game::RegisterGameTypes(content);
     std::ofstream out(_o.referenceFile, std::ios::binary);
-    out << engine::ComponentReference(content.Registry());
+    out << engine::ComponentReference(content.Registry(), game::SavedStateReference());
     out.close();
     if (!out) {
         std::fprintf(stderr, "escape-game: can't write the reference to %s\n", _o.referenceFile.c_str());

@@ -63,6 +63,18 @@ void OptionData::Load() {
         SaveData::KeepUnreadable(KeyOption, "not an options record");
         return;
     }
+    // A member the stored map lacks (written by hand, or cut short) takes its first-start value: the
+    // record's own 0 would silence the effects.
+    std::string missing;
+    auto fill = [&](const char* _name, int32_t& _v, int32_t _first) {
+        if (tree->contains(_name)) return;
+        _v = _first;
+        missing += std::string(missing.empty() ? "" : ", ") + _name;
+    };
+    fill("bgm", loaded->bgm, FirstStart.bgm);
+    fill("se", loaded->se, FirstStart.se);
+    fill("vibrate", loaded->vibrate, FirstStart.vibrate);
+    if (!missing.empty()) Debug::LogWarning("option data lacks [" + missing + "], first-start values used");
     // Volumes are percentages; a stored value outside them (damaged, or from a careless edit) is clamped.
     option = *loaded;
     if (option.bgm != std::clamp(option.bgm, 0, 100) || option.se != std::clamp(option.se, 0, 100)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/StoredKeys.h"
 #include "engine/core/Event.h"
 #include "frame/Singleton.h"
 
@@ -26,9 +27,12 @@ struct Options {
 class OptionData : public Singleton<OptionData> {
   public:
     static constexpr const char* ClassName = "OptionData";
-    static constexpr const char* KeyOption = "SaveOption";
+    static constexpr const char* KeyOption = stored::SaveOption;
 
-    Options option{80, 100, 1};
+    // What a first start holds, and what a member the stored options lack takes.
+    static constexpr Options FirstStart{80, 100, 1};
+
+    Options option = FirstStart;
     // Raised when the options are loaded and when the volumes are set; for every world, like the
     // options' readers (the audio layer listens, from its type registration).
     inline static engine::EventOf<Options> onChanged;

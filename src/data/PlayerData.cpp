@@ -7,14 +7,6 @@
 
 namespace game {
 
-namespace {
-
-// Chapter IDs joined by commas: a text with control characters in it was never written by this game.
-[[maybe_unused]] const bool clearedListShape =
-    (SaveData::ExpectShape(PlayerData::KeyCleardEscape, SaveData::TextShape::Line), true);
-
-} // namespace
-
 bool PlayerData::IsClearEscape(const std::string& _escapeID) {
     auto* self = Instance();
     if (!self) return false;

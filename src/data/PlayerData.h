@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/StoredKeys.h"
 #include "engine/core/Event.h"
 #include "frame/Singleton.h"
 
@@ -12,7 +13,7 @@ namespace game {
 class PlayerData : public Singleton<PlayerData> {
   public:
     static constexpr const char* ClassName = "PlayerData";
-    static constexpr const char* KeyCleardEscape = "ClearEscapes";
+    static constexpr const char* KeyCleardEscape = stored::ClearEscapes;
 
     std::vector<std::string> clearedEscapes;
     std::function<void(bool)> initializeCallback;

@@ -150,12 +150,13 @@ void SaveData::KeepStoreBeforeNewKey() {
 
 std::optional<SaveData::LocalKeyLines> SaveData::ParseLocalKey(const std::vector<std::string>& _lines,
                                                                std::string& _why) {
+    // A file cut short still serves while the position line and the key and IV lines it names are there
+    // and well formed: the other lines are only cover. The third line is never applied to data.
     constexpr size_t lineCount = 20;
-    if (_lines.size() < lineCount) {
-        _why = std::to_string(_lines.size()) + " lines";
-        return std::nullopt;
-    }
-    auto positions = DataConverter::HexToByte(_lines[positionLine]).value_or(Bytes{});
+    const bool short_ = _lines.size() < lineCount;
+    auto positions = size_t(positionLine) < _lines.size()
+                         ? DataConverter::HexToByte(_lines[positionLine]).value_or(Bytes{})
+                         : Bytes{};
     auto lineAt = [&](int32_t _position) -> const std::string* {
         if (size_t(_position) >= positions.size() || positions[_position] >= _lines.size()) return nullptr;
         return &_lines[positions[_position]];
@@ -163,15 +164,16 @@ std::optional<SaveData::LocalKeyLines> SaveData::ParseLocalKey(const std::vector
     const std::string* keyLine = lineAt(PositionKey);
     const std::string* ivLine = lineAt(PositionIV);
     const std::string* xorLine = lineAt(PositionXOR);
-    if (!keyLine || !ivLine || !xorLine) {
-        _why = "a line number out of range";
+    if (!keyLine || !ivLine || (!xorLine && !short_)) {
+        _why = short_ ? std::to_string(_lines.size()) + " lines" : "a line number out of range";
         return std::nullopt;
     }
     if (!DataConverter::IsHex(*keyLine, 16) || !DataConverter::IsHex(*ivLine, 16)) {
         _why = "a key line is not 32 hexadecimal digits";
         return std::nullopt;
     }
-    return LocalKeyLines{*keyLine, *ivLine, DataConverter::HexToByte(*xorLine).value_or(Bytes{})};
+    return LocalKeyLines{*keyLine, *ivLine,
+                         xorLine ? DataConverter::HexToByte(*xorLine).value_or(Bytes{}) : Bytes{}};
 }
 
 bool SaveData::LoadLocalKey(const std::string& _path, const std::string& _text) {
@@ -184,6 +186,11 @@ bool SaveData::LoadLocalKey(const std::string& _path, const std::string& _text) 
     localKey = loaded->key;
     localIV = loaded->iv;
     localXOR = loaded->xorBytes;
+    // Read as it is and never rewritten: the lines it lacks held nothing the values need.
+    if (const size_t lines = files::SplitLines(_text).size(); lines < size_t(saveLineCount))
+        Debug::LogWarning("local key file has " + std::to_string(lines) + " lines of " +
+                          std::to_string(saveLineCount) + "; its key and IV lines are whole and used [" +
+                          _path + "]");
     return true;
 }
 
@@ -269,35 +276,18 @@ std::optional<std::string> SaveData::ReadValue(const std::string& _key) {
     return plainText;
 }
 
-namespace {
-
-std::vector<std::vector<std::string>>& Groups() {
-    static std::vector<std::vector<std::string>> groups;
-    return groups;
-}
-
-std::unordered_map<std::string, SaveData::TextShape>& Shapes() {
-    static std::unordered_map<std::string, SaveData::TextShape> shapes;
-    return shapes;
-}
-
-} // namespace
-
-void SaveData::ExpectShape(const std::string& _key, TextShape _shape) {
-    Shapes()[_key] = _shape;
-}
-
 const char* SaveData::WrongShape(const std::string& _key, std::string_view _text) {
     if (!DataConverter::IsUtf8(DataConverter::AsBytes(_text))) return "not UTF-8 text";
-    auto it = Shapes().find(_key);
-    switch (it == Shapes().end() ? TextShape::Any : it->second) {
-    case TextShape::Any:
+    const StoredKey* known = FindStoredKey(_key);
+    switch (known ? known->shape : StoredKey::Shape::Json) {
+    case StoredKey::Shape::Plain:
+    case StoredKey::Shape::Json:
         return nullptr;
-    case TextShape::Line:
+    case StoredKey::Shape::Line:
         for (unsigned char c : _text)
             if (c < 0x20 || c == 0x7F) return "not a line of text";
         return nullptr;
-    case TextShape::Integer: {
+    case StoredKey::Shape::Integer: {
         int64_t value = 0;
         auto [end, ec] = std::from_chars(_text.data(), _text.data() + _text.size(), value);
         if (_text.empty() || ec != std::errc() || end != _text.data() + _text.size()) return "not an integer";
@@ -307,17 +297,11 @@ const char* SaveData::WrongShape(const std::string& _key, std::string_view _text
     return nullptr;
 }
 
-void SaveData::KeepTogether(std::vector<std::string> _keys) {
-    auto& groups = Groups();
-    if (std::find(groups.begin(), groups.end(), _keys) == groups.end()) groups.push_back(std::move(_keys));
-}
-
 void SaveData::UnreadableValue(const std::string& _key, const std::string& _why) {
-    for (const auto& group : Groups()) {
-        if (std::find(group.begin(), group.end(), _key) != group.end()) {
-            KeepAsideTogether(group, "[" + _key + "] " + _why);
-            return;
-        }
+    const StoredKey* known = FindStoredKey(_key);
+    if (known && known->group != StoredKey::Group::None) {
+        KeepAsideTogether(StoredKeysOf(known->group), "[" + _key + "] " + _why);
+        return;
     }
     KeepUnreadable(_key, _why);
 }

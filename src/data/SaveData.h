@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DataConverter.h"
+#include "data/StoredKeys.h"
 #include "engine/platform/PreferenceStore.h"
 #include "frame/Singleton.h"
 
@@ -18,6 +19,11 @@ namespace game {
 //
 // A value that cannot be read back (undecipherable, bad hex) gives the caller's default with an error
 // line, and its stored text is first kept aside in "<data>/_unreadable/" so a later write cannot lose it.
+// What a deciphered text must look like comes from the table of stored keys (data/StoredKeys.h): every
+// value must be UTF-8 text, a key of the table also of its shape. Without a check of its own in the
+// stored format, about one value in 256 enciphered under another key still deciphers under ours, to
+// garbage: that garbage is caught there and read as unreadable. When a value of a group of the table
+// cannot be read, the whole group is kept aside before anything can overwrite the rest.
 // A key file that cannot be used is moved aside; a copy of the store is kept beside the store before
 // a new key replaces the old one.
 class SaveData : public Singleton<SaveData> {
@@ -27,7 +33,7 @@ class SaveData : public Singleton<SaveData> {
     // ---- build constants of the save format (the only place they are set)
     // Seed of the key file's name (its MD5); a name, not a secret.
     static constexpr const char* PasswordFile = "escape-game/local-save-key";
-    static constexpr const char* KeySaveVersion = "SaveDataVersion";
+    static constexpr const char* KeySaveVersion = stored::SaveDataVersion;
     static constexpr const char* CacheDirectory = "_game_cahe";
     // Byte positions, within the position line, of the numbers of the key, IV and XOR lines.
     static constexpr int32_t PositionKey = 5;
@@ -87,19 +93,6 @@ class SaveData : public Singleton<SaveData> {
     // Keeps the stored text of a value aside (once per distinct text) before a caller that found it
     // unusable overwrites it, with a log line naming where. Returns that place, or none.
     static std::optional<std::string> KeepUnreadable(const std::string& _key, const std::string& _why);
-    // Names values that only mean something together (a record spread over several keys): when one of
-    // them cannot be read, all of them are kept aside before anything can overwrite the rest.
-    static void KeepTogether(std::vector<std::string> _keys);
-    // What a value's deciphered text must look like. Every value must be UTF-8 text; a key whose shape
-    // is known is also held to it. Without a check of its own in the stored format, about one value in
-    // 256 enciphered under another key still deciphers under ours, to garbage: that garbage is caught
-    // here and read as unreadable (error line, kept aside, the caller's default).
-    enum class TextShape {
-        Any,
-        Line,    // no control characters (names, identifiers, lists joined by commas)
-        Integer, // the decimal text SetInt, SetLong and SetBool write
-    };
-    static void ExpectShape(const std::string& _key, TextShape _shape);
     // Keeps every value of a group aside now; the place of the first kept value, or none.
     static std::optional<std::string> KeepAsideTogether(const std::vector<std::string>& _keys,
                                                         const std::string& _why);

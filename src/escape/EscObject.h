@@ -1,7 +1,8 @@
 #pragma once
+#include "data/StateVisitor.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
-#include "escape/EscState.h"
+#include "engine/core/Reference.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ class EscObject : public engine::Component {
     // The state to save; none means there is nothing to save. Written from the State declaration.
     virtual StateValue GetState();
     // Takes a saved state back (as decoded JSON: integers arrive as 64-bit, maps in document order) by
-    // the State declaration. The displays follow in OnStateRestored.
-    virtual void SetState(const StateValue& _obj);
+    // the State declaration, from a record of that version. The displays follow in OnStateRestored.
+    virtual void SetState(const StateValue& _obj, int32_t _version);
     // Records this component's current state in the cache and asks for a save.
     virtual void SaveState();
 
@@ -20,13 +21,17 @@ class EscObject : public engine::Component {
     virtual void State(StateVisitor& _s) { (void)_s; }
     // Runs once the whole room has taken its saved states back: show what the state says.
     virtual void OnStateRestored() {}
-    // SetState, then OnStateRestored: one component restored on its own.
+    // SetState (from a record of this build), then OnStateRestored: one component restored on its own.
     void Restore(const StateValue& _obj);
 
   private:
     // Members of the saved map that this build does not know, written again unchanged.
     StateValue keptMembers_;
 };
+
+// What the reference for authors shows of saved data: each saveable component's state, as its State
+// declaration describes it, and the table of stored keys.
+engine::ReferenceExtras SavedStateReference();
 
 // Base of every action: does one thing when executed.
 class EscAction : public EscObject {

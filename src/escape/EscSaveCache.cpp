@@ -36,23 +36,12 @@ void Report(std::vector<engine::Ref<T>>& _list, std::unordered_map<const void*, 
     _wait = !_list.empty();
 }
 
-// The six values are one record: when one cannot be read, or the record cannot be loaded, the others
-// are kept aside before a save writes over them.
+// The record's values mean something only together: when one cannot be read, or the record cannot be
+// loaded, the others are kept aside before a save writes over them.
 const std::vector<std::string>& RecordKeys() {
-    static const std::vector<std::string> keys{
-        EscSaveCache::KeyCacheEscapeID,   EscSaveCache::KeyCacheEscapeData, EscSaveCache::KeyCacheTime,
-        EscSaveCache::KeyCacheActiveView, EscSaveCache::KeyCacheBGM,        EscSaveCache::KeyCacheForceInit};
+    static const std::vector<std::string> keys = StoredKeysOf(StoredKey::Group::EscapeRecord);
     return keys;
 }
-[[maybe_unused]] const bool recordKeptTogether = [] {
-    SaveData::KeepTogether(RecordKeys());
-    for (const char* key :
-         {EscSaveCache::KeyCacheEscapeID, EscSaveCache::KeyCacheActiveView, EscSaveCache::KeyCacheBGM})
-        SaveData::ExpectShape(key, SaveData::TextShape::Line);
-    for (const char* key : {EscSaveCache::KeyCacheTime, EscSaveCache::KeyCacheForceInit})
-        SaveData::ExpectShape(key, SaveData::TextShape::Integer);
-    return true;
-}();
 
 EscSaveCache* Live() {
     return EscSaveCache::instance.get();
@@ -290,6 +279,11 @@ void EscSaveCache::Save(bool _refresh) {
     else
         SaveData::SetString(KeyCacheBGM, escapeBGM);
     SaveData::DeleteKey(KeyCacheForceInit);
+    // A record of the first version carries none (as every record did before versions).
+    if (StateVisitor::RecordVersion > 1)
+        SaveData::SetInt(KeyCacheVersion, StateVisitor::RecordVersion);
+    else
+        SaveData::DeleteKey(KeyCacheVersion);
     ++saveCount;
 }
 
@@ -297,10 +291,11 @@ void EscSaveCache::SaveForceInit() {
     if (!CanWrite("mark the restart")) return;
     SaveData::Batch batch;
     SaveData::SetString(KeyCacheEscapeID, escapeID);
-    SaveData::SetString(KeyCacheTime, std::to_string(GameTime::UnixTime()));
+    SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
     SaveData::SetBool(KeyCacheForceInit, true);
     SaveData::DeleteKey(KeyCacheEscapeData);
     SaveData::DeleteKey(KeyCacheActiveView);
+    SaveData::DeleteKey(KeyCacheVersion);
     ++saveCount;
 }
 
@@ -330,9 +325,30 @@ bool EscSaveCache::Load() {
         SaveData::KeepAsideTogether(RecordKeys(), "not a JSON object");
         return false;
     }
+    const int32_t version = SaveData::GetInt(KeyCacheVersion, 1);
+    if (version < 1 || version > StateVisitor::RecordVersion) {
+        Debug::LogError("save data of version [" + std::to_string(version) +
+                        "] this build can't read, the escape starts anew. [" + escapeID + "]");
+        SaveData::KeepAsideTogether(RecordKeys(), "a record of version " + std::to_string(version));
+        return false;
+    }
     dicCache = std::move(*decoded);
+    // States no object of this room takes (an object renamed or moved since the save) stay in the record,
+    // but the room may not be finishable without them: said once, naming them all.
+    std::string orphans;
+    size_t orphanCount = 0;
     for (const auto& [key, state] : dicCache.items()) {
-        if (auto* esc = FindEsc(key)) esc->SetState(state);
+        if (auto* esc = FindEsc(key)) {
+            esc->SetState(state, version);
+        } else if (++orphanCount <= MaxOrphansNamed) {
+            orphans += (orphans.empty() ? "" : ", ") + key;
+        }
+    }
+    if (orphanCount > 0) {
+        if (orphanCount > MaxOrphansNamed)
+            orphans += ", and " + std::to_string(orphanCount - MaxOrphansNamed) + " more";
+        Debug::LogWarning("saved states found no object in this room. [" + escapeID + "] " +
+                          std::to_string(orphanCount) + ": " + orphans);
     }
     // Once every state is back (a display may follow gimmicks restored after it), each shows its own.
     for (const auto& [key, esc] : dicEsc) {
@@ -346,10 +362,8 @@ bool EscSaveCache::Load() {
 
 void EscSaveCache::DeleteCache() {
     SaveData::Batch batch;
-    for (const char* key : {KeyCacheEscapeID, KeyCacheEscapeData, KeyCacheActiveView, KeyCacheBGM,
-                            KeyCacheTime, KeyCacheForceInit}) {
+    for (const auto& key : RecordKeys())
         SaveData::DeleteKey(key);
-    }
     saveFlag = false;
     recordDeleted = true;
 }

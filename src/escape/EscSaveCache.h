@@ -31,17 +31,21 @@ class EscCache {
 };
 
 // The in-progress save of a room: every saveable component's state, the shown view and the music,
-// written under six keys through SaveData, each save in one batch so the record is never half written.
+// written through SaveData under the keys of the escape record's group in the table of stored keys
+// (data/StoredKeys.h), each save in one batch so the record is never half written.
 class EscSaveCache : public engine::Component {
   public:
-    static constexpr const char* KeyCacheEscapeID = "CacheEscapeID";
-    static constexpr const char* KeyCacheEscapeData = "CacheEscapeData";
-    static constexpr const char* KeyCacheActiveView = "CacheEscapeActiveView";
-    static constexpr const char* KeyCacheBGM = "CacheEscapeBGM";
-    static constexpr const char* KeyCacheTime = "CacheEscapeTime";
-    static constexpr const char* KeyCacheForceInit = "CacheEscapeForceInit";
+    static constexpr const char* KeyCacheEscapeID = stored::CacheEscapeID;
+    static constexpr const char* KeyCacheEscapeData = stored::CacheEscapeData;
+    static constexpr const char* KeyCacheActiveView = stored::CacheEscapeActiveView;
+    static constexpr const char* KeyCacheBGM = stored::CacheEscapeBGM;
+    static constexpr const char* KeyCacheTime = stored::CacheEscapeTime;
+    static constexpr const char* KeyCacheForceInit = stored::CacheEscapeForceInit;
+    static constexpr const char* KeyCacheVersion = stored::CacheEscapeVersion;
 
     inline static engine::Ref<EscSaveCache> instance;
+    // A resumed record's states that no object takes are named in one line, at most this many.
+    static constexpr size_t MaxOrphansNamed = 20;
 
     bool autoSave = true;
     std::string escapeID;

@@ -172,7 +172,32 @@ const std::vector<Case>& Cases() {
          "save data of the old key kept at"},
         {"key file empty", [](Env& e) { e.KeepRaw("ClearEscapes"), files::WriteAllText(e.keyFile, ""); },
          "local key file is unusable"},
-        {"key file of 19 lines", [](Env& e) { WithKeyLines(e, [](auto& l) { l.pop_back(); }); },
+        {"key file of 19 lines, its key and IV lines whole",
+         [](Env& e) {
+             WithKeyLines(e, [](auto& l) {
+                 // The IV line may be the last one: moved to another of its candidate lines first.
+                 auto pos = *DataConverter::HexToByte(l[SaveData::positionLine]);
+                 if (pos[SaveData::PositionIV] == 19) {
+                     l[3] = l[19];
+                     pos[SaveData::PositionIV] = 3;
+                     l[SaveData::positionLine] = DataConverter::ByteToHex(pos);
+                 }
+                 l.pop_back();
+             });
+         },
+         "local key file has 19 lines of 20",
+         [](Env&) { EXPECT_TRUE(game::PlayerData::IsClearEscape("ch01")) << "read with the same key"; }},
+        {"key file cut before its key line",
+         [](Env& e) {
+             WithKeyLines(e, [](auto& l) {
+                 // The key line moved to its last candidate line, then the file cut after the positions.
+                 auto pos = *DataConverter::HexToByte(l[SaveData::positionLine]);
+                 l[17] = l[pos[SaveData::PositionKey]];
+                 pos[SaveData::PositionKey] = 17;
+                 l[SaveData::positionLine] = DataConverter::ByteToHex(pos);
+                 l.resize(SaveData::positionLine + 1);
+             });
+         },
          "local key file is unusable"},
         {"key line not hexadecimal",
          [](Env& e) {

@@ -154,7 +154,8 @@ TEST(Options, PartialAndDamagedRecords) {
         bool vibrate;
     };
     const std::vector<Case> cases = {
-        {R"({"bgm":30})", 30, 0, false}, // a missing member becomes 0
+        {R"({"bgm":30})", 30, 100, true}, // a missing member takes its first-start value
+        {R"({"se":0,"vibrate":0})", 80, 0, false},
         {R"({"bgm":30.5,"se":"70","vibrate":1})", 30, 70, true},
         {R"([1,2,3])", 80, 100, true},        // not a map: the current options stay
         {R"({"bgm":"loud"})", 80, 100, true}, // a member that fits no field: likewise
@@ -164,7 +165,11 @@ TEST(Options, PartialAndDamagedRecords) {
         SCOPED_TRACE(c.stored);
         test::SaveWorld w;
         SaveData::SetString("SaveOption", c.stored);
+        test::LogCapture log;
         w.Restart();
+        if (game::Debug::IsEnable() && std::string(c.stored) == R"({"bgm":30})") {
+            EXPECT_TRUE(log.Has("warning: option data lacks [se, vibrate], first-start values used"));
+        }
         EXPECT_EQ(OptionData::GetVolumeBGM(), c.bgm);
         EXPECT_EQ(OptionData::GetVolumeSE(), c.se);
         EXPECT_EQ(OptionData::IsVibrate(), c.vibrate);

@@ -212,8 +212,7 @@ TEST(SaveData, AnUndecipherableValueGivesTheDefaultAndIsKeptAsideBeforeItIsOverw
 // text, or text of a shape its key never holds. Both read as unreadable, kept aside, the default given.
 TEST(SaveData, ADecipheredTextOfTheWrongShapeIsUnreadable) {
     test::SaveWorld w;
-    SaveData::ExpectShape("shape.line", SaveData::TextShape::Line);
-    SaveData::ExpectShape("shape.integer", SaveData::TextShape::Integer);
+    // Shapes from the table of stored keys: a line, an integer; a name the table lacks holds any text.
     struct Case {
         const char* key;
         std::string text;
@@ -222,13 +221,13 @@ TEST(SaveData, ADecipheredTextOfTheWrongShapeIsUnreadable) {
     const std::vector<Case> cases = {
         {"shape.any", "\x93\xff\x01garbage", "not UTF-8 text"},
         {"shape.any", "two\nlines\tand \xE3\x83\x86", nullptr},
-        {"shape.line", "Vesk.Chapter1,\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", nullptr},
-        {"shape.line", "ch01\x02", "not a line of text"},
-        {"shape.line", "ch01\x7f", "not a line of text"},
-        {"shape.integer", "-1700000000", nullptr},
-        {"shape.integer", "17x", "not an integer"},
-        {"shape.integer", " 1", "not an integer"},
-        {"shape.integer", "99999999999999999999", "not an integer"},
+        {"ClearEscapes", "Vesk.Chapter1,\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", nullptr},
+        {"ClearEscapes", "ch01\x02", "not a line of text"},
+        {"ClearEscapes", "ch01\x7f", "not a line of text"},
+        {"AdBannerStatus", "-1700000000", nullptr},
+        {"AdBannerStatus", "17x", "not an integer"},
+        {"AdBannerStatus", " 1", "not an integer"},
+        {"AdBannerStatus", "99999999999999999999", "not an integer"},
     };
     const auto own = ReadKeyFile(w.KeyFile());
     for (const auto& c : cases) {
@@ -248,10 +247,10 @@ TEST(SaveData, ADecipheredTextOfTheWrongShapeIsUnreadable) {
         }
     }
     // What SetInt and SetBool write is always of the integer shape.
-    SaveData::SetInt("shape.integer", -5);
-    EXPECT_EQ(SaveData::GetInt("shape.integer"), -5);
-    SaveData::SetBool("shape.integer", true);
-    EXPECT_TRUE(SaveData::GetBool("shape.integer"));
+    SaveData::SetInt("AdBannerStatus", -5);
+    EXPECT_EQ(SaveData::GetInt("AdBannerStatus"), -5);
+    SaveData::SetBool("AdBannerStatus", true);
+    EXPECT_TRUE(SaveData::GetBool("AdBannerStatus"));
 }
 
 TEST(SaveData, AKeyFileThatCannotBeUsedIsMovedAsideWithACopyOfTheStore) {
@@ -260,10 +259,10 @@ TEST(SaveData, AKeyFileThatCannotBeUsedIsMovedAsideWithACopyOfTheStore) {
         std::function<void(const std::string&)> apply;
     };
     const std::vector<Damage> damages = {
-        {"nineteen lines",
+        {"cut before its position line",
          [](const std::string& _p) {
              auto lines = *files::ReadAllLines(_p);
-             lines.pop_back();
+             lines.resize(SaveData::positionLine);
              files::WriteAllLines(_p, lines);
          }},
         {"a line number out of range",

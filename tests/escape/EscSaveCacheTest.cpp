@@ -27,7 +27,7 @@ class Probe : public game::EscObject {
     int64_t value = 0;
     bool hasState = true;
     game::StateValue GetState() override { return hasState ? game::StateValue(value) : game::StateValue(); }
-    void SetState(const game::StateValue& _obj) override {
+    void SetState(const game::StateValue& _obj, int32_t) override {
         value = _obj.is_number_integer() ? _obj.get<int64_t>() : -1;
     }
     void Fields(engine::FieldVisitor& _v) override {
@@ -274,12 +274,42 @@ TEST_F(SaveCache, LoadLeavesOtherChaptersAndDamagedRecordsAlone) {
     }
     EXPECT_EQ(std::filesystem::exists(world->dir / SaveData::UnreadableDirectory), true);
 
-    // Keys the room no longer has stay in the record and are written again.
-    SaveData::SetString("CacheEscapeData", R"({"/Gone/Gone":3,"/Views/View1/Safe/Safe":"wrong kind"})");
+    // Keys the room no longer has stay in the record and are written again; they are named once.
+    SaveData::SetString("CacheEscapeData",
+                        R"({"/Gone/Gone":3,"/Views/View1/Safe/Safe":"wrong kind","/Views/Old/Old":true})");
+    const size_t before = log.Count("found no object");
     EXPECT_TRUE(cache->Load());
     EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, -1);
     cache->Save();
     EXPECT_TRUE(Json::Parse(Stored("CacheEscapeData"))->contains("/Gone/Gone"));
+    if (game::Debug::IsEnable()) {
+        EXPECT_EQ(log.Count("found no object"), before + 1);
+        EXPECT_TRUE(log.Has("warning: saved states found no object in this room. [ch01] 2: /Gone/Gone, "
+                            "/Views/Old/Old"));
+    }
+}
+
+// A record of a later build's version is not read as this build's: kept aside, the escape starts anew.
+// Records of this build's first version carry no version, as every record before versions.
+TEST_F(SaveCache, ARecordOfAVersionThisBuildDoesNotKnowIsKeptAsideNotRead) {
+    test::LogCapture log;
+    cache->Save();
+    EXPECT_FALSE(SaveData::ExistKey("CacheEscapeVersion"));
+    At<Probe>("Views/View1/Safe")->value = 7;
+    for (int32_t version : {game::StateVisitor::RecordVersion + 1, 0}) {
+        SaveData::SetInt("CacheEscapeVersion", version);
+        EXPECT_FALSE(cache->Load()) << version;
+        EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 7);
+    }
+    EXPECT_TRUE(std::filesystem::exists(world->dir / SaveData::UnreadableDirectory));
+    if (game::Debug::IsEnable()) {
+        EXPECT_TRUE(log.Has("save data of version [2] this build can't read"));
+    }
+    SaveData::SetInt("CacheEscapeVersion", 1);
+    EXPECT_TRUE(cache->Load());
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 2);
+    cache->Save();
+    EXPECT_FALSE(SaveData::ExistKey("CacheEscapeVersion"));
 }
 
 TEST_F(SaveCache, TheRestartMarkKeepsTheChapterListedUntilTheNextSave) {

@@ -60,6 +60,13 @@ std::string RoomOf(const std::vector<std::string>& _types) {
 )";
 }
 
+// A member's name in a saved map: the first record's, for a member of a list of records.
+std::string Key(const StateVisitor::Member& _m) {
+    std::string name = _m.name;
+    if (auto at = name.find("{i}"); _m.perRecord && at != std::string::npos) name.replace(at, 3, "0");
+    return name;
+}
+
 // A state made of one value per declared member: the fallbacks, or values other than the fallbacks.
 StateValue Made(const std::vector<StateVisitor::Member>& _members, bool _varied) {
     auto value = [&](const StateVisitor::Member& _m) -> StateValue {
@@ -75,13 +82,15 @@ StateValue Made(const std::vector<StateVisitor::Member>& _members, bool _varied)
                 all.push_back(i);
             return all;
         }
+        case StateVisitor::Kind::Integers:
+            return StateValue::array({_m.min, _m.max});
         }
         return nullptr;
     };
     if (_members.size() == 1 && _members[0].name.empty()) return value(_members[0]);
     StateValue map = StateValue::object();
     for (const auto& m : _members)
-        map[m.name] = value(m);
+        map[Key(m)] = value(m);
     return map;
 }
 
@@ -149,7 +158,7 @@ TEST_F(SavedState, ADamagedValueReadsAsItsDefaultAndSaysSo) {
                 if (members[m].name.empty())
                     state = damage;
                 else
-                    state[members[m].name] = damage;
+                    state[Key(members[m])] = damage;
                 // Values a member may really hold are no damage.
                 auto fits = [&](const StateValue& _v) {
                     return _v.is_number_integer() && _v.get<int64_t>() >= members[m].min &&

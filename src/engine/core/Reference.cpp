@@ -146,7 +146,7 @@ class Describer : public FieldVisitor {
 
 } // namespace
 
-std::string ComponentReference(const TypeRegistry& _registry) {
+std::string ComponentReference(const TypeRegistry& _registry, const ReferenceExtras& _extras) {
     std::ostringstream out;
     out << "# Component reference\n\n"
            "Every component type that content can use, with its fields as the loader reads them. This page "
@@ -181,7 +181,12 @@ std::string ComponentReference(const TypeRegistry& _registry) {
                 out << (i ? ", " : " ") << "`" << methods[i] << "`";
             out << ".\n";
         }
+        if (_extras.more) {
+            std::string more = _extras.more(*component);
+            if (!more.empty()) out << "\n" << more;
+        }
     }
+    if (!_extras.appendix.empty()) out << "\n" << _extras.appendix;
     return out.str();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Reference.h"
+#include "escape/EscObject.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -16,7 +17,7 @@ TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeIsDescribed) {
     auto& registry = tw.content().Registry();
     for (auto& name : registry.TypeNames())
         EXPECT_FALSE(registry.Description(name).empty()) << name << " has no description";
-    std::string written = engine::ComponentReference(registry);
+    std::string written = engine::ComponentReference(registry, game::SavedStateReference());
     std::ifstream in(ESCAPE_DEFAULT_CONTENT "/../docs/reference.md", std::ios::binary);
     std::stringstream checkedIn;
     checkedIn << in.rdbuf();

@@ -1,4 +1,4 @@
-#include "escape/EscState.h"
+#include "data/StateVisitor.h"
 
 #include <algorithm>
 
@@ -40,15 +40,30 @@ const StateValue& StateVisitor::None() {
     return none;
 }
 
-StateVisitor StateVisitor::Reader(const StateValue& _saved, std::function<std::string()> _where) {
+StateVisitor StateVisitor::Reader(const StateValue& _saved, std::function<std::string()> _where,
+                                  int32_t _version) {
     StateVisitor v(Mode::Read);
     v.saved_ = &_saved;
     v.where_ = std::move(_where);
+    v.version_ = _version;
     return v;
 }
 
 StateVisitor StateVisitor::Describer() {
     return StateVisitor(Mode::Describe);
+}
+
+std::string StateVisitor::Named(const char* _name) const {
+    return suffix_.empty() ? std::string(_name) : _name + suffix_;
+}
+
+bool StateVisitor::Has(const char* _name) const {
+    return mode_ != Mode::Read || (saved_->is_object() && saved_->contains(Named(_name)));
+}
+
+void StateVisitor::Describe(const char* _name, Kind _kind, StateValue _fallback, int64_t _min, int64_t _max) {
+    members_.push_back(
+        {_name ? Named(_name) : "", _kind, std::move(_fallback), _min, _max, !suffix_.empty()});
 }
 
 void StateVisitor::Put(const char* _name, StateValue _value) {
@@ -57,12 +72,12 @@ void StateVisitor::Put(const char* _name, StateValue _value) {
         return;
     }
     if (!result_.is_object()) result_ = StateValue::object();
-    result_[_name] = std::move(_value);
+    result_[Named(_name)] = std::move(_value);
 }
 
 const StateValue* StateVisitor::Saved(const char* _name) {
     if (!_name) return saved_;
-    read_.emplace_back(_name);
+    std::string name = Named(_name);
     if (!saved_->is_object()) {
         // One line for the whole state, not one per member.
         if (!shapeLogged_)
@@ -70,12 +85,13 @@ const StateValue* StateVisitor::Saved(const char* _name) {
         shapeLogged_ = true;
         return nullptr;
     }
-    auto it = saved_->find(_name);
+    auto it = saved_->find(name);
+    read_.push_back(std::move(name));
     return it == saved_->end() ? nullptr : &*it;
 }
 
 void StateVisitor::Damaged(const char* _name, const StateValue* _value, const StateValue& _fallback) {
-    std::string what = _name ? std::string(" ") + _name : std::string();
+    std::string what = _name ? " " + Named(_name) : std::string();
     std::string fallback = _fallback.is_null() ? std::string() : std::string(" ") + _fallback.dump();
     Debug::LogWarning("saved state is damaged, default" + fallback + " used. [" + Where() + "]" + what +
                       ": " + Shown(_value));
@@ -87,7 +103,7 @@ void StateVisitor::Bool(const char* _name, bool& _v, bool _fallback) {
         Put(_name, _v);
         break;
     case Mode::Describe:
-        members_.push_back({_name ? _name : "", Kind::Bool, _fallback, 0, 1});
+        Describe(_name, Kind::Bool, _fallback, 0, 1);
         break;
     case Mode::Read: {
         const StateValue* saved = Saved(_name);
@@ -95,7 +111,7 @@ void StateVisitor::Bool(const char* _name, bool& _v, bool _fallback) {
             _v = saved->get<bool>();
             break;
         }
-        if (saved || saved_->is_object() || !_name) Damaged(_name, saved, _fallback);
+        if (Logged(_name, saved)) Damaged(_name, saved, _fallback);
         _v = _fallback;
         break;
     }
@@ -108,7 +124,7 @@ void StateVisitor::Int(const char* _name, int32_t& _v, int32_t _fallback, int32_
         Put(_name, _v);
         break;
     case Mode::Describe:
-        members_.push_back({_name ? _name : "", Kind::Int, _fallback, _min, _max});
+        Describe(_name, Kind::Int, _fallback, _min, _max);
         break;
     case Mode::Read: {
         const StateValue* saved = Saved(_name);
@@ -117,7 +133,7 @@ void StateVisitor::Int(const char* _name, int32_t& _v, int32_t _fallback, int32_
             _v = int32_t(i);
             break;
         }
-        if (saved || saved_->is_object() || !_name) Damaged(_name, saved, _fallback);
+        if (Logged(_name, saved)) Damaged(_name, saved, _fallback);
         _v = _fallback;
         break;
     }
@@ -130,13 +146,13 @@ void StateVisitor::Indices(const char* _name, std::vector<int32_t>& _v, int32_t 
         Put(_name, StateValue(_v));
         break;
     case Mode::Describe:
-        members_.push_back({_name ? _name : "", Kind::Indices, StateValue::array(), 0, int64_t(_count) - 1});
+        Describe(_name, Kind::Indices, StateValue::array(), 0, int64_t(_count) - 1);
         break;
     case Mode::Read: {
         const StateValue* saved = Saved(_name);
         _v.clear();
         if (!saved || !saved->is_array()) {
-            if (saved || saved_->is_object() || !_name) Damaged(_name, saved, StateValue::array());
+            if (Logged(_name, saved)) Damaged(_name, saved, StateValue::array());
             break;
         }
         bool damaged = false;
@@ -153,6 +169,47 @@ void StateVisitor::Indices(const char* _name, std::vector<int32_t>& _v, int32_t 
         break;
     }
     }
+}
+
+void StateVisitor::Integers(const char* _name, std::vector<int64_t>& _v, int64_t _min, int64_t _max) {
+    switch (mode_) {
+    case Mode::Write:
+        Put(_name, StateValue(_v));
+        break;
+    case Mode::Describe:
+        Describe(_name, Kind::Integers, StateValue::array(), _min, _max);
+        break;
+    case Mode::Read: {
+        const StateValue* saved = Saved(_name);
+        _v.clear();
+        bool whole = saved && saved->is_array();
+        if (whole) {
+            _v.reserve(saved->size());
+            for (const auto& e : *saved) {
+                int64_t i = 0;
+                if (!IntIn(e, _min, _max, i)) {
+                    whole = false;
+                    break;
+                }
+                _v.push_back(i);
+            }
+        }
+        if (whole) break;
+        _v.clear();
+        if (Logged(_name, saved)) Damaged(_name, saved, StateValue::array());
+        break;
+    }
+    }
+}
+
+void StateVisitor::Records(size_t _count, const std::function<void(StateVisitor&, size_t)>& _record) {
+    // Described once, with the record's number as a placeholder: the count is the content's.
+    if (mode_ == Mode::Describe) _count = 1;
+    for (size_t i = 0; i < _count; ++i) {
+        suffix_ = mode_ == Mode::Describe ? std::string("_{i}") : "_" + std::to_string(i);
+        _record(*this, i);
+    }
+    suffix_.clear();
 }
 
 StateValue StateVisitor::Result() const {

@@ -64,13 +64,46 @@ void SaveData::OnCreate() {
     auto& store = Store();
     // A store kept in memory for this run (locked, or its key out of reach) has nothing to migrate.
     if (!store.IsPersistent()) return;
-    int64_t stored = store.GetInt(KeySaveVersion, 0);
-    if (stored != saveVersion) {
-        Debug::LogWarning("save data version [" + std::to_string(stored) + "] -> [" +
-                          std::to_string(saveVersion) + "]: clear all save data");
-        store.DeleteAll();
-        WriteVersion();
+    const auto stored = store.Get(KeySaveVersion);
+    const int64_t* number = stored ? std::get_if<int64_t>(&*stored) : nullptr;
+    if (number && *number == saveVersion) return;
+    std::string was = "none";
+    if (number) {
+        was = std::to_string(*number);
+    } else if (stored) {
+        was = "\"" + std::get<std::string>(*stored).substr(0, 16) + "\"";
     }
+    // A later build's store (the player went back to an older build): this build may misread it, and must
+    // not clear it. Its values are read for this run; nothing is written to it.
+    if (number && *number > saveVersion) {
+        store.KeepInMemory("save data version [" + was + "] is newer than this build's [" +
+                               std::to_string(saveVersion) + "]; nothing is written this run",
+                           true);
+        return;
+    }
+    // Cleared only once a copy is kept, as a store whose key was lost is.
+    if (HasEncipheredValues(store)) {
+        auto copy = store.CopyAside("old-version");
+        if (!copy) {
+            store.KeepInMemory("save data version [" + was + "] can't be copied aside before it is cleared",
+                               true);
+            return;
+        }
+        Debug::LogWarning("save data version [" + was + "] -> [" + std::to_string(saveVersion) +
+                          "]: kept at [" + *copy + "], clear all save data");
+    } else {
+        Debug::LogWarning("save data version [" + was + "] -> [" + std::to_string(saveVersion) +
+                          "]: clear all save data");
+    }
+    store.DeleteAll();
+    WriteVersion();
+}
+
+bool SaveData::HasEncipheredValues(PreferenceStore& _store) {
+    // Only the version entry is plain; every other entry is cipher text.
+    for (const auto& key : _store.Keys())
+        if (key != KeySaveVersion) return true;
+    return false;
 }
 
 void SaveData::OnUpdate() {
@@ -132,11 +165,8 @@ void SaveData::KeepKeyInMemory(const std::string& _path, const std::string& _why
 
 void SaveData::KeepStoreBeforeNewKey() {
     auto& store = Store();
-    // Only the version entry is plain; every other entry is cipher text under the key that is gone.
-    bool locked = false;
-    for (const auto& key : store.Keys())
-        locked = locked || key != KeySaveVersion;
-    if (!locked) return;
+    // Every entry but the version is cipher text under the key that is gone.
+    if (!HasEncipheredValues(store)) return;
     auto copy = store.CopyAside("old-key");
     if (!copy) {
         // Without a copy the values stay where they are; each is kept aside when it fails to read.

@@ -141,6 +141,7 @@ class SaveData : public Singleton<SaveData> {
     // Why a deciphered text cannot be the value of that key, or none when it can.
     static const char* WrongShape(const std::string& _key, std::string_view _text);
     void KeepStoreBeforeNewKey();
+    static bool HasEncipheredValues(engine::platform::PreferenceStore& _store);
     void KeepKeyInMemory(const std::string& _path, const std::string& _why);
     void UnreadableValue(const std::string& _key, const std::string& _why);
     void WriteVersion();

@@ -34,8 +34,8 @@ std::string StoredKeysTable() {
     };
     std::string out = "| key | shape | kept aside with | holds |\n|---|---|---|---|\n";
     for (const auto& key : stored::Keys)
-        out += std::string("| \"") + key.name + "\" | " + shape(key.shape) + " | " + group(key.group) + " | " +
-               key.holds + " |\n";
+        out += std::string("| \"") + key.name + "\" | " + shape(key.shape) + " | " + group(key.group) +
+               " | " + key.holds + " |\n";
     return out;
 }
 

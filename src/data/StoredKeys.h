@@ -43,7 +43,8 @@ using Shape = StoredKey::Shape;
 using Group = StoredKey::Group;
 // A group's keys stand in the order its record is deleted.
 inline constexpr StoredKey Keys[] = {
-    {SaveDataVersion, Shape::Plain, Group::None, "the version of the save format (1); not hashed, not enciphered"},
+    {SaveDataVersion, Shape::Plain, Group::None,
+     "the version of the save format (1); not hashed, not enciphered"},
     {ClearEscapes, Shape::Line, Group::None, "the cleared chapters' IDs joined with \",\""},
     {SaveOption, Shape::Json, Group::None, "the options: `{\"bgm\":…,\"se\":…,\"vibrate\":…}`"},
     {AdBannerStatus, Shape::Integer, Group::None, "the banner switch: 1 on, 0 off, missing on"},

@@ -97,6 +97,20 @@ void EscSaveCache::EndGimmick(EscGimmick* _gimmick) {
         Report(cache->listGimmick, cache->gimmickRuns_, cache->waitGimmick, _gimmick, false);
 }
 
+void EscSaveCache::HoldState(EscObject* _esc) {
+    if (auto* cache = Live(); cache && _esc) ++cache->held_[_esc];
+}
+
+void EscSaveCache::ReleaseState(EscObject* _esc, bool _record) {
+    auto* cache = Live();
+    if (!cache || !_esc) return;
+    auto it = cache->held_.find(_esc);
+    if (it == cache->held_.end()) return;
+    if (--it->second > 0) return;
+    cache->held_.erase(it);
+    if (_record) cache->UpdateState(_esc);
+}
+
 void EscSaveCache::SaveBGM(const std::string& _bgmName) {
     if (auto* cache = Live()) cache->escapeBGM = _bgmName;
 }
@@ -125,12 +139,24 @@ bool EscSaveCache::IsRestartInit() {
     return SaveData::GetBool(KeyCacheForceInit);
 }
 
+void EscSaveCache::ReleaseRecord(const std::string& _escapeID) {
+    releasedRecord = _escapeID;
+}
+
+void EscSaveCache::DeleteRecord(const std::string& _why) {
+    SaveData::Batch batch;
+    SaveData::KeepAsideTogether(RecordKeys(), _why);
+    for (const auto& key : RecordKeys())
+        SaveData::DeleteKey(key);
+}
+
 // ---- the tree and the maps
 
 void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) {
     escapeID = _escapeID;
     escSystem.Reset(_system);
     recordDeleted = false;
+    otherRecordKept = false;
     dicCache = JsonTree::object();
     dicEsc.clear();
     placeOfEsc.clear();
@@ -170,27 +196,34 @@ void EscSaveCache::RefreshDic() {
     placeOfEsc.clear();
     placeOfEsc.reserve(componentCount);
     viewPlaces.clear();
+    // A held component keeps the state recorded before its hold.
+    JsonTree before = held_.empty() ? JsonTree() : std::move(dicCache);
     dicCache = JsonTree::object();
     dicCache.get_ref<JsonTree::object_t&>().reserve(componentCount);
-    AnalyticsEscCache(rootCache);
+    AnalyticsEscCache(rootCache, before);
     // Looked for once here rather than on every save; a component replaced under a twin key counts as
     // what it is now.
     for (size_t i = 0; i < dicEsc.size(); ++i)
         if (dynamic_cast<EscActionView*>(dicEsc.begin()[long(i)].second.get())) viewPlaces.push_back(i);
 }
 
-void EscSaveCache::AnalyticsEscCache(const EscCache& _node) {
+void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before) {
     if (auto* esc = _node.esc.get()) {
         std::string key = _node.key();
         auto [entry, fresh] = dicEsc.emplace(key, esc);
         if (!fresh) entry->second.Reset(esc);
         placeOfEsc.emplace(esc, size_t(entry - dicEsc.begin()));
-        StateValue state = esc->GetState();
-        if (!state.is_null()) dicCache[std::move(key)] = std::move(state);
+        if (held_.count(esc)) {
+            if (auto was = _before.find(key); was != _before.end())
+                dicCache[std::move(key)] = std::move(*was);
+        } else {
+            StateValue state = esc->GetState();
+            if (!state.is_null()) dicCache[std::move(key)] = std::move(state);
+        }
     }
     if (_node.dic) {
         for (const auto& [name, child] : *_node.dic)
-            AnalyticsEscCache(*child);
+            AnalyticsEscCache(*child, _before);
     }
 }
 
@@ -222,6 +255,7 @@ EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
 }
 
 void EscSaveCache::UpdateState(EscObject* _esc) {
+    if (held_.count(_esc)) return;
     auto it = placeOfEsc.find(_esc);
     if (it == placeOfEsc.end()) return;
     // Only components that had a state when the map was built or loaded are saved.
@@ -256,9 +290,29 @@ bool EscSaveCache::CanWrite(const char* _what) {
     return true;
 }
 
+// Only one record is stored: a room that writes or deletes it while it is another chapter's (the opening
+// played again by itself over a chapter in progress) keeps that one aside first, unless the player
+// just chose to delete it.
+void EscSaveCache::KeepOtherRecord() {
+    if (otherRecordKept) return;
+    otherRecordKept = true;
+    if (!SaveData::ExistKey(KeyCacheEscapeID)) return;
+    const std::string stored = SaveData::GetString(KeyCacheEscapeID);
+    // An ID that cannot be read kept its record aside as it failed.
+    if (stored.empty() || stored == escapeID) return;
+    if (stored == releasedRecord) {
+        releasedRecord.clear();
+        return;
+    }
+    Debug::LogWarning("the record of another chapter is kept before it is replaced. [" + stored + "] by [" +
+                      escapeID + "]");
+    SaveData::KeepAsideTogether(RecordKeys(), "the record of [" + stored + "], replaced");
+}
+
 void EscSaveCache::Save(bool _refresh) {
     if (!CanWrite("save")) return;
     SaveData::Batch batch;
+    KeepOtherRecord();
     if (_refresh) RefreshDic();
     SaveData::SetString(KeyCacheEscapeID, escapeID);
     // The record's text, cipher and hex are as large as the room: their room is kept from save to save.
@@ -290,6 +344,7 @@ void EscSaveCache::Save(bool _refresh) {
 void EscSaveCache::SaveForceInit() {
     if (!CanWrite("mark the restart")) return;
     SaveData::Batch batch;
+    KeepOtherRecord();
     SaveData::SetString(KeyCacheEscapeID, escapeID);
     SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
     SaveData::SetBool(KeyCacheForceInit, true);
@@ -310,6 +365,7 @@ bool EscSaveCache::Load() {
     if (storedID != escapeID) {
         Debug::LogWarning("other save data. [" + storedID + "] vs [" + escapeID + "]");
         SaveData::KeepAsideTogether(RecordKeys(), "the record of [" + storedID + "]");
+        otherRecordKept = true;
         return false;
     }
     const std::string text = SaveData::GetString(KeyCacheEscapeData);
@@ -362,6 +418,7 @@ bool EscSaveCache::Load() {
 
 void EscSaveCache::DeleteCache() {
     SaveData::Batch batch;
+    KeepOtherRecord();
     for (const auto& key : RecordKeys())
         SaveData::DeleteKey(key);
     saveFlag = false;

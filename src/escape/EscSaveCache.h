@@ -68,10 +68,22 @@ class EscSaveCache : public engine::Component {
     static void StartGimmick(EscGimmick* _gimmick);
     static void EndGimmick(EscGimmick* _gimmick);
     static void SaveBGM(const std::string& _bgmName);
+    // While a component is held, what the cache records of it stays as it was when the hold began:
+    // its own reports and refreshing saves leave it. A gimmick holds itself and the items it takes for
+    // its effect, so that a save taken meanwhile records the room before the effect, never half of it.
+    // Released with _record, the current state is recorded; without, the held one stays (the effect
+    // was cut off and taken back).
+    static void HoldState(EscObject* _esc);
+    static void ReleaseState(EscObject* _esc, bool _record);
     static std::string GetCacheBgmName();
     static bool ExistCacheEscape();
     static bool GetCacheEscapeID(std::string& _escapeID, int64_t& _cacheTime);
     static bool IsRestartInit();
+    // The player answered the home screen's delete question for the stored record of that chapter: the
+    // next room that writes or deletes the record may do so without keeping it.
+    static void ReleaseRecord(const std::string& _escapeID);
+    // Deletes the stored record with no room loaded (one no room can load), kept aside first.
+    static void DeleteRecord(const std::string& _why);
 
     void Initialize(const std::string& _escapeID, EscSystem* _system);
     void Save(bool _refresh = false);
@@ -103,6 +115,12 @@ class EscSaveCache : public engine::Component {
     size_t componentCount = 0;
     // Set once this room's record was deleted (a chapter ended): nothing may write it again.
     bool recordDeleted = false;
+    // Set once a stored record of another chapter was kept aside (or released) before this room's
+    // first write or delete.
+    bool otherRecordKept = false;
+    inline static std::string releasedRecord;
+    // Holds in force on each held component.
+    std::unordered_map<const EscObject*, int> held_;
     // Runs in progress of each listed action and gimmick.
     std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
@@ -113,11 +131,12 @@ class EscSaveCache : public engine::Component {
     static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path,
                                                      size_t& _components);
     void RefreshDic();
-    void AnalyticsEscCache(const EscCache& _node);
+    void AnalyticsEscCache(const EscCache& _node, JsonTree& _before);
     void UpdateState(EscObject* _esc);
     void RequestSave();
     EscObject* FindEsc(const std::string& _key) const;
     bool CanWrite(const char* _what);
+    void KeepOtherRecord();
 };
 
 } // namespace game

@@ -122,6 +122,18 @@ void SceneHome::OnClickContinue() {
     }
     auto* start = dialogStart.get();
     if (!start) return;
+    // A record no room can load (its chapter left the catalogue) would fail the same way at every
+    // start: the player is asked to delete it instead, and it is kept aside.
+    if (!GameData::GetEscapeInfo(cacheID)) {
+        Debug::LogWarning("the escape in progress is of a chapter the catalogue lacks. [" + cacheID + "]");
+        start->OpenDelete(InfoOf(cacheID), cacheTime, engine::Owned(this, [this, cacheID](bool _yes) {
+                              if (!_yes) return;
+                              EscSaveCache::DeleteRecord("the record of [" + cacheID +
+                                                         "], not in the catalogue");
+                              Refresh();
+                          }));
+        return;
+    }
     start->OpenResart(InfoOf(cacheID), cacheTime, engine::Owned(this, [this, cacheID](bool _yes) {
                           if (_yes) StartEscapeFromHome(cacheID, !EscSaveCache::IsRestartInit());
                       }));
@@ -155,8 +167,10 @@ void SceneHome::ConfirmStartEscape(const std::string& _escapeID, bool _confirmDe
         auto askDelete = [this, _escapeID, cacheID, cacheTime] {
             if (!dialogStart) return;
             dialogStart->OpenDelete(InfoOf(cacheID), cacheTime,
-                                    engine::Owned(this, [this, _escapeID](bool _yes) {
-                                        if (_yes) ConfirmStartEscape(_escapeID, false);
+                                    engine::Owned(this, [this, _escapeID, cacheID](bool _yes) {
+                                        if (!_yes) return;
+                                        EscSaveCache::ReleaseRecord(cacheID);
+                                        ConfirmStartEscape(_escapeID, false);
                                     }));
         };
         if (same) {

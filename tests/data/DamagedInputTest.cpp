@@ -153,6 +153,19 @@ void WithKeyLines(Env& _e, const std::function<void(std::vector<std::string>&)>&
     _e.KeepFile(_e.keyFile);
 }
 
+// The plain version row set (or removed) in the closed store; the progress must survive somewhere.
+void PlainVersion(Env& _e, std::optional<engine::platform::PreferenceStore::Value> _row) {
+    _e.KeepRaw("ClearEscapes");
+    engine::platform::PreferenceStore store(_e.w.dir.path());
+    if (!_row)
+        store.DeleteKey(SaveData::KeySaveVersion);
+    else if (auto* text = std::get_if<std::string>(&*_row))
+        store.SetString(SaveData::KeySaveVersion, *text);
+    else
+        store.SetInt(SaveData::KeySaveVersion, std::get<int64_t>(*_row));
+    store.Flush();
+}
+
 // The key file moved out of the way and something unreadable put in its place; put back afterwards.
 void KeyOutOfReach(Env& _e, const std::function<void(const std::string&)>& _place) {
     const std::string saved = _e.keyFile + ".saved";
@@ -262,7 +275,7 @@ const std::vector<Case>& Cases() {
              fs::remove(e.Prefs() + "-shm");
              files::WriteAllText(e.Prefs(), "");
          },
-         "save data version [0] -> [1]"},
+         "save data version [none] -> [1]: clear all save data"},
         {"store read-only",
          [](Env& e) {
              ::chmod(e.Prefs().c_str(), 0444);
@@ -315,6 +328,44 @@ const std::vector<Case>& Cases() {
          "preference store",
          {},
          true},
+
+        // ---- the version row
+        {"version row missing", [](Env& e) { PlainVersion(e, std::nullopt); },
+         "save data version [none] -> [1]: kept at"},
+        {"version row not an integer", [](Env& e) { PlainVersion(e, std::string("one")); },
+         "save data version [\"one\"] -> [1]: kept at"},
+        {"version row 0", [](Env& e) { PlainVersion(e, int64_t(0)); },
+         "save data version [0] -> [1]: kept at"},
+        {"version row of a later build",
+         [](Env& e) {
+             PlainVersion(e, int64_t(2));
+             // Nothing of a later build's store changes: still version 2 afterwards.
+             e.undo = [&e] {
+                 engine::platform::PreferenceStore store(e.w.dir.path());
+                 EXPECT_EQ(store.GetInt(SaveData::KeySaveVersion), 2);
+             };
+         },
+         "save data version [2] is newer than this build's [1]; nothing is written this run",
+         [](Env&) {
+             EXPECT_TRUE(game::PlayerData::IsClearEscape("ch01")) << "its values are read";
+             EXPECT_FALSE(engine::platform::PreferenceStore::Current()->IsPersistent());
+         }},
+
+        // ---- the data folder
+        {"data folder path of 520 characters",
+         [](Env& e) {
+             std::string deep = e.w.dir.path();
+             while (deep.size() < 520)
+                 deep += "/" + std::string(40, 'd');
+             fs::create_directories(deep);
+             engine::platform::SetDataDirectory(deep);
+             e.undo = [&e] {
+                 engine::platform::PreferenceStore::CloseCurrent();
+                 engine::platform::SetDataDirectory(e.w.dir.path());
+             };
+         },
+         "characters is longer than SQLite's limit of 504, so nothing will be saved",
+         [](Env&) { EXPECT_FALSE(engine::platform::PreferenceStore::Current()->IsPersistent()); }},
 
         // ---- values
         {"progress as bad hex", [](Env& e) { e.Raw("ClearEscapes", std::string("zz00zz00")); },

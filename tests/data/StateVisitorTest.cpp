@@ -39,7 +39,8 @@ struct Sections {
     }
     StateValue Read(const std::string& _json, int32_t _version = 1) {
         const StateValue saved = *Json::Parse(_json);
-        auto r = StateVisitor::Reader(saved, [] { return std::string("Sections"); }, _version);
+        auto r = StateVisitor::Reader(
+            saved, [] { return std::string("Sections"); }, _version);
         State(r);
         return r.Unknown();
     }

@@ -29,8 +29,8 @@ std::vector<std::string> FixtureLines(const std::string& _name) {
 TEST(StoredKeys, AStoreWrittenBeforeReadsTheSameAndIsWrittenTheSame) {
     test::SaveWorld w;
     w.Shutdown();
-    ASSERT_TRUE(files::WriteAllText(w.KeyFile(), *files::ReadAllText(std::string(ESCAPE_TEST_FIXTURES) +
-                                                                     "/store-before/keyfile")));
+    ASSERT_TRUE(files::WriteAllText(
+        w.KeyFile(), *files::ReadAllText(std::string(ESCAPE_TEST_FIXTURES) + "/store-before/keyfile")));
     std::map<std::string, std::string> hexOf;
     {
         engine::platform::PreferenceStore store(w.dir.path());

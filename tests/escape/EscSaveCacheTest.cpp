@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "data/Json.h"
+#include "data/MD5.h"
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
 #include "engine/platform/Files.h"
@@ -310,6 +311,42 @@ TEST_F(SaveCache, ARecordOfAVersionThisBuildDoesNotKnowIsKeptAsideNotRead) {
     EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 2);
     cache->Save();
     EXPECT_FALSE(SaveData::ExistKey("CacheEscapeVersion"));
+}
+
+// One record is stored: a room that writes or deletes it over another chapter's (the opening played
+// again by itself over a chapter in progress) keeps that one aside first, unless the player just chose
+// to delete it on the home screen.
+TEST_F(SaveCache, ARecordOfAnotherChapterIsKeptAsideBeforeItIsReplacedOrDeleted) {
+    auto keptData = [&] {
+        const std::string hex = world->Store().GetString(SaveData::GetKey("CacheEscapeData"));
+        return world->dir / (std::string(SaveData::UnreadableDirectory) + "/" +
+                             SaveData::GetKey("CacheEscapeData") + "-" + game::MD5::GetHash(hex) + ".hex");
+    };
+    cache->Save();
+    std::string kept = keptData();
+    Start("ch02");
+    cache->DeleteCache();
+    EXPECT_FALSE(SaveData::ExistKey("CacheEscapeID"));
+    EXPECT_TRUE(std::filesystem::exists(kept)) << "deleted without a copy";
+
+    Start("ch01");
+    At<Probe>("Views/View1/Safe")->value = 5;
+    cache->Save(true);
+    kept = keptData();
+    Start("ch02");
+    cache->Save();
+    EXPECT_EQ(Stored("CacheEscapeID"), "ch02");
+    EXPECT_TRUE(std::filesystem::exists(kept)) << "replaced without a copy";
+
+    // Answered on the home screen: nothing kept.
+    Start("ch01");
+    At<Probe>("Views/View1/Safe")->value = 6;
+    cache->Save(true);
+    kept = keptData();
+    EscSaveCache::ReleaseRecord("ch01");
+    Start("ch02");
+    cache->Save();
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(SaveCache, TheRestartMarkKeepsTheChapterListedUntilTheNextSave) {

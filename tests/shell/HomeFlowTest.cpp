@@ -191,6 +191,26 @@ TEST_F(Game, ASaveOfAChapterTheCatalogueLostIsNamedAndCanBeDeleted) {
     EXPECT_EQ(Start()->title->text, "第一章\n時計職人の工房");
 }
 
+// Continued, such a record would fail at every start: the delete question is asked instead, and the
+// record is kept aside as it goes.
+TEST_F(Game, ContinuingARecordOfAChapterTheCatalogueLostOffersToDeleteIt) {
+    ClearOpening();
+    ToHome();
+    SaveRecordOf("Removed.Chapter");
+    Home()->OnClickContinue();
+    ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
+    EXPECT_EQ(Start()->mode, Mode::Delete);
+    EXPECT_EQ(Start()->title->text, "Removed.Chapter");
+    EXPECT_TRUE(tw->HasLine("the escape in progress is of a chapter the catalogue lacks. [Removed.Chapter]"));
+    Start()->OnClickYes();
+    ASSERT_TRUE(tw->StepUntil([&] { return !Start()->isOpen() && !game::UIForeground::isFade(); }, 3));
+    tw->StepSeconds(4);
+    EXPECT_EQ((*tw)->ActiveSceneName(), "Home");
+    EXPECT_FALSE(SaveData::ExistKey(EscSaveCache::KeyCacheEscapeID));
+    EXPECT_TRUE(std::filesystem::exists(dir / SaveData::UnreadableDirectory)) << "deleted without a copy";
+    EXPECT_FALSE(tw->HasLine("Can't load prefab"));
+}
+
 TEST_F(Game, FromTheAnswerToTheEscapeSceneThereAreThreeSeconds) {
     ClearOpening();
     ToHome();

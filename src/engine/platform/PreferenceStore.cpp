@@ -36,6 +36,7 @@ struct SqliteLibrary {
     decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
     decltype(&::sqlite3_reset) reset = nullptr;
     decltype(&::sqlite3_step) step = nullptr;
+    decltype(&::sqlite3_vfs_find) vfs_find = nullptr;
 };
 
 const SqliteLibrary* Sqlite() {
@@ -60,6 +61,7 @@ const SqliteLibrary* Sqlite() {
             _bind(_t.prepare_v2, "sqlite3_prepare_v2");
             _bind(_t.reset, "sqlite3_reset");
             _bind(_t.step, "sqlite3_step");
+            _bind(_t.vfs_find, "sqlite3_vfs_find");
         });
     return table.Get();
 }
@@ -157,6 +159,16 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
         _whyNot = "not a database";
         return OpenResult::Damaged;
     }
+    // SQLite's file layer takes paths up to a fixed length (its journal's name included), relative ones
+    // made whole first and links followed, so no other spelling of a longer path gets through: said
+    // plainly rather than as a file that cannot be opened.
+    const sqlite3_vfs* vfs = Sq().vfs_find(nullptr);
+    if (const size_t longest = vfs ? size_t(vfs->mxPathname) : 512; path_.size() + 8 > longest) {
+        _whyNot = "its path of " + std::to_string(path_.size()) +
+                  " characters is longer than SQLite's limit of " + std::to_string(longest - 8) +
+                  ", so nothing will be saved";
+        return OpenResult::Unavailable;
+    }
     if (Sq().open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         return fail(ErrorOf(db_));
     }
@@ -242,11 +254,27 @@ void PreferenceStore::OpenInMemory() {
     persistent_ = false;
 }
 
-void PreferenceStore::KeepInMemory() {
+void PreferenceStore::KeepInMemory(const std::string& _why, bool _keepValues) {
     if (!persistent_) return;
+    std::vector<std::pair<std::string, Value>> values;
+    if (_keepValues) {
+        for (const auto& key : Keys())
+            if (auto value = Get(key)) values.emplace_back(key, std::move(*value));
+        pending_.clear();
+        deleteAll_ = false;
+    }
     CloseDatabase();
-    Log::Error("preference store [" + path_ + "] left untouched; keeping preferences in memory");
+    Log::Error("preference store [" + path_ + "] left untouched" + (_why.empty() ? "" : ": " + _why) +
+               "; keeping preferences in memory");
     OpenInMemory();
+    if (values.empty()) return;
+    for (auto& [key, value] : values) {
+        if (auto* text = std::get_if<std::string>(&value))
+            SetString(key, *text);
+        else
+            SetInt(key, std::get<int64_t>(value));
+    }
+    Flush();
 }
 
 PreferenceStore& PreferenceStore::Open(const std::string& _directory, const std::string& _fileName) {

@@ -71,7 +71,9 @@ class PreferenceStore {
     bool IsPersistent() const { return persistent_; }
     // Lets go of the file (untouched) and keeps this run's values in memory only: for values that must
     // not be written over what is on disk, such as when the key to the file's values is out of reach.
-    void KeepInMemory();
+    // _why, when given, is said in the one line that reports it; _keepValues carries the values read so
+    // far into memory (they are read this run, and nothing of the file changes).
+    void KeepInMemory(const std::string& _why = {}, bool _keepValues = false);
 
     class Batch {
       public:

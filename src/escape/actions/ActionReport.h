@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,34 @@ class Undo {
 
   private:
     std::function<void()> undo_;
+};
+
+// Holds what the state cache records of some components (a gimmick and the items its effect takes) as
+// it was when the effect began, for as long as it lives: a save taken during the effect records the room
+// before it. Done() records their states as they are once the effect got through; cut off, the effect
+// is taken back (Undo) and the states recorded before it stay. Hand it to the routine as an argument.
+class StateHold {
+  public:
+    explicit StateHold(std::initializer_list<EscObject*> _held) {
+        for (auto* esc : _held) {
+            if (!esc) continue;
+            EscSaveCache::HoldState(esc);
+            held_.emplace_back(esc);
+        }
+    }
+    StateHold(StateHold&& _other) noexcept : held_(std::exchange(_other.held_, {})) {}
+    StateHold(const StateHold&) = delete;
+    StateHold& operator=(const StateHold&) = delete;
+    StateHold& operator=(StateHold&&) = delete;
+    ~StateHold() { Release(false); }
+    void Done() { Release(true); }
+
+  private:
+    void Release(bool _record) {
+        for (auto& esc : std::exchange(held_, {}))
+            EscSaveCache::ReleaseState(esc.get(), _record);
+    }
+    std::vector<engine::Ref<EscObject>> held_;
 };
 
 // Actions asked to open in a dialog that shows another: they wait in order, each reported as running

@@ -22,21 +22,23 @@ void EscGimmickGetItem::Refresh() {
 
 void EscGimmickGetItem::OnClick() {
     if (flag) return;
+    // Until the item is given, a save records the spot as not taken yet.
+    StateHold hold({this, getItem.get(), delItem.get()});
     // Set at once, so a second tap during the effect gives nothing more.
     flag = true;
     // Cut off before the item was given, the spot can be picked up again instead of keeping the item
     // from the player.
     engine::Ref<EscGimmickGetItem> self(this);
-    StartRoutine(GetRoutine(Undo([self] {
-                     if (auto* s = self.get()) {
-                         s->flag = false;
-                         s->Refresh();
-                     }
-                 })),
+    StartRoutine(GetRoutine(std::move(hold), Undo([self] {
+                                if (auto* s = self.get()) {
+                                    s->flag = false;
+                                    s->Refresh();
+                                }
+                            })),
                  "GetItem");
 }
 
-engine::Routine EscGimmickGetItem::GetRoutine(Undo _undo) {
+engine::Routine EscGimmickGetItem::GetRoutine(StateHold _hold, Undo _undo) {
     GimmickReport report(this);
     report.BlockTouch(true);
     co_await engine::wait::Seconds(0.5);
@@ -51,6 +53,7 @@ engine::Routine EscGimmickGetItem::GetRoutine(Undo _undo) {
         if (auto* dialog = room ? room->itemDialog.get() : nullptr) dialog->Open(item);
     }
     RunOnSolved();
+    _hold.Done();
     SaveState();
 }
 
@@ -90,12 +93,14 @@ void EscGimmickUseItem::OnClick() {
         return;
     }
     auto& entry = answerItems[size_t(solvedAnswerItem)];
+    // Until the effect is through, a save records the lock and the item as they were before the give.
+    StateHold hold({this, entry.item.get()});
     entry.solved = true;
     entry.item->PutItem();
     // Cut off before it is recorded, the item goes back to the player and the lock forgets it.
     engine::Ref<EscGimmickUseItem> self(this);
     int index = solvedAnswerItem;
-    StartRoutine(UseRoutine(index, Undo([self, index] {
+    StartRoutine(UseRoutine(index, std::move(hold), Undo([self, index] {
                                 auto* g = self.get();
                                 if (!g) return;
                                 auto& e = g->answerItems[size_t(index)];
@@ -106,7 +111,7 @@ void EscGimmickUseItem::OnClick() {
                  "UseItem");
 }
 
-engine::Routine EscGimmickUseItem::UseRoutine(int _entry, Undo _undo) {
+engine::Routine EscGimmickUseItem::UseRoutine(int _entry, StateHold _hold, Undo _undo) {
     GimmickReport report(this);
     report.BlockTouch(true);
     if (auto* image = answerItems[size_t(_entry)].useImage.get()) {
@@ -123,6 +128,7 @@ engine::Routine EscGimmickUseItem::UseRoutine(int _entry, Undo _undo) {
         flag = true;
         RunOnSolved();
     }
+    _hold.Done();
     SaveState();
 }
 
@@ -140,6 +146,13 @@ void EscGimmickUseItem::State(StateVisitor& _s) {
         _s.Indices("given", given, int32_t(answerItems.size()));
     }
     if (!_s.Reading()) return;
+    // Every item given but unsolved can only be a save cut into the solve: the lock could take nothing
+    // more and never be finished, so it reads as the solve it was becoming.
+    if (!flag && !answerItems.empty() && given.size() == answerItems.size()) {
+        Debug::LogWarning("saved state is damaged, every item given but not solved, read as solved. [" +
+                          (Object() ? Object()->Path() : std::string("EscGimmickUseItem")) + "]");
+        flag = true;
+    }
     for (size_t j = 0; j < answerItems.size(); ++j)
         answerItems[j].solved = flag || std::find(given.begin(), given.end(), int32_t(j)) != given.end();
 }
@@ -226,6 +239,8 @@ engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry, Undo _undo) {
     GimmickReport report(this);
     report.BlockTouch(true);
     auto& entry = enableItems[size_t(_entry)];
+    // Until the effect is through, a save records the slot and the item as they were before the placing.
+    StateHold hold({this, entry.item.get()});
     entry.isSet = true;
     entry.item->PutItem();
     setItem = _entry;
@@ -242,6 +257,7 @@ engine::Routine EscGimmickToggleItem::PlaceRoutine(int _entry, Undo _undo) {
         flag = true;
         RunOnSolved();
     }
+    hold.Done();
     SaveState();
 }
 

@@ -33,7 +33,7 @@ class EscGimmickGetItem : public EscGimmick {
     }
 
   private:
-    engine::Routine GetRoutine(Undo _undo);
+    engine::Routine GetRoutine(StateHold _hold, Undo _undo);
 };
 
 // A lock that takes the selected item when it is one it wants; solved once every wanted item is given.
@@ -75,7 +75,7 @@ class EscGimmickUseItem : public EscGimmick {
   private:
     // Index into answerItems of the entry being given, -1 for none.
     int solvedAnswerItem = -1;
-    engine::Routine UseRoutine(int _entry, Undo _undo);
+    engine::Routine UseRoutine(int _entry, StateHold _hold, Undo _undo);
 };
 
 // A slot that holds one of several items, placed from the bar and taken back by taps; solved while an

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Json.h"
 #include "data/OptionData.h"
 #include "escape/gimmicks/EscItemGimmicks.h"
 #include "escape/gimmicks/GimmickRoom.h"
@@ -201,6 +202,42 @@ TEST_F(UseItem, ARestoreSetsTheFlagAndThePictures) {
     EXPECT_TRUE(Shown("Lock/GemIn"));
     lock()->OnClick();
     EXPECT_EQ(Action("Again")->runs, 1);
+
+    // Every item given but unsolved could take nothing more: read as solved.
+    Build(LockYaml(true, true));
+    lock()->Restore(*Json::Parse(R"({"flag":false,"given":[0,1]})"));
+    EXPECT_TRUE(lock()->flag);
+    EXPECT_TRUE(
+        tw().HasLine("every item given but not solved, read as solved. [Stage/Room/Views/View1/Lock]"));
+}
+
+// A save taken while the last item's effect plays (an explicit one, or one that re-reads every state)
+// records the room before the give: a run that ends there resumes with the item in the bar and the lock
+// still able to take it.
+TEST_F(UseItem, ASaveDuringTheEffectRecordsTheRoomBeforeTheGive) {
+    Build(LockYaml(true, true));
+    Item("Gem")->GetItem();
+    Give("Key");
+    tw().Step();
+    Select("Gem");
+    lock()->OnClick();
+    tw().StepSeconds(0.5);
+    ASSERT_TRUE(Running());
+    for (bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refreshing save" : "plain save");
+        cache->Save(refresh);
+        EXPECT_EQ(Saved("Gem", "/Items/")["count"], 1);
+        EXPECT_EQ(Saved("Lock"), *Json::Parse(R"({"flag":false,"given":[0]})"));
+    }
+    ASSERT_TRUE(RestartAndResume());
+    EXPECT_FALSE(lock()->flag);
+    EXPECT_EQ(Item("Gem")->count, 1);
+    Give("Gem");
+    EXPECT_TRUE(lock()->flag);
+    EXPECT_EQ(Action("Solved")->runs, 1);
+    tw().Step();
+    EXPECT_EQ(Saved("Lock"), StateValue(true));
+    EXPECT_EQ(Saved("Gem", "/Items/")["count"], 0);
 }
 
 // A slot that fits the coin (not the answer), the key (the answer) and the gem (no pictures).
@@ -287,6 +324,24 @@ TEST_F(ToggleItem, PlacingTheAnswerSolvesItAndTakingItOutUnsolvesIt) {
     slot()->OnClick();
     EXPECT_FALSE(Blocked());
     EXPECT_EQ(Item("Key")->count, 1);
+}
+
+// The slot likewise: a save during the placing records it empty with the item in the bar.
+TEST_F(ToggleItem, ASaveDuringThePlacingRecordsTheSlotBeforeIt) {
+    Build(SlotYaml());
+    Select("Key");
+    slot()->OnClick();
+    tw().StepSeconds(0.5);
+    ASSERT_TRUE(Running());
+    cache->Save(true);
+    EXPECT_EQ(Saved("Slot"), *Json::Parse(R"({"flag":false,"setIdx":-1})"));
+    EXPECT_EQ(Saved("Key", "/Items/")["count"], 1);
+    ASSERT_TRUE(RestartAndResume());
+    EXPECT_EQ(slot()->SetIndex(), -1);
+    EXPECT_EQ(Item("Key")->count, 1);
+    Select("Key");
+    TapSlot();
+    EXPECT_TRUE(slot()->flag);
 }
 
 TEST_F(ToggleItem, AnEntryWithoutPicturesBlocksHalfASecond) {

@@ -150,6 +150,62 @@ const Mistake kMistakes[] = {
      {"Rooms/One.yaml:4: One.EscSystem.autoFadeIn: a chapter room needs autoFadeIn: true, or the screen "
       "stays "
       "black when it starts"}},
+    {"a swap slot without its button, a piece without its picture, answers that rearrange nothing",
+     {{"Scenes/Swap.yaml",
+       "objects:\n"
+       "  - name: Swap\n"
+       "    components:\n"
+       "      - type: EscGimmickSwap\n"
+       "        items:\n"
+       "          - {answer: 0, initial: 2, button: \"Swap/B\", images: [\"Swap/P0\", \"Swap/P1\"]}\n"
+       "          - {answer: 1, initial: 1, images: [\"Swap/P0\", \"Swap/P1\"]}\n"
+       "    children: [{name: B, components: [{type: Button}]}, {name: P0}, {name: P1}]\n"}},
+     {"Scenes/Swap.yaml:5: Swap.EscGimmickSwap.items: items[0].initial 2 has no picture: the slot has 2 "
+      "images (pieces 0 to 1)",
+      "Scenes/Swap.yaml:5: Swap.EscGimmickSwap.items: items[1] has no button: every slot needs one to be "
+      "tapped",
+      "Scenes/Swap.yaml:5: Swap.EscGimmickSwap.items: the answers are not the initial pieces rearranged: "
+      "swapping can never solve it"}},
+    {"a wheel answer that is not a character of its type",
+     {{"Scenes/Wheel.yaml", "objects:\n"
+                            "  - name: Lock\n"
+                            "    components:\n"
+                            "      - {type: EscGimmickLetter, letterType: Alphabet, letters: [{answer: "
+                            "\"q\", initial: \"A\"}]}\n"}},
+     {"Scenes/Wheel.yaml:4: Lock.EscGimmickLetter.letters: letters[0].answer [q] is not one character the "
+      "wheel turns through (a capital A to Z)"}},
+    {"a text lock's answer longer than its field takes",
+     {{"Scenes/Free.yaml",
+       "objects:\n"
+       "  - name: Free\n"
+       "    components:\n"
+       "      - {type: InputField, characterLimit: 2}\n"
+       "      - {type: EscGimmickLetterFree, answer: \"かぎあな\", inputLetter: \"Free\"}\n"}},
+     {"Scenes/Free.yaml:5: Free.EscGimmickLetterFree.answer: the answer is 4 characters (UTF-16 units), "
+      "longer than the field takes (characterLimit 2): it can never be typed"}},
+    {"a plain hint, done from the start, under the levelled hint window",
+     {{"Scenes/Hint.yaml", "objects:\n"
+                           "  - name: Hints\n"
+                           "    components:\n"
+                           "      - {type: EscHintAdDialog, hintsRoot: \"Hints\"}\n"
+                           "    children:\n"
+                           "      - name: Plain\n"
+                           "        components: [{type: EscHint, message: \"どこかに鍵がある。\"}]\n"}},
+     {"Scenes/Hint.yaml:7: Plain.EscHint.gimmicks: this hint counts as done from the start (no gimmick and "
+      "no EscActionOnce set), so it is never shown: name the gimmicks or one-time actions that finish its "
+      "puzzle",
+      "Scenes/Hint.yaml:7: Plain.EscHint: a plain EscHint below a levelled dialog's hints is never shown: "
+      "make it an EscHintAd with its levels in messages"}},
+    {"a hint button that opens nothing",
+     {{"Scenes/Button.yaml", "objects:\n"
+                             "  - name: Room\n"
+                             "    components:\n"
+                             "      - {type: EscSystem, onStartView: \"#v\", hintButton: \"#hint\"}\n"
+                             "    children:\n"
+                             "      - {name: V, components: [{type: EscActionView, id: v}]}\n"
+                             "      - {name: Hint, components: [{type: Button, id: hint}]}\n"}},
+     {"Scenes/Button.yaml:4: Room.EscSystem.hintButton: the hint button opens nothing: bind its onClick to a "
+      "hint dialog's Open (the room shell does), or put the button away ({active: false})"}},
 };
 
 TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {

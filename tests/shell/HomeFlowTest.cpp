@@ -410,8 +410,9 @@ TEST_F(Game, ChapterSelectOpensAfterTheClearedChaptersAndHidesWhatItCannotList) 
     SaveData::SetString("ClearEscapes", "Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01");
     game::PlayerData::Instance()->LoadClearData();
     open();
-    EXPECT_EQ(dialog->scrollRect->MaxPage(), 3);
-    EXPECT_EQ(dialog->scrollRect->NowPage(), 2) << "all cleared: the last page";
+    // The study is listed now (its show condition, the workshop, is met) and is where the list opens.
+    EXPECT_EQ(dialog->scrollRect->MaxPage(), 4);
+    EXPECT_EQ(dialog->scrollRect->NowPage(), 3) << "after the cleared ones: the next chapter";
     EXPECT_TRUE(tw->HasLine("width[1400.000000]")) << "pages measured with the one just shown";
     EXPECT_FALSE(tw->HasLine("width[933"));
 

@@ -24,9 +24,10 @@ void ExpectInOrder(const std::string& _out, std::initializer_list<const char*> _
     }
 }
 
-// The player's whole path over two program runs: first start, title, opening, home, the workshop started,
-// its first pieces found and saved, quit; then continue at the saved wall with the saved music, the rest
-// of the chain to the door, the clear, the interlude, home.
+// The player's whole path over four program runs on one data folder: first start, title, opening, home,
+// the workshop started, its first pieces found and saved, quit; then continue at the saved wall with the
+// saved music, the rest of the chain to the door, the clear, the interlude, home; then the study; then
+// the tower and the ending.
 TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     if (test::UnderSanitizers()) GTEST_SKIP() << "played in the plain build only";
     namespace fs = std::filesystem;
@@ -59,6 +60,25 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
                                "ChangeScene: end:Escape next:Home", "ChangeScene: end:Home next:Escape",
                                "talk open [SceneEscape/Canvas/Root/Room/Story/BonusTalk]",
                                "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home"});
+
+    // The study, now playable (the workshop's door wrote the flag it waits for).
+    auto third = Game(common + "third-run.yaml --seconds 106");
+    EXPECT_EQ(third.code, 0) << third.out;
+    ExpectInOrder(third.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :05-Study",
+                              "talk open [SceneEscape/Canvas/Root/Room/Story/IntroTalk]",
+                              "tap /SceneEscape/Canvas/Root/Room/Views/LockView/Field: found, took the tap",
+                              "talk open [SceneEscape/Canvas/Root/Room/Story/ExitTalk]",
+                              "ChangeScene: end:Escape next:Home"});
+
+    // The tower, and the ending that plays by itself after it.
+    auto fourth = Game(common + "fourth-run.yaml --seconds 137");
+    EXPECT_EQ(fourth.code, 0) << fourth.out;
+    ExpectInOrder(fourth.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :06-Tower",
+                               "talk open [SceneEscape/Canvas/Root/Room/Story/HaruTalk]",
+                               "talk open [SceneEscape/Canvas/Root/Room/Story/FinaleTalk]",
+                               "ChangeScene: end:Escape next:Home", "ChangeScene: end:Home next:Escape",
+                               "talk open [SceneEscape/Canvas/Root/Room/Story/EndingTalk]",
+                               "play bgm(fade) :M_BGM0 :07-Ending", "ChangeScene: end:Escape next:Home"});
     fs::remove_all(dir);
 }
 
@@ -67,7 +87,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
 TEST(Walkthrough, EachChapterIsClearedByItsScript) {
     if (test::UnderSanitizers()) GTEST_SKIP() << "played in the plain build only";
     namespace fs = std::filesystem;
-    for (const char* chapter : {"chapter1"}) {
+    for (const char* chapter : {"chapter1", "chapter2", "chapter3"}) {
         SCOPED_TRACE(chapter);
         fs::path dir = fs::temp_directory_path() / ("escape-chapter-" + std::to_string(::getpid()));
         fs::remove_all(dir);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the story's pictures (the workshop, the cast's faces, the stills, the home artwork) in the house style
+"""Draws the story's pictures (the three rooms, the cast's faces, the stills, the home and title artwork) in the house style
 of docs/story.md: flat shapes and a warm dark outline. The SVG files are committed; run this again only to change
 one: tools/story/draw_pictures.py content/Images"""
 import math, os, sys
@@ -421,3 +421,210 @@ for k in (1, 2):
     body += P("M60,96 Q128,40 196,96 L186,110 Q128,70 70,110 Z", "#3f5f8a", 6) + P("M150,70 l40,-30 l6,40 Z", "#6a8caf", 5)
     body += eyes(1 if k == 1 else 2) + L(116, 190, 140, 190, 5) + E(92, 172, 14, 7, "#e8b0b0", 0) + E(164, 172, 14, 7, "#e8b0b0", 0)
     svg(f"Cast/haru_face_{k}.svg", body, 256, 256)
+
+# ---------------------------------------------------------------- chapter 2: the study
+def study_wall():
+    s = '<rect width="1920" height="1080" fill="#c9c2b0"/>\n'
+    for x in range(0, 1920, 120):
+        s += R(x + 10, 0, 100, 700, "#bfb7a3", 0)
+    s += R(-10, 700, 1940, 200, "#5a3d2b", 6) + R(-10, 900, 1940, 190, "#3a2a20", 6)
+    return s
+def snow_window(x, y, w, h):
+    s = R(x, y, w, h, "#4a3322", 8, 6) + R(x + 20, y + 20, w - 40, h - 40, "#27344a", 6)
+    for i, (dx, dy) in enumerate(((0.2, 0.2), (0.5, 0.3), (0.8, 0.15), (0.3, 0.6), (0.7, 0.55), (0.15, 0.85), (0.55, 0.8), (0.85, 0.75), (0.4, 0.45))):
+        s += C(round(x + 20 + dx * (w - 40)), round(y + 20 + dy * (h - 40)), 7 + i % 3 * 2, "#f4efe2", 0)
+    s += L(x + w / 2, y + 20, x + w / 2, y + h - 20, 6) + L(x + 20, y + h / 2, x + w - 20, y + h / 2, 6)
+    return s
+def desk():
+    s = R(240, 560, 840, 50, "url(#wood)", 6, 6) + R(270, 610, 780, 290, WAL, 6)
+    s += R(420, 630, 480, 100, "#7a5a3a", 6, 6) + "".join(R(470 + i * 100, 655, 70, 50, "#efe6d2", 4, 4) for i in range(4))
+    s += R(380, 520, 180, 40, BR, 5, 6) + P("M640,515 L800,515 L800,560 L640,560 Z", "#f4efe2", 5) + P("M640,515 L720,545 L800,515", "none", 4)
+    s += P("M900,560 L930,420 L960,420 L990,560 Z", "#3f7f7a", 5) + P("M880,420 L1010,420 L980,370 L910,370 Z", CANDLE, 5)
+    return s
+svg("Chapter2/wall1.svg", study_wall() + snow_window(1180, 140, 420, 440) + desk())
+def bookcase(opened=False):
+    s = R(560, 120, 800, 780, "#4a3322", 8, 6)
+    if opened:
+        s += R(600, 160, 720, 740, "#120d0a", 6) + "".join(R(640 + i * 60, 860 - i * 90, 640 - i * 60, 40, "#3a2a20", 4) for i in range(8))
+    else:
+        for k, y in enumerate((300, 480, 660, 860)):
+            s += R(580, y, 760, 24, WAL2, 5)
+            for i in range(11):
+                hgt = 120 + (i * 37 + k * 19) % 50
+                col = (RED, TEAL, "#6a8caf", BR, "#7a4a5e", "#6f8f6a")[(i + k) % 6]
+                s += R(600 + i * 64, y - hgt, 52, hgt, col, 4, 4)
+    s += R(1400, 420, 150, 150, BR, 6, 10) + R(1420, 470, 110, 50, "#f4efe2", 4, 4)
+    return s
+svg("Chapter2/wall2.svg", study_wall() + bookcase())
+svg("Chapter2/wall2_open.svg", study_wall() + bookcase(True))
+def portrait(x, y, w, h):
+    s = R(x, y, w, h, BR, 12, 6) + R(x + 30, y + 30, w - 60, h - 60, "#a9bcd0", 6)
+    cx, cy = x + w / 2, y + h / 2 + 20
+    s += P(f"M{cx - 150},{y + h - 30} Q{cx},{cy - 20} {cx + 150},{y + h - 30} Z", "#8fb0d0", 6)
+    s += E(cx, cy - 60, 70, 84, SKIN, 6) + P(f"M{cx - 80},{cy - 60} Q{cx - 70},{cy - 170} {cx},{cy - 160} Q{cx + 70},{cy - 170} {cx + 80},{cy - 60} Q{cx + 60},{cy - 120} {cx},{cy - 124} Q{cx - 60},{cy - 120} {cx - 80},{cy - 60} Z", "#2b2018", 5)
+    s += C(cx + 60, cy - 130, 12, "#f4efe2", 4) + C(cx + 72, cy - 118, 9, "#f4efe2", 4) + L(cx + 60, cy - 118, cx + 40, cy - 150, 4, "#6f8f6a")
+    s += P(f"M{cx - 30},{cy - 64} Q{cx - 20},{cy - 72} {cx - 10},{cy - 64}", "none", 5) + P(f"M{cx + 10},{cy - 64} Q{cx + 20},{cy - 72} {cx + 30},{cy - 64}", "none", 5) + P(f"M{cx - 16},{cy - 24} Q{cx},{cy - 14} {cx + 16},{cy - 24}", "none", 5)
+    return s
+def globe(x, y, s_=1.0):
+    s = R(x - 12, y + 120, 24, 200, WAL, 5) + E(x, y + 330, 90, 20, WAL, 5)
+    s += C(x, y, 120, "#6a8caf", 6) + P(f"M{x - 80},{y - 40} q40,-50 90,-10 q20,40 -30,60 q-50,10 -60,-50 Z", "#6f8f6a", 4) + P(f"M{x + 20},{y + 30} q50,-10 60,30 q-10,40 -50,30 Z", "#6f8f6a", 4)
+    s += P(f"M{x - 140},{y} A140,140 0 0 1 {x + 140},{y}", "none", 8, BR)
+    return s
+svg("Chapter2/wall3.svg", study_wall() + portrait(700, 120, 520, 560) + globe(430, 520))
+def fireplace(x, y, open_=False):
+    s = R(x, y, 500, 40, WAL2, 6) + R(x + 30, y + 40, 440, 480, "#8a7a6a", 6) + R(x + 100, y + 160, 300, 360, "#1b1410", 6)
+    if open_:
+        s += R(x + 120, y + 420, 260, 100, "#3a2a20", 5)
+    else:
+        s += "".join(L(x + 120 + i * 37, y + 260, x + 120 + i * 37, y + 520, 8, "#55606a") for i in range(8)) + L(x + 110, y + 260, x + 390, y + 260, 10, "#55606a")
+    return s
+def town_map(x, y, w, h):
+    s = R(x, y, w, h, "#efe6d2", 6, 4) + P(f"M{x + 20},{y + h * 0.7} Q{x + w * 0.4},{y + h * 0.4} {x + w - 20},{y + h * 0.6}", "none", 10, "#9fb3c8")
+    s += L(x + w * 0.2, y + 30, x + w * 0.3, y + h - 30, 5, "#9a8a70") + L(x + 30, y + h * 0.35, x + w - 30, y + h * 0.3, 5, "#9a8a70")
+    s += C(x + w * 0.62, y + h * 0.36, 30, "none", 6, RED)
+    return s
+svg("Chapter2/wall4.svg", study_wall() + fireplace(1100, 380) + town_map(260, 160, 560, 400))
+
+svg("Chapter2/desk.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(80, 260, 1760, 700, "url(#wood)", 8, 12)
+    + R(300, 420, 420, 90, BR, 6, 10) + R(1480, 300, 220, 300, "#3f7f7a", 6, 8) + R(1200, 700, 420, 200, "#efe6d2", 5, 4))
+svg("Chapter2/envelope.svg", P("M10,10 L470,10 L470,290 L10,290 Z", "#f4efe2", 8) + P("M10,10 L240,170 L470,10", "none", 7) + C(240, 170, 34, RED, 6), 480, 300)
+svg("Chapter2/envelope_open.svg", P("M10,110 L470,110 L470,290 L10,290 Z", "#f4efe2", 8) + P("M10,110 L240,10 L470,110", "#e6dcc6", 7), 480, 300)
+svg("Chapter2/drawer.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(260, 200, 1400, 700, "#7a5a3a", 10, 12) + "".join(R(420 + i * 300, 380, 180, 240, "#f4efe2", 8, 10) for i in range(4)))
+svg("Chapter2/drawer_open.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(260, 200, 1400, 700, "#7a5a3a", 10, 12) + R(320, 260, 1280, 580, "#2a1c12", 8, 8))
+svg("Chapter2/window.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + snow_window(360, 60, 1200, 900))
+svg("Chapter2/bookcase.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(160, 60, 1600, 960, "#4a3322", 8, 6)
+    + R(180, 520, 1560, 30, WAL2, 6) + "".join(R(220 + i * 110, 240, 90, 280, (RED, TEAL, "#6a8caf", BR, "#7a4a5e", "#6f8f6a")[i % 6], 5, 6) for i in range(13))
+    + R(300, 640, 520, 320, "#efe6d2", 6, 4) + R(1100, 620, 520, 340, "#6f8f6a", 6, 8) + R(1130, 650, 460, 280, "#f4efe2", 4, 4))
+svg("Chapter2/lockplate.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(460, 160, 1000, 760, BR, 12, 20) + R(560, 440, 800, 160, "#f4efe2", 8, 10))
+svg("Chapter2/globe.svg", '<rect width="1920" height="1080" fill="#2e2636"/>' + globe(960, 460, 2.0).replace('r="120"', 'r="360"') + R(920, 480, 80, 110, "#3a2818", 6, 6) + C(960, 520, 18, BR, 4))
+svg("Chapter2/globe_open.svg", '<rect width="1920" height="1080" fill="#2e2636"/>' + C(960, 460, 360, "#6a8caf", 8) + C(960, 460, 250, "#1b1410", 8))
+svg("Chapter2/portrait.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(560, 20, 800, 560) + R(600, 600, 720, 300, BR, 8, 8) + "".join(R(660 + i * 160, 700, 120, 140, "#f4efe2", 6, 8) for i in range(4)))
+svg("Chapter2/portrait_open.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(560, 20, 800, 560) + R(600, 600, 720, 300, "#2a1c12", 8, 8))
+svg("Chapter2/letter_large.svg", R(40, 20, 640, 680, "#f4efe2", 10, 6) + C(600, 620, 26, "#f4efe2", 5) + C(580, 600, 18, "#f4efe2", 5) + L(595, 620, 560, 670, 5, "#6f8f6a"), 720, 720)
+svg("Chapter2/photo_large.svg", R(40, 80, 640, 560, "#f4efe2", 10, 4) + R(80, 120, 560, 420, "#9fb3c8", 6) + R(120, 180, 240, 90, "#f4efe2", 5, 6)
+    + R(420, 150, 160, 300, "#6b4a2f", 5) + clock_face(500, 230, 60, 3, 40) + R(80, 440, 560, 100, "#6b6b6b", 5), 720, 720)
+svg("Chapter2/fireplace.svg", '<rect width="1920" height="1080" fill="#c9c2b0"/>' + fireplace(460, 100).replace('width="500"', 'width="1000"') )
+svg("Chapter2/fire_closed.svg", R(10, 10, 700, 440, "#1b1410", 6) + "".join(L(60 + i * 80, 10, 60 + i * 80, 450, 16, "#55606a") for i in range(8)) + L(10, 60, 710, 60, 20, "#55606a") + R(320, 200, 80, 110, BR, 6, 8) + R(352, 235, 16, 40, INK, 0), 720, 460)
+svg("Chapter2/fire_open.svg", R(10, 10, 700, 440, "#1b1410", 6) + R(100, 260, 520, 180, "#3a2a20", 6, 6) + E(360, 260, 260, 30, "#6b6b6b", 0), 720, 460)
+svg("Chapter2/map.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + town_map(260, 100, 1400, 880))
+svg("Chapter2/stair.svg", '<rect width="1920" height="1080" fill="#1b1410"/>' + "".join(R(300 + i * 120, 900 - i * 100, 1320 - i * 120, 40, "#3a2a20", 5) for i in range(8)) + R(860, 60, 200, 160, "#4a3322", 6, 6) + R(880, 80, 160, 140, "#2a1c12", 5) + R(300, 500, 60, 400, "#3a2a20", 5) + R(260, 460, 140, 40, BR, 5, 6))
+svg("Chapter2/stair_door.svg", R(10, 10, 300, 440, "url(#wood)", 8, 6) + C(260, 240, 16, BR, 5) + R(250, 270, 20, 40, BR, 4, 4), 320, 460)
+svg("Chapter2/stair_door_open.svg", R(10, 10, 300, 440, "#f6e6a8", 8, 6), 320, 460)
+svg("Chapter2/dark.svg", '<rect width="1920" height="1080" fill="#000000"/>')
+svg("Chapter2/flame.svg", C(40, 40, 36, "url(#glow)", 0) + P("M40,70 q-18,-28 0,-58 q18,30 0,58 Z", CANDLE, 4), 80, 80)
+svg("Chapter2/wheel.svg", R(6, 6, 168, 228, "#f4efe2", 8, 12), 180, 240)
+
+def item2(name, body):
+    svg("Chapter2/" + name, body, 256, 256)
+item2("paperknife.svg", P("M40,216 L60,236 L220,60 L196,40 Z", "#cfd8da", 8) + R(30, 180, 60, 26, BR, 7, 6, extra='transform="rotate(-45 60 193)"'))
+item2("yukie_letter.svg", R(50, 40, 156, 190, "#f4efe2", 8, 4) + L(80, 90, 180, 90, 5, "#9a8a70") + L(80, 130, 170, 130, 5, "#9a8a70") + L(80, 170, 160, 170, 5, "#9a8a70") + C(170, 200, 14, "#f4efe2", 4) + C(160, 190, 10, "#f4efe2", 4) + L(166, 200, 140, 230, 4, "#6f8f6a"))
+item2("smallkey.svg", C(80, 128, 36, "#cfd8da", 9) + C(80, 128, 12, "#5a3d25", 5) + R(114, 118, 100, 20, "#cfd8da", 7) + R(180, 136, 14, 26, "#cfd8da", 6))
+item2("matches.svg", R(50, 90, 156, 90, RED, 8, 8) + R(70, 110, 116, 50, "#f4efe2", 5, 4) + L(190, 60, 230, 30, 8, "#c9a45c") + C(232, 28, 10, RED, 4))
+item2("photo.svg", R(36, 50, 184, 156, "#f4efe2", 8, 4) + R(52, 66, 152, 110, "#9fb3c8", 4) + C(128, 110, 26, "#f4efe2", 4))
+item2("ironkey.svg", C(70, 128, 44, "#55606a", 10) + C(70, 128, 16, "#2a2e33", 6) + R(112, 116, 120, 24, "#6d7882", 8) + R(196, 138, 20, 40, "#6d7882", 7))
+item2("candle.svg", E(128, 212, 80, 20, BR, 7) + R(98, 90, 60, 124, "#f4efe2", 7, 8) + L(128, 90, 128, 70, 5))
+item2("towerkey.svg", C(64, 128, 48, BR, 10) + gear(64, 128, 30, 8, BR2, 5) + R(110, 116, 128, 24, BR2, 8) + R(200, 138, 16, 34, BR2, 7) + R(222, 138, 14, 24, BR2, 7))
+
+# Shiori: long black hair, red coat
+face("shiori", "#e3b5a8",
+     P("M36,240 Q24,60 128,44 Q232,60 220,240 L190,240 L190,120 L66,120 L66,240 Z", "#1e1a1a", 6),
+     P("M56,128 Q70,60 128,58 Q186,60 200,128 Q170,90 128,84 Q86,90 56,128 Z", "#1e1a1a", 6),
+     P("M60,256 L96,222 L128,246 L160,222 L196,256 Z", RED, 6))
+print("chapter 2")
+
+def home_art2(cleared):
+    b = '<rect width="860" height="480" fill="#c9c2b0"/>' + R(-6, 380, 872, 110, "#5a3d2b", 6)
+    b += snow_window(80, 60, 260, 280) + R(420, 40, 380, 360, "#4a3322", 8, 6)
+    if cleared:
+        b += R(450, 70, 320, 330, "#120d0a", 6) + "".join(R(470 + i * 40, 370 - i * 50, 300 - i * 40, 24, "#f2d27a", 3) for i in range(6))
+    else:
+        b += "".join(R(440 + i * 46, 120 + (i % 3) * 10, 36, 150 - (i % 3) * 10, (RED, TEAL, "#6a8caf", BR, "#7a4a5e", "#6f8f6a")[i % 6], 4, 4) for i in range(8))
+        b += R(430, 270, 360, 16, WAL2, 4) + "".join(R(440 + i * 46, 300, 36, 90, (TEAL, BR, RED)[i % 3], 4, 4) for i in range(8))
+    return b
+svg("Home/chapter2.svg", home_art2(False), 860, 480)
+svg("Home/chapter2_cleared.svg", home_art2(True), 860, 480)
+def title_art():
+    b = '<rect width="1280" height="560" rx="24" fill="#241d2e"/>' + C(1040, 110, 60, "#f4d9a0", 0, extra='opacity="0.6"')
+    b += "".join(C(x, y, 3, "#f4efe2", 0) for x, y in ((120, 60), (300, 40), (520, 90), (760, 40), (900, 130), (1180, 60), (200, 150), (660, 140)))
+    b += P("M0,470 Q400,330 640,350 Q940,370 1280,430 L1280,560 L0,560 Z", "#1b1622", 0) + house(640, 400, 0.6, windows="#f2d27a")
+    return b
+svg("Title/title.svg", title_art(), 1280, 560)
+print("home")
+
+# ---------------------------------------------------------------- chapter 3: the clock tower
+def tower_wall():
+    s = '<rect width="1920" height="1080" fill="#8a8478"/>\n'
+    for y in range(0, 700, 70):
+        off = 0 if (y // 70) % 2 == 0 else 60
+        for x in range(-60 + off, 1920, 120):
+            s += R(x, y, 116, 66, "#938d80", 2, 2, "#6e695f")
+    s += R(-10, 700, 1940, 400, "#4a4038", 6) + "".join(L(x, 700, x, 1080, 3, "#3a322c", "butt") for x in range(0, 1920, 140))
+    return s
+def bells(x, y, k=5, s_=1.0):
+    b = L(x - 40, y - 60, x + 40 + (k - 1) * 180, y - 60, 10, "#3a2a20")
+    for i in range(k):
+        cx = x + i * 180
+        r = 70 - i * 8
+        b += L(cx, y - 60, cx, y - 20, 6) + P(f"M{cx - r},{y + r} Q{cx - r},{y - 20} {cx},{y - 20} Q{cx + r},{y - 20} {cx + r},{y + r} Z", BR, 6) + C(cx, y + r + 8, 10, "#5a3d25", 4)
+    return b
+svg("Chapter3/wall1.svg", tower_wall() + bells(560, 300) + "".join(R(160 + i * 60, 860 - i * 60, 300, 30, "#3a2a20", 5) for i in range(5)) + L(150, 880, 420, 600, 8, "#3a2a20"))
+def big_face(cx, cy, r, hour=3, minute=40, pieces=False):
+    s = C(cx, cy, r + 30, "#3a2a20", 8) + clock_face(cx, cy, r, hour, minute, face="#efe6d2", sw=8)
+    return s
+svg("Chapter3/wall2.svg", tower_wall() + big_face(960, 360, 280).replace("#efe6d2", "#cfc6b0") + R(760, 740, 400, 120, "#5a3d25", 6, 8) + "".join(R(790 + i * 90, 765, 70, 70, "#efe6d2", 4, 6) for i in range(4)))
+svg("Chapter3/wall3.svg", tower_wall() + gear(700, 380, 200, 16, BR, 8) + gear(1050, 300, 130, 12, "#b7c3c6", 8) + gear(1250, 520, 110, 10, BR, 8)
+    + R(1450, 160, 40, 540, "#3a2a20", 6) + "".join(L(1470, 200 + i * 160, 1470, 260 + i * 160, 5) for i in range(3)) + R(480, 640, 260, 60, "#5a3d25", 6, 6))
+svg("Chapter3/wall4.svg", tower_wall() + R(660, 100, 600, 480, "#3a2a20", 10, 6) + R(690, 130, 540, 420, "url(#night)", 6)
+    + "".join(R(720 + i * 70, 480 - (i % 3) * 40, 50, 70 + (i % 3) * 40, "#2b2130", 0) for i in range(7)) + R(1400, 500, 260, 200, "#5a3d25", 6, 6) + haru(1530, 500, 1.3))
+svg("Chapter3/railing.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(100, 420, 1720, 60, "#3a2a20", 8, 6) + "".join(R(160 + i * 220, 480, 40, 500, "#3a2a20", 6) for i in range(8)))
+svg("Chapter3/face.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + C(960, 500, 460, "#2a1c12", 10) + R(640, 180, 640, 640, "#1b1410", 8, 8))
+svg("Chapter3/dirt.svg", R(0, 0, 640, 640, "#6e695f", 0, 8, extra='opacity="0.92"') + "".join(C(80 + i * 97 % 560, 60 + i * 131 % 560, 40 + i % 3 * 20, "#5a554c", 0) for i in range(12)), 640, 640)
+# the nine pieces of the face: each a 213 x 213 cut of one picture
+FACE = clock_face(320, 320, 300, 3, 40, face="#efe6d2", sw=8) + C(320, 320, 316, "none", 10, BR)
+for k in range(9):
+    px, py = (k % 3) * 213, (k // 3) * 213
+    svg(f"Chapter3/piece_{k}.svg", f'<g transform="translate({-px},{-py})">' + R(px, py, 213, 213, "#cfc6b0", 0) + FACE + '</g>' + R(2, 2, 209, 209, "none", 4), 213, 213)
+svg("Chapter3/piece_select.svg", R(4, 4, 205, 205, "none", 10, 6, CANDLE), 213, 213)
+svg("Chapter3/gears.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + gear(760, 460, 300, 18, BR, 10) + gear(1240, 360, 200, 14, "#b7c3c6", 10) + C(1240, 700, 40, "#1b1410", 8))
+svg("Chapter3/pin.svg", R(110, 30, 36, 190, "#b7c3c6", 8, 8) + C(128, 40, 30, BR, 8), 256, 256)
+svg("Chapter3/hooks.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + R(200, 120, 1520, 60, "#3a2a20", 8, 6) + "".join(P(f"M{560 + i * 400},180 L{560 + i * 400},300 Q{560 + i * 400},340 {600 + i * 400},330", "none", 10, "#b7c3c6") for i in range(3)))
+for n, r_ in (("large", 110), ("middle", 85), ("small", 60)):
+    svg(f"Chapter3/weight_{n}.svg", R(128 - r_ / 2, 40, r_, 180 * r_ / 110, "#55606a", 8, 10) + L(128, 40, 128, 14, 6) + C(128, 12, 10, "none", 5), 256, 256)
+svg("Chapter3/cloth.svg", P("M40,80 Q128,40 216,80 L200,200 Q128,230 56,200 Z", "#d9ccb4", 8) + L(70, 120, 190, 110, 4, "#9a8a70"), 256, 256)
+svg("Chapter3/handle.svg", R(40, 110, 150, 36, "#55606a", 8, 10) + R(170, 60, 36, 140, BR, 8, 14) + C(58, 128, 22, BR, 7), 256, 256)
+svg("Chapter3/watch.svg", C(128, 140, 90, BR, 10) + clock_face(128, 140, 70, 3, 40, sw=5) + C(128, 40, 14, "none", 7), 256, 256)
+svg("Chapter3/scrap.svg", P("M40,60 L216,50 L206,200 L50,210 Z", "#efe6d2", 8) + L(70, 100, 190, 96, 4, "#6a5a4a") + L(70, 130, 190, 126, 4, "#6a5a4a") + L(70, 160, 190, 156, 4, "#6a5a4a"), 256, 256)
+svg("Chapter3/winder.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + R(560, 240, 800, 600, "#5a3d25", 10, 12) + C(960, 540, 90, "#1b1410", 8) + C(960, 540, 30, "#55606a", 6))
+def small_score(x0, y0, step, r, gap):
+    s = "".join(L(x0, y0 - i * 2 * step, x0 + 80 + gap * 6, y0 - i * 2 * step, 3, "#6a5a4a") for i in range(5))
+    for k, n in enumerate(score_notes):
+        x = x0 + 70 + k * gap
+        ny = y0 + (3 - n) * step
+        if n == 1:
+            s += L(x - 2 * r, ny, x + 2 * r, ny, 3, INK)
+        s += E(x, ny, r * 1.25, r * 0.9, INK, 0) + L(x + r * 1.15, ny, x + r * 1.15, ny - 7 * step, 4)
+    return s
+svg("Chapter3/scrap_large.svg", P("M30,150 L690,130 L670,590 L50,600 Z", "#efe6d2", 8) + small_score(80, 460, 20, 16, 90), 720, 720)
+svg("Chapter3/haru.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(460, 700, 1000, 300, "#5a3d25", 8, 10) + haru(960, 700, 3.2) + R(620, 860, 680, 120, "#3a2a20", 6, 8))
+svg("Chapter3/bells.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + bells(600, 360, 5) + R(300, 700, 1320, 220, "#3a2a20", 8, 10))
+svg("Chapter3/bellbtn.svg", C(64, 64, 56, BR, 8) + C(64, 64, 20, "#5a3d25", 5), 128, 128)
+svg("Chapter3/wheelbox.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(460, 200, 1000, 600, "#5a3d25", 10, 14) + "".join(R(560 + i * 220, 380, 160, 220, "#efe6d2", 6, 10) for i in range(4)))
+def home_art3(cleared):
+    b = '<rect width="860" height="480" fill="#2e2636"/>' + big_face(430, 250, 180, 3, 40 if cleared else 40).replace("#efe6d2", "#f6e6a8" if cleared else "#9a9488")
+    if cleared:
+        b += "".join(L(430 + math.cos(a) * 230, 250 + math.sin(a) * 230, 430 + math.cos(a) * 270, 250 + math.sin(a) * 270, 6, CANDLE) for a in [i * math.pi / 6 for i in range(12)])
+    return b
+svg("Home/chapter3.svg", home_art3(False), 860, 480)
+svg("Home/chapter3_cleared.svg", home_art3(True), 860, 480)
+svg("Home/ending.svg", '<rect width="860" height="480" fill="#c98a6a"/>' + P("M0,380 Q300,300 430,310 Q600,320 860,360 L860,480 L0,480 Z", "#6f8f6a", 0) + house(430, 340, 0.5, windows="#f6e6a8"), 860, 480)
+svg("Story/tower_morning.svg", '<rect width="1920" height="1080" fill="#e8c9a0"/>' + C(400, 240, 110, "#fff3c4", 0) + P("M0,820 Q600,600 960,640 Q1400,680 1920,760 L1920,1080 L0,1080 Z", "#6f8f6a", 0) + house(960, 700, 1.0, windows="#f6e6a8"))
+svg("Story/tower_inside.svg", tower_wall() + big_face(960, 380, 300, 3, 40).replace("#efe6d2", "#f6e6a8") + bells(560, 760, 5))
+face("tokio", "#d9ccb4",
+     P("M50,150 Q46,70 128,60 Q210,70 206,150 Z", "#e8e6e0", 6),
+     P("M60,124 Q84,76 128,74 Q176,76 196,124 Q150,100 60,124 Z", "#e8e6e0", 6),
+     P("M78,176 Q128,262 178,176 Q160,200 128,204 Q96,200 78,176 Z", "#f4f2ec", 5) + P("M60,256 L100,226 L128,250 L156,226 L196,256 Z", "#8a5a3a", 6))
+face("yukie", "#a9bcd0",
+     P("M44,200 Q36,60 128,50 Q220,60 212,200 L186,150 L70,150 Z", "#2b2018", 6),
+     P("M58,126 Q70,62 128,60 Q186,62 198,126 Q160,96 128,92 Q96,96 58,126 Z", "#2b2018", 6),
+     C(186, 80, 12, "#f4efe2", 4) + C(198, 94, 9, "#f4efe2", 4) + P("M60,256 L96,226 L128,248 L160,226 L196,256 Z", "#8fb0d0", 6))
+print("chapter 3")

@@ -40,9 +40,9 @@ def opening(head):
     tap("/SystemRoot/GeneralRoot/DialogYesNo/Panel/Yes", 0.3)
     t = 9.2
     for i in range(OPENING_TAPS): r("TalkDialog/Panel/Board", 0.8)
-def start_chapter(cid, page_taps=0):
+def start_chapter(cid, page_taps=0, wait=7.5):
     global t
-    t += 7.5; tap("/SceneHome/Canvas/Panel/Select", 0.0)
+    t += wait; tap("/SceneHome/Canvas/Panel/Select", 0.0)
     for i in range(page_taps): tap("/SceneHome/Canvas/DialogChapter/Panel/Next", 0.8)
     tap(f"/SceneHome/Canvas/DialogChapter/Panel/Viewport/Content/{cid}", 1.0)
     tap("/SceneHome/Canvas/DialogStart/Panel/Yes", 1.5)
@@ -85,16 +85,103 @@ def chapter1_rest():
         for i in range(n): r(f"Views/DoorPanelView/Gauges/Gauge{g}/Up", 0.25)
     mess(1, 1.0); ui("Back")
     note("the door")
-    item("BrassKey"); r("Views/Wall1/Door")
-    expect("shown", f"{R}/Views/Wall1/DoorOpen", 1.0)
+    walk_out("BrassKey", "Views/Wall1/Door", "Views/Wall1/DoorOpen")
+
+def arrive(intro_taps, what):
+    """The room's first wall after the start fade, its look round, and a note of what comes first."""
+    global t
+    t += 6.5
+    expect("shown", f"{R}/Views/Wall1", 0.0)
+    talk(intro_taps)
+    note(what, 0.2)
+
+def walk_out(key, door, shown):
+    """The key on the way out, the door seen open, the last talk."""
+    item(key); r(door)
+    expect("shown", f"{R}/{shown}", 1.0)
     talk(3, 1.0)
 
-OPENING_TAPS, BONUS_TAPS = 5, 10
-def bonus_and_home():
+def chapter2():
     global t
-    t += 9.0
-    for i in range(BONUS_TAPS): r("TalkDialog/Panel/Board", 0.8)
-    expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter1Cleared", 8.0)
+    arrive(5, "the study: the paper knife and the envelope")
+    r("Views/Wall1/DeskTop"); take("Views/DeskView/KnifeSpot")
+    item("PaperKnife"); r("Views/DeskView/Envelope"); mess(1, 1.0)
+    r("Views/DeskView/LetterSpot", 0.8); talk(3, 1.2); close(); ui("Back")
+    note("the drawer's wheels: SNOW")
+    r("Views/Wall1/Drawer")
+    for k, (b, n) in enumerate((("Down", 8), ("Up", 13), ("Up", 14), ("Down", 4))):
+        for i in range(n): r(f"Views/DrawerView/Wheels/W{k + 1}/{b}", 0.2)
+    mess(1, 1.8); take("Views/DrawerView/Open/KeySpot"); take("Views/DrawerView/Open/MatchSpot"); ui("Back")
+    note("the globe, the photograph")
+    ui("Left"); ui("Left"); r("Views/Wall3/Globe"); item("SmallKey"); r("Views/GlobeView/Lock"); mess(1, 1.0)
+    take("Views/GlobeView/Open/PhotoSpot"); ui("Back")
+    note("the portrait's wheels: 1968")
+    r("Views/Wall3/Portrait")
+    for k, (b, n) in enumerate((("Up", 1), ("Down", 1), ("Down", 4), ("Down", 2))):
+        for i in range(n): r(f"Views/PortraitView/Wheels/W{k + 1}/{b}", 0.2)
+    mess(1, 1.8); take("Views/PortraitView/Open/KeySpot"); ui("Back")
+    note("the grate: the candle and the plate")
+    ui("Right"); r("Views/Wall4/Fireplace"); item("IronKey"); r("Views/FireplaceView/Grate"); mess(1, 1.0)
+    take("Views/FireplaceView/Box/CandleSpot"); r("Views/FireplaceView/Box/Plate"); mess(2); ui("Back")
+    note("the bookcase's password")
+    ui("Right"); ui("Right"); r("Views/Wall2/Plate"); r("Views/LockView/Field")
+    steps.append(f'- {{at: {at(0.5)}, text: "かざはな"}}')
+    t += 1.0; mess(1, 1.2)
+    note("the stair: the lamp, the tower key, the door")
+    r("Views/Wall2/Way", 0.8); item("Candle"); r("Views/StairView/Post"); t += 0.8; item("Matches"); r("Views/StairView/Post")
+    t += 1.5; mess(2, 1.2)
+    take("Views/StairView/KeySpot")
+    walk_out("TowerKey", "Views/StairView/TowerDoor", "Views/StairView/DoorOpen")
+
+def chapter3():
+    global t
+    arrive(3, "the tower: Haru's watch and scrap")
+    ui("Left"); r("Views/Wall4/Haru"); r("Views/HaruView/Doll"); talk(3, 1.0)
+    take("Views/HaruView/WatchSpot"); take("Views/HaruView/ScrapSpot"); ui("Back")
+    note("the cloth, the face's glass and its nine pieces")
+    ui("Right"); r("Views/Wall1/Rail"); take("Views/RailView/ClothSpot"); ui("Back")
+    ui("Right"); r("Views/Wall2/Face"); item("Cloth"); r("Views/FaceView/Glass"); mess(1, 1.0)
+    slots = [5, 8, 3, 7, 1, 0, 2, 6, 4]
+    for k in range(9):
+        j = slots.index(k)
+        if j != k:
+            r(f"Views/FaceView/Pieces/S{k}", 0.5); r(f"Views/FaceView/Pieces/S{j}", 0.4)
+            slots[k], slots[j] = slots[j], slots[k]
+            t += 0.4
+    mess(2, 1.5); take("Views/FaceView/Niche/PinSpot"); ui("Back")
+    note("the works: the pin, the weights, the winder")
+    ui("Right"); r("Views/Wall3/Gears"); item("Pin"); r("Views/GearView/Hole"); mess(2, 1.0)
+    for n in ("WeightLarge", "WeightMiddle", "WeightSmall"): take(f"Views/GearView/Cupboard/{n}Spot")
+    ui("Back"); r("Views/Wall3/Hooks")
+    for n in ("Large", "Middle", "Small"):
+        item(f"Weight{n}"); r(f"Views/HookView/Hook{n}"); t += 1.0
+    mess(1, 1.2); ui("Back")
+    r("Views/Wall3/Winder"); take("Views/WinderView/Open/HandleSpot"); item("Handle"); r("Views/WinderView/Socket"); mess(2, 1.0); ui("Back")
+    note("the time: 0340")
+    ui("Left"); r("Views/Wall2/TimeBox")
+    for k, n in ((2, 3), (3, 4)):
+        for i in range(n): r(f"Views/WheelView/Wheels/W{k}/Up", 0.2)
+    mess(1, 1.8); ui("Back")
+    note("the bells: the song")
+    ui("Left"); r("Views/Wall1/Bells")
+    for k in (5, 3, 4, 2, 1, 3): r(f"Views/BellView/Strikers/B{k}", 0.3)
+    t += 2.5; talk(2, 1.0)
+
+def episode(lead, taps, art, wait):
+    """A story episode that plays by itself on the way home: its talk read through, then home's artwork."""
+    global t
+    t += lead
+    for i in range(taps): r("TalkDialog/Panel/Board", 0.8)
+    expect("shown", f"/SceneHome/Canvas/Panel/Art/{art}Cleared", wait)
+
+def ending():
+    episode(10.0, ENDING_TAPS, "Ending", 20.0)
+    expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter3Cleared")
+
+OPENING_TAPS, BONUS_TAPS, ENDING_TAPS = 5, 10, 14
+CH2_PAGES = int(os.environ.get("CH2_PAGES", "0"))
+def bonus_and_home():
+    episode(9.0, BONUS_TAPS, "Chapter1", 8.0)
     expect("hidden", "/SceneHome/Canvas/Panel/Art/Chapter1")
 def write(name, head):
     os.makedirs(os.path.dirname(name), exist_ok=True)
@@ -122,3 +209,29 @@ expect("log", '"talk open [SceneEscape/Canvas/Root/Room/Story/BonusTalk]"')
 write(sys.argv[1] + "/walkthrough/second-run.yaml",
       "# The next start: continue resumes the first chapter on the window's wall; the rest of its chain to\n"
       "# the door, the interlude that plays by itself, home with the cleared artwork.\n")
+
+opening(True); start_chapter("Vesk.Chapter1"); chapter1(); chapter1_rest(); bonus_and_home()
+start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
+expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter2Cleared", 9.0)
+write(sys.argv[1] + "/chapters/chapter2.yaml",
+      "# From a first start to the second chapter cleared: the opening, the workshop and the interlude as in\n"
+      "# chapter1.yaml, then the study's whole chain to the tower door, and home with its cleared artwork.\n")
+t = 3.0; steps.append(f"- {{at: {t}, tap: /SceneTitle/Canvas/TouchScreen}}")
+t = 6.5; start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
+expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter2Cleared", 9.0)
+write(sys.argv[1] + "/walkthrough/third-run.yaml",
+      "# The third start: the second chapter from the chapter list, its whole chain to the tower door, home\n"
+      "# with its cleared artwork.\n")
+
+opening(True); start_chapter("Vesk.Chapter1"); chapter1(); chapter1_rest(); bonus_and_home()
+start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
+start_chapter("Vesk.Chapter3", 0, wait=9.5); chapter3(); ending()
+write(sys.argv[1] + "/chapters/chapter3.yaml",
+      "# From a first start to the third chapter and the ending: the opening, the workshop, the interlude and the\n"
+      "# study as in chapter2.yaml, then the tower's whole chain to the bells, the ending that plays by itself,\n"
+      "# and home with the chapter's and the ending's cleared artwork.\n")
+t = 3.0; steps.append(f"- {{at: {t}, tap: /SceneTitle/Canvas/TouchScreen}}")
+t = 6.5; start_chapter("Vesk.Chapter3", 0, wait=0.5); chapter3(); ending()
+write(sys.argv[1] + "/walkthrough/fourth-run.yaml",
+      "# The fourth start: the third chapter from the chapter list, its whole chain to the bells, the ending that\n"
+      "# plays by itself, home with the ending's artwork.\n")

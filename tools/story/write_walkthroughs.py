@@ -19,6 +19,7 @@ def note(text, dt=0.0):
 def r(p, dt=0.6): tap(f"{R}/{p}", dt)
 def talk(n, dt=0.8):
     global t
+    t += 0.6   # the window and its figures fade in
     for i in range(n): r("TalkDialog/Panel/Board", dt)
     t += 1.0   # the window closes
 def mess(n, dt=0.8):

@@ -37,7 +37,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     std::string scripts = ESCAPE_TEST_FIXTURES "/walkthrough/";
     std::string common = "--headless --data-dir " + dir.string() + " --script " + scripts;
 
-    auto first = Game(common + "first-run.yaml --seconds 49.5 --offline");
+    auto first = Game(common + "first-run.yaml --offline");
     EXPECT_EQ(first.code, 0) << first.out;
     ExpectInOrder(first.out,
                   {"tap /SystemRoot/GeneralRoot/DialogYesNo/Panel/Yes: found, took the tap",
@@ -49,7 +49,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
                    "talk open [SceneEscape/Canvas/Root/Room/Story/IntroTalk]",
                    "tap /SceneEscape/Canvas/Root/Room/Views/WindowView/OilSpot: found, took the tap"});
 
-    auto second = Game(common + "second-run.yaml --seconds 111");
+    auto second = Game(common + "second-run.yaml");
     EXPECT_EQ(second.code, 0) << second.out;
     ExpectInOrder(second.out, {"ChangeScene: end:Title next:Home",
                                "tap /SceneHome/Canvas/Panel/Continue: found, took the tap",
@@ -62,7 +62,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
                                "ChangeScene: end:Escape next:Home", "play bgm :M_BGM0 :01-Home"});
 
     // The study, now playable (the workshop's door wrote the flag it waits for).
-    auto third = Game(common + "third-run.yaml --seconds 106");
+    auto third = Game(common + "third-run.yaml");
     EXPECT_EQ(third.code, 0) << third.out;
     ExpectInOrder(third.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :05-Study",
                               "talk open [SceneEscape/Canvas/Root/Room/Story/IntroTalk]",
@@ -71,7 +71,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
                               "ChangeScene: end:Escape next:Home"});
 
     // The tower, and the ending that plays by itself after it.
-    auto fourth = Game(common + "fourth-run.yaml --seconds 137");
+    auto fourth = Game(common + "fourth-run.yaml");
     EXPECT_EQ(fourth.code, 0) << fourth.out;
     ExpectInOrder(fourth.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :06-Tower",
                                "talk open [SceneEscape/Canvas/Root/Room/Story/HaruTalk]",

@@ -6,6 +6,7 @@
 #include "engine/core/Owned.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "frame/SceneNames.h"
 #include "frame/VirtualScreen.h"
 
 namespace game {
@@ -65,7 +66,7 @@ void AdBannerManager::OnFirstFrame() {
 }
 
 void AdBannerManager::OnSceneLoaded(const std::string& _sceneName) {
-    if (_sceneName == "Initialize") {
+    if (_sceneName == scenes::Initialize) {
         Hide();
         return;
     }

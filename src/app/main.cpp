@@ -28,6 +28,7 @@
 #include "escape/EscObject.h"
 #include "escape/EscSaveKeys.h"
 #include "frame/SceneInitialize.h"
+#include "frame/SceneNames.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -113,14 +114,14 @@ std::string ContentFault(const std::string& _root, const std::string& _scene) {
     if (ec && ec != std::errc::no_such_file_or_directory)
         return "the content folder [" + _root + "] can't be read: " + ec.message();
     if (!folder) return "no content folder at [" + _root + "] (--content names it)";
-    for (const std::string& name : {std::string("Initialize"), _scene}) {
+    for (const std::string& name : {std::string(game::scenes::Initialize), _scene}) {
         if (name.empty()) continue;
         fs::path file = fs::path(_root) / "Scenes" / (name + ".yaml");
         bool found = fs::is_regular_file(file, ec);
         if (ec && ec != std::errc::no_such_file_or_directory)
             return "the scene file [" + file.string() + "] can't be read: " + ec.message();
         if (!found)
-            return name == "Initialize"
+            return name == game::scenes::Initialize
                        ? "the content folder [" + _root + "] has no first scene (Scenes/Initialize.yaml)"
                        : "--scene: there is no scene [" + name + "] (no " + file.string() + ")";
     }
@@ -239,7 +240,7 @@ int main(int _argc, char** _argv) {
 
     engine::World::SetCurrent(world.get());
     // The first scene is loaded before the first frame, so a folder that cannot start says so and ends.
-    if (!world->LoadSceneNow("Initialize", engine::LoadMode::Single)) {
+    if (!world->LoadSceneNow(game::scenes::Initialize, engine::LoadMode::Single)) {
         std::fprintf(stderr,
                      "escape-game: the first scene (Scenes/Initialize.yaml in %s) could not be loaded\n",
                      root.c_str());

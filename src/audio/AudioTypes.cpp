@@ -4,6 +4,7 @@
 #include "data/OptionData.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "frame/SceneNames.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void RegisterAudioTypes(engine::Content& _content) {
     _content.DefineNames("sound", [](engine::Content& _c, engine::World& _world) {
         std::set<std::string> names = {"None"};
         std::vector<engine::SceneObject*> roots;
-        _c.BuildScene("Initialize", _world, roots);
+        _c.BuildScene(scenes::Initialize, _world, roots);
         for (auto* r : roots) {
             if (r->Name() != "System") continue;
             if (auto* se = r->FindPath("Sounds/SE"))

@@ -6,6 +6,7 @@
 #include "data/SaveData.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "frame/SceneNames.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void RegisterDataTypes(engine::Content& _content) {
         return [_listedOnly](engine::Content& _c, engine::World& _world) {
             std::set<std::string> names;
             std::vector<engine::SceneObject*> roots;
-            _c.BuildScene("Initialize", _world, roots);
+            _c.BuildScene(scenes::Initialize, _world, roots);
             for (auto* r : roots)
                 if (auto* data = r->GetComponentInChildren<GameData>(true))
                     for (auto& c : data->chapters)

@@ -4,6 +4,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
 
@@ -42,7 +43,7 @@ engine::Routine SceneRoomPreview::StartSequence() {
 
 void SceneRoomPreview::OnClick_Back() {
     if (SceneSequence::sceneChanging()) return;
-    SceneSequence::ChangeScene("Title", 0, {}, false, true, true, true);
+    SceneSequence::ChangeSceneForce(scenes::Title);
 }
 
 } // namespace game

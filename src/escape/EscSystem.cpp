@@ -7,6 +7,7 @@
 #include "escape/EscActionView.h"
 #include "escape/EscSaveCache.h"
 #include "escape/SceneEscape.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "ui/DialogMessage.h"
 #include "ui/UIBannerAdjuster.h"
@@ -126,7 +127,7 @@ void EscSystem::EndTalk(EscActionTalk* _talk) {
 }
 
 void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
-    if (SceneSequence::nowScene() == "Escape")
+    if (SceneSequence::nowScene() == scenes::Escape)
         SceneEscape::EndEscape(_clear, _deleteCache);
     else
         Debug::LogWarning("EndEscape!!!!");

@@ -109,7 +109,9 @@ void RegisterEscapeTypes(engine::Content& _content) {
     r.Method<EscMessDialog>("OnClick", &EscMessDialog::OnClick);
     r.Register<EscActionMess>(
         "A few lines of narration shown in the room's message dialog, then a follow-up action.");
-    r.Register<SceneEscape>("The escape scene's host (for now ending a chapter only logs).");
+    r.Register<SceneEscape>(
+        "The escape scene's main component: builds the chapter's room, restores the escape in "
+        "progress or starts it new, and at the end records the clear and goes home.");
     r.Register<EscPanelAdjuster>("Shrinks a UI panel to leave room for the banner, or to "
                                  "keep its height within its width times an aspect.");
     r.Method<EscPanelAdjuster>("ExecuteAdjust", &EscPanelAdjuster::ExecuteAdjust);

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "escape/EscActionView.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
 
@@ -21,7 +22,8 @@ using engine::wait::Seconds;
 
 void SceneEscape::PlayEscape(const std::string& _escapeID, bool _restart, bool _fadeout) {
     if (auto* player = PlayerData::Instance()) player->StartEscape(_escapeID);
-    if (!SceneSequence::ChangeScene("Escape", _restart ? 1 : 0, _escapeID, false, true, true, _fadeout))
+    if (!SceneSequence::ChangeSceneForce(
+            scenes::Escape, {.integer = _restart ? 1 : 0, .message = _escapeID, .fadeout = _fadeout}))
         return;
     // The room is read during the fade to it, with the scene.
     const EscapeInfo* info = GameData::GetEscapeInfo(_escapeID);
@@ -116,7 +118,7 @@ bool SceneEscape::LoadEscape(const std::string& _escapeID) {
 void SceneEscape::ReturnHome() {
     if (std::find(failed_.begin(), failed_.end(), escapeID) == failed_.end()) failed_.push_back(escapeID);
     notice_ = escapeID;
-    SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+    SceneSequence::ChangeSceneForce(scenes::Home);
 }
 
 bool SceneEscape::FailedInThisRun(const std::string& _escapeID) {
@@ -148,7 +150,7 @@ void SceneEscape::EndEscape(bool _clear, bool _deleteCache) {
             cache->DeleteCache();
         }
     }
-    SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+    SceneSequence::ChangeSceneForce(scenes::Home);
     AudioManager::StopBGM("BGM0", 0.7f);
 }
 

@@ -10,7 +10,7 @@ void SceneInitialize::OnInitializeScene() {
 }
 
 void SceneInitialize::OnStartScene() {
-    SceneSequence::ChangeScene(firstScene, 0, {}, false, true, true, true);
+    SceneSequence::ChangeSceneForce(firstScene);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/SceneMain.h"
+#include "frame/SceneNames.h"
 
 namespace game {
 
@@ -8,7 +9,7 @@ class SceneInitialize : public SceneMain {
   public:
     inline static engine::Ref<SceneInitialize> Instance;
     // The scene the game goes on to; a developer may start at another one (--scene).
-    inline static std::string firstScene = "Title";
+    inline static std::string firstScene = scenes::Title;
     void OnCreate() override { Instance = this; }
     void OnInitializeScene() override;
     void OnStartScene() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Content.h"
 #include "engine/ui/Graphics.h"
 
+#include "frame/SceneNames.h"
 #include "frame/SystemRoot.h"
 #include "frame/UIForeground.h"
 
@@ -19,8 +20,7 @@ void SceneSequence::OnCreate() {
     previousScene_ = nowScene_ = nextScene_ = GetWorld().ActiveSceneName();
 }
 
-bool SceneSequence::ChangeScene(const std::string& _sceneName, int _integer, const std::string& _message,
-                                bool _loading, bool _destroy, bool _force, bool _fadeout) {
+bool SceneSequence::ChangeScene(const std::string& _sceneName, const SceneChange& _change) {
     auto* s = Instance();
     if (!s) {
         Debug::LogError("fail ChangeScene: Instance null");
@@ -30,26 +30,27 @@ bool SceneSequence::ChangeScene(const std::string& _sceneName, int _integer, con
         Debug::LogError("fail ChangeScene: changeing flag true");
         return false;
     }
-    SceneMain::SetNextSceneArgument(_integer, _message);
-    s->loading_ = _loading;
-    s->destroy_ = _destroy;
-    s->force_ = _force;
+    SceneMain::SetNextSceneArgument(_change.integer, _change.message);
+    s->loading_ = _change.loading;
+    s->destroy_ = _change.destroy;
+    s->force_ = _change.force;
     s->changing_ = true;
-    s->fadeout_ = _fadeout;
+    s->fadeout_ = _change.fadeout;
     ++s->changeSerial_;
     // The scene being left takes no more taps from this moment, long before its fade begins.
     UIForeground::HoldTouches(true);
     // The next scene's files are read and parsed while the fade runs, not in the frame that builds it.
     s->GetWorld().GetContent().Prefetch("Scenes/" + _sceneName + ".yaml");
     s->StartRoutine(s->EndSequence(_sceneName), "EndSequence");
-    Debug::Log("ChangeScene: end:" + s->nowScene_ + " next:" + _sceneName + " D:" + Debug::Bool(_destroy) +
-               " F:" + Debug::Bool(_force) + " L:" + Debug::Bool(_loading));
+    Debug::Log("ChangeScene: end:" + s->nowScene_ + " next:" + _sceneName +
+               " D:" + Debug::Bool(_change.destroy) + " F:" + Debug::Bool(_change.force) +
+               " L:" + Debug::Bool(_change.loading));
     return true;
 }
 
-bool SceneSequence::ChangeSceneForce(const std::string& _sceneName, int _integer, const std::string& _message,
-                                     bool _loading, bool _fadeout) {
-    return ChangeScene(_sceneName, _integer, _message, _loading, true, true, _fadeout);
+bool SceneSequence::ChangeSceneForce(const std::string& _sceneName, SceneChange _change) {
+    _change.destroy = _change.force = true;
+    return ChangeScene(_sceneName, _change);
 }
 
 bool SceneSequence::StartScene() {
@@ -97,10 +98,10 @@ void SceneSequence::Fail(const std::string& _scene, const std::string& _why) {
     EndChange();
     // The title is the scene every other one can go back to; when it is the one that failed, a plain
     // screen names the file instead of leaving the screen black.
-    if (_scene == "Error") return; // nothing is left to fall back on
-    if (_scene != "Title") {
+    if (_scene == scenes::Error) return; // nothing is left to fall back on
+    if (_scene != scenes::Title) {
         Debug::LogWarning("going on to the title");
-        ChangeScene("Title", 0, {}, false, true, true, false);
+        ChangeSceneForce(scenes::Title, {.fadeout = false});
     } else {
         ShowErrorScreen(file);
     }
@@ -112,7 +113,7 @@ void SceneSequence::ShowErrorScreen(const std::string& _file) {
     UIForeground::HoldTouches(true);
     ++changeSerial_;
     previousScene_ = nowScene_;
-    nextScene_ = "Error";
+    nextScene_ = scenes::Error;
     using namespace engine::ui;
     engine::SceneObject* root = world.CreateObject("SceneError", nullptr, false);
     root->EnsureRect().Stretch();
@@ -153,7 +154,7 @@ engine::Routine SceneSequence::EndSequence(std::string _next) {
         co_await While([this] { return sceneMain_ && sceneMain_->ending; });
         co_await Seconds(world.GetTime().deltaTime);
         co_await Seconds(world.GetTime().deltaTime);
-        if (nowScene_ != "Initialize" && fadeout_) UIForeground::Fadeout(0.6f, engine::Color::Black());
+        if (nowScene_ != scenes::Initialize && fadeout_) UIForeground::Fadeout(0.6f, engine::Color::Black());
         co_await Seconds(0.7);
         CallHook("OnDestroyScene", &SceneMain::OnDestroyScene);
         for (;;) {

@@ -6,17 +6,29 @@
 
 namespace game {
 
+// How a scene change goes. By default the scene left is kept (under the sequencer, for a change back)
+// and the next one loads beside what is loaded; every change the game asks for destroys and forces.
+struct SceneChange {
+    // Handed to the next scene (SceneMain's integer and message).
+    int integer = 0;
+    std::string message = {};
+    bool loading = false;
+    // The scene left, and every scene kept earlier (but "Scenes"), is destroyed rather than kept.
+    bool destroy = false;
+    // The next scene loads in single mode, replacing every loaded scene.
+    bool force = false;
+    // A fade to black before the scene is left (never from "Initialize").
+    bool fadeout = true;
+};
+
 // Performs every change from one scene to another: hooks, waits and the black fade, in a fixed order.
 class SceneSequence : public Singleton<SceneSequence> {
   public:
     static constexpr const char* ClassName = "SceneSequence";
 
-    static bool ChangeScene(const std::string& _sceneName, int _integer = 0, const std::string& _message = {},
-                            bool _loading = false, bool _destroy = false, bool _force = false,
-                            bool _fadeout = true);
-    static bool ChangeSceneForce(const std::string& _sceneName, int _integer = 0,
-                                 const std::string& _message = {}, bool _loading = false,
-                                 bool _fadeout = true);
+    static bool ChangeScene(const std::string& _sceneName, const SceneChange& _change = {});
+    // ChangeScene with destroy and force.
+    static bool ChangeSceneForce(const std::string& _sceneName, SceneChange _change = {});
     static bool StartScene();
     static void CancelChangeScene();
 

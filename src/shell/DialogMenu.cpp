@@ -4,6 +4,7 @@
 #include "data/OptionData.h"
 #include "engine/core/Owned.h"
 #include "engine/platform/Device.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "shell/ContactMail.h"
 
@@ -27,13 +28,13 @@ void DialogMenu::OnClick_Home() {
     if (!yesNo) return;
     yesNo->Open(ConfirmHome, [](bool _yes) {
         if (!_yes) return;
-        SceneSequence::ChangeSceneForce("Home", 0, {}, false, true);
+        SceneSequence::ChangeSceneForce(scenes::Home);
         AudioManager::StopBGM("BGM0", 0.7f);
     });
 }
 
 void DialogMenu::OnClick_Profile() {
-    SceneSequence::ChangeSceneForce("Profile", 0, {}, false, true);
+    SceneSequence::ChangeSceneForce(scenes::Profile);
     AudioManager::StopBGM("BGM0", 0.7f);
 }
 

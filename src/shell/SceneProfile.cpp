@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "engine/core/Owned.h"
 #include "engine/ui/UiSystem.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
 
@@ -168,7 +169,7 @@ engine::Routine SceneProfile::SwitchRoutine(int _chara) {
 }
 
 void SceneProfile::OnClickBackHome() {
-    SceneSequence::ChangeSceneForce("Home", 0, {}, false, true);
+    SceneSequence::ChangeSceneForce(scenes::Home);
     AudioManager::StopBGM("BGM0", 0.7f);
 }
 

@@ -5,6 +5,7 @@
 #include "data/PlayerData.h"
 #include "engine/core/Owned.h"
 #include "engine/platform/Device.h"
+#include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
 #include "frame/VirtualScreen.h"
@@ -74,7 +75,7 @@ void SceneTitle::StartLogin() {
     if (auto* l = loading.get()) l->SetActive(true);
     if (auto* t = touchScreen.get()) t->SetActive(false);
     player->Initialize([](bool /*_result*/) {
-        SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true);
+        SceneSequence::ChangeSceneForce(scenes::Home);
         AudioManager::StopBGM("BGM0", 0.7f);
     });
 }

@@ -76,7 +76,8 @@ class Sequencer : public ::testing::Test {
     }
     ProbeScene* Main() { return dynamic_cast<ProbeScene*>(SceneSequence::sceneMain()); }
     bool Change(const std::string& _to, bool _destroy = true, bool _force = true) {
-        return SceneSequence::ChangeScene(_to, 7, "msg", false, _destroy, _force, true);
+        return SceneSequence::ChangeScene(
+            _to, {.integer = 7, .message = "msg", .destroy = _destroy, .force = _force});
     }
     std::vector<Event> events;
     test::TestWorld tw;

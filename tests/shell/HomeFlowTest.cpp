@@ -307,7 +307,7 @@ TEST_F(Game, ContinueIsDisabledUntilThereIsSomethingToContinue) {
     EXPECT_FALSE(Start()->isOpen());
 
     SaveRecordOf("Vesk.Chapter1");
-    ASSERT_TRUE(game::SceneSequence::ChangeScene("Home", 0, {}, false, true, true, true));
+    ASSERT_TRUE(game::SceneSequence::ChangeSceneForce("Home"));
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Home"); }, 10)) << Dump();
     button = Home()->buttonContinue.get();
     EXPECT_TRUE(button->interactable);

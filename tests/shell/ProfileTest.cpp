@@ -47,7 +47,7 @@ class Gallery : public ::testing::Test {
                !game::UIForeground::isFade();
     }
     void Enter(const std::string& _scene) {
-        game::SceneSequence::ChangeSceneForce(_scene, 0, {}, false, true);
+        game::SceneSequence::ChangeSceneForce(_scene);
         ASSERT_TRUE(tw->StepUntil([&] { return Settled(_scene); }, 15)) << _scene;
     }
     void Clear(const std::string& _list) {

@@ -67,8 +67,11 @@ void DialogHistory::ConfirmOtherSave(const std::string& _escapeID) {
     auto* start = dialogStart.get();
     if (start && EscSaveCache::GetCacheEscapeID(cacheID, cacheTime) && cacheID != _escapeID) {
         start->OpenDelete(SceneHome::InfoOf(cacheID), cacheTime,
-                          engine::Owned(this, [this, _escapeID](bool _yes) {
-                              if (_yes) Replay(_escapeID);
+                          engine::Owned(this, [this, _escapeID, cacheID](bool _yes) {
+                              if (!_yes) return;
+                              // Answered: the replay's first save may write over it without a copy.
+                              EscSaveCache::ReleaseRecord(cacheID);
+                              Replay(_escapeID);
                           }));
         return;
     }

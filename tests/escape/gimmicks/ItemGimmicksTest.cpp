@@ -84,6 +84,22 @@ TEST_F(GetItem, ASpotCutOffMidwayLeavesNothingRunningAndCanStillBePickedUp) {
     EXPECT_TRUE(spot()->flag);
 }
 
+// A save during the pick-up (one that re-reads every state) records the spot as not taken yet: a run
+// that ends there can still pick it up, rather than having lost what it held.
+TEST_F(GetItem, ASaveDuringThePickUpRecordsTheSpotBeforeIt) {
+    spot()->OnClick();
+    tw().StepSeconds(0.3);
+    ASSERT_TRUE(Running());
+    cache->Save(true);
+    EXPECT_EQ(Saved("Spot"), StateValue(false));
+    EXPECT_EQ(Saved("Coin", "/Items/")["count"], 2);
+    ASSERT_TRUE(RestartAndResume());
+    EXPECT_FALSE(spot()->flag);
+    spot()->OnClick();
+    tw().StepSeconds(0.6);
+    EXPECT_EQ(Item("Coin")->count, 5);
+}
+
 // A lock wanting the key and the gem, each with its picture in place.
 std::string LockYaml(bool _useStay, bool _images) {
     std::string images = _images ? R"(, useImage: "Stage/Room/Views/View1/Lock/KeyIn")" : "";

@@ -193,6 +193,12 @@ acoustic="$(combine mix \
     "$(track pluck 1 0.35 -26 -26 -29 -29 -33 -33 -31 -31)")"
 finish "$acoustic" "$bgm/98-Acoustic.wav" 8 lowpass 3500 reverb 20
 
+# 03-Quiz: brisk and a little tense, D minor, Dm - Bb - C - A, a ticking melody over square chords.
+quiz="$(combine mix \
+    "$(pad square 2 0.06 "-19 -7 -4 0" "-23 -11 -7 -4" "-21 -9 -5 -2" "-24 -12 -8 -5")" \
+    "$(track pluck 0.25 0.7 5 r 8 r 12 r 8 5  3 r 7 r 10 r 7 3  7 r 10 r 14 r 10 7  4 r 8 r 11:2 r r)")"
+finish "$quiz" "$bgm/03-Quiz.wav" 8 lowpass 4500 reverb 15
+
 for f in "$se"/*.wav "$bgm"/*.wav "$bgm"/*.ogg; do
     [ -e "$f" ] || continue
     printf '%-16s %6.2f s %7d bytes\n' "$(basename "$f")" "$(soxi -D "$f")" "$(stat -c %s "$f")"

@@ -85,14 +85,15 @@ void AdRewardManager::Load(std::function<void(bool)> _callback, bool _preload) {
         return;
     }
     auto old = std::exchange(callbackLoad, nullptr);
-    if (old && loadIsPreload) {
-        // The preload under way answers this request too; its line is written with the real answer.
+    if (old && (loadIsPreload || _preload)) {
+        // The manager's own preload never displaces a request, nor is displaced: the load under way
+        // answers both, and the preload's line is written with the real answer.
         callbackLoad = [old = std::move(old), cb = std::move(_callback)](bool _ok) {
             old(_ok);
             if (cb) cb(_ok);
         };
         old = nullptr;
-        loadIsPreload = _preload;
+        loadIsPreload = loadIsPreload && _preload;
     } else {
         callbackLoad = std::move(_callback);
         loadIsPreload = _preload;
@@ -105,7 +106,13 @@ void AdRewardManager::Load(std::function<void(bool)> _callback, bool _preload) {
     }
 }
 
+bool AdRewardManager::LastPlayStarted() {
+    auto* m = Find();
+    return m && m->playStarted;
+}
+
 void AdRewardManager::Play(std::function<void(bool)> _callback) {
+    playStarted = false;
     auto* s = Service();
     if (!s) {
         if (_callback) _callback(false);
@@ -156,6 +163,7 @@ void AdRewardManager::HandlePrepareFailure(const std::string& _appId, int _error
 void AdRewardManager::HandleStartPlaying(const std::string& _appId, const std::string& _adNetworkKey) {
     Debug::Log(Line("HandleStartPlaying", _appId, _adNetworkKey));
     enablePlay = false;
+    playStarted = true;
 }
 
 void AdRewardManager::HandleFinishPlaying(const std::string& _appId, const std::string& _adNetworkKey) {

@@ -31,6 +31,9 @@ class AdRewardManager : public Singleton<AdRewardManager> {
     // True once a video has been watched to its end; false when none was shown, it failed, or it was
     // closed before its end. Without a manager: false at once.
     static void PlayAd(std::function<void(bool)> _callback);
+    // Whether the video of the play request answered last came on screen (false: none could be shown;
+    // true with a false answer: it was closed before its end).
+    static bool LastPlayStarted();
 #if ESCAPE_DEVELOPMENT
     // Stands in for a watched video in development: true after _wait seconds of game time.
     static void __DebugWait(std::function<void(bool)> _callback, float _wait);
@@ -63,6 +66,7 @@ class AdRewardManager : public Singleton<AdRewardManager> {
 
     // The pending load is the manager's own preload, not a caller's: a caller's request joins it.
     bool loadIsPreload = false;
+    bool playStarted = false;
     // Connected to the service's events: a request made before Initialize (a scene started directly)
     // connects first, or its answer would never come.
     bool connected = false;

@@ -133,6 +133,10 @@ void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
         Debug::LogWarning("EndEscape!!!!");
 }
 
+DialogMessageOK* EscSystem::GetDialogOK() const {
+    return dialogOK ? dialogOK.get() : GeneralRoot::systemDialogOk();
+}
+
 void EscSystem::OpenTalkLog() {
     if (logDialog && talkLog) logDialog->OpenHistoryLog(talkLog.get());
 }

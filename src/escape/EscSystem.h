@@ -53,6 +53,8 @@ class EscSystem : public engine::Component {
     void StartTalk(EscActionTalk* _talk);
     void EndTalk(EscActionTalk* _talk);
     void EndEscape(bool _clear, bool _deleteCache);
+    // The room's OK dialog, or the general one when the room has none (as the home screen does).
+    DialogMessageOK* GetDialogOK() const;
     void OpenTalkLog();
     void OpenActiveTalkLog(int _talkIdx, int _msgIdx);
     EscActionView* ActiveView();

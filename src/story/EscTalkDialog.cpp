@@ -20,14 +20,6 @@
 namespace game {
 
 namespace {
-void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
-    if (_g) _g->color.a = _a;
-}
-
-void SetActiveOf(engine::SceneObject* _o, bool _active) {
-    if (_o) _o->SetActive(_active);
-}
-
 void SetInteractableOf(const engine::Ref<engine::ui::Button>& _b, bool _value) {
     if (auto* b = _b.get()) b->SetInteractable(_value);
 }

@@ -21,12 +21,4 @@ class EscTalkLogDialog : public EscBacklogWindow {
     }
 };
 
-// The room's quiz window: this one shows nothing (no action opens it).
-class EscQuizDialog : public EscQuizWindow {
-  protected:
-    const char* Kind() const override { return "quiz"; }
-    void Show(EscActionQuiz* _quiz) override { (void)_quiz; }
-    void PassBy(EscActionQuiz* _quiz) override { (void)_quiz; }
-};
-
 } // namespace game

@@ -1,7 +1,9 @@
 #include "story/StoryTypes.h"
 
 #include "engine/core/Content.h"
+#include "story/EscActionQuiz.h"
 #include "story/EscActionTalk.h"
+#include "story/EscQuizDialog.h"
 #include "story/EscTalkDialog.h"
 #include "story/EscTalkLog.h"
 
@@ -22,7 +24,11 @@ void RegisterStoryTypes(engine::Content& _content) {
     r.Method<EscTalkDialog>("OnClickSkip", &EscTalkDialog::OnClickSkip);
     r.Method<EscTalkDialog>("OnClickLog", &EscTalkDialog::OnClickLog);
     r.Method<EscTalkDialog>("OnClickSkipCancel", &EscTalkDialog::OnClickSkipCancel);
-    r.Register<EscQuizDialog>("The room's quiz dialog: a place holder with no fields.");
+    r.Register<EscActionQuiz>("A quiz: a questioner's lines, then choices; a right answer runs postAction, a "
+                              "wrong one offers a retry after a rewarded video.");
+    r.Register<EscQuizDialog>("The room's quiz window: question lines one per tap, shuffled choices, the "
+                              "result, and the quiz music in place of the room's.");
+    r.Method<EscQuizDialog>("OnClickTalk", &EscQuizDialog::OnClickTalk);
     r.Register<EscTalkLog>("The room's talk log: a place holder that records nothing.");
     r.Register<EscTalkLogDialog>(
         "The conversation backlog: a place holder with no fields that opens nothing.");

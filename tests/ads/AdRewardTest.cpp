@@ -126,6 +126,7 @@ TEST_F(Reward, EachOutcomeAnswersOnce) {
         }
         EXPECT_EQ(a.got, std::vector<bool>{c.answer});
         EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(AdRewardManager::LastPlayStarted(), c.shown) << "told apart: none shown, or cut short";
         if (c.line) {
             EXPECT_TRUE(tw().HasLine(c.line));
         }
@@ -202,7 +203,18 @@ TEST_F(Reward, APreloadUnderWayAnswersACallersLoadWithTheRealResult) {
     EXPECT_EQ(a.got, std::vector<bool>{true});
     EXPECT_TRUE(tw().HasLine("Preload [True]"));
     EXPECT_FALSE(tw().HasLine("Preload [False]"));
-    EXPECT_EQ(Service()->LoadCount(), 2) << "asked twice, loaded once";
+    EXPECT_EQ(tw().CountLines("HandlePrepareSuccess"), 1u) << "one load for every request";
+}
+
+TEST_F(Reward, ARequestBeforeInitialisationIsStillAnswered) {
+    AdSettings::SetMode(AdMode::Complete);
+    tw().world().InstantiateTemplate("Templates/AdReward.yaml");
+    Manager()->autoInit = false;
+    Answers a;
+    AdRewardManager::PlayAd(a.Callback());
+    Settle();
+    Watch(5.1);
+    EXPECT_EQ(a.got, std::vector<bool>{true});
 }
 
 TEST_F(Reward, WithoutAManagerEveryRequestIsAnsweredFalse) {

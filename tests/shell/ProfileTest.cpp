@@ -82,16 +82,22 @@ class Gallery : public ::testing::Test {
     std::unique_ptr<test::TestWorld> tw;
 };
 
+// Every episode of the story cleared.
+const char* const kAllCleared =
+    "Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01,Vesk.Chapter2,Vesk.Chapter3,Vesk.Ending";
+
 TEST_F(Gallery, LockedCharactersShowTheirQuestionFaceCannotBeTappedAndAreNeverTheNavigator) {
-    // The sample cast: 0 always, 1 by the opening, 2 and 4 by chapter 1, 3, 5 and 6 by the interlude.
+    // The cast: 0 always, 1 by the opening, 2 by chapter 1, 3 by the interlude, 4 and 5 by chapters 2
+    // and 3, 6 by the ending.
     struct Case {
         const char* cleared;
         std::vector<bool> unlocked;
     } cases[] = {
         {"", {true, false, false, false, false, false, false}},
         {"Vesk.Opening", {true, true, false, false, false, false, false}},
-        {"Vesk.Opening,Vesk.Chapter1", {true, true, true, false, true, false, false}},
-        {"Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01", {true, true, true, true, true, true, true}},
+        {"Vesk.Opening,Vesk.Chapter1", {true, true, true, false, false, false, false}},
+        {"Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01", {true, true, true, true, false, false, false}},
+        {kAllCleared, {true, true, true, true, true, true, true}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.cleared);
@@ -114,7 +120,7 @@ TEST_F(Gallery, LockedCharactersShowTheirQuestionFaceCannotBeTappedAndAreNeverTh
         }
         // A tap on a locked face opens nothing.
         if (!c.unlocked.back()) {
-            ASSERT_TRUE(tw->Tap("/SceneProfile/Canvas/SafePanel/Select/Grid/sample7"));
+            ASSERT_TRUE(tw->Tap("/SceneProfile/Canvas/SafePanel/Select/Grid/yukie"));
             tw->StepSeconds(1.5);
             EXPECT_FALSE(Detail());
         }
@@ -133,12 +139,12 @@ TEST_F(Gallery, WithNoOneUnlockedThereIsNoNavigatorAndNothingBreaks) {
 }
 
 TEST_F(Gallery, TheNavigatorStaysAcrossADetailAndIsDrawnAnewOnTheNextVisit) {
-    Clear("Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01");
+    Clear(kAllCleared); // all seven drawn from
     SceneProfile::SeedNavigator(7);
     Enter("Profile");
     int first = ShownNavigator();
     ASSERT_GE(first, 0);
-    ASSERT_TRUE(tw->Tap("/SceneProfile/Canvas/SafePanel/Select/Grid/sample3"));
+    ASSERT_TRUE(tw->Tap("/SceneProfile/Canvas/SafePanel/Select/Grid/minato"));
     ASSERT_TRUE(tw->StepUntil([&] { return Detail() && Switched(); }, 3));
     EXPECT_EQ(Profile()->textName->text, Profile()->profiles[2].name);
     EXPECT_TRUE(Profile()->profiles[2].detailChara->ActiveSelf());
@@ -172,12 +178,12 @@ TEST_F(Gallery, AButtonOfNoCharacterOpensNoDetail) {
 }
 
 TEST_F(Gallery, TheDetailTextStartsAtItsTopLongOrShort) {
-    Clear("Vesk.Opening,Vesk.Chapter1,Vesk.Bonus01");
+    Clear(kAllCleared);
     Enter("Profile");
     auto* scroll = Profile()->scrollDetail.get();
     auto* content = tw->Find("/SceneProfile/Canvas/SafePanel/Detail/Scroll/Content");
     auto* viewport = tw->Find("/SceneProfile/Canvas/SafePanel/Detail/Scroll");
-    for (const char* chara : {"sample7", "sample1", "sample7"}) {
+    for (const char* chara : {"yukie", "ren", "yukie"}) {
         SCOPED_TRACE(chara);
         ASSERT_TRUE(tw->Tap(std::string("/SceneProfile/Canvas/SafePanel/Select/Grid/") + chara));
         ASSERT_TRUE(tw->StepUntil([&] { return Detail() && Switched(); }, 3));

@@ -5,7 +5,7 @@
 namespace game {
 
 const CryptoLibrary* Crypto() {
-    static engine::platform::SharedTable<CryptoLibrary> table(
+    static auto* table = new engine::platform::SharedTable<CryptoLibrary>(
         "no cipher: libcrypto", {"libcrypto.so.3", "libcrypto.so"},
         [](engine::platform::SymbolBinder& _bind, CryptoLibrary& _t) {
             _bind(_t.CIPHER_fetch, "EVP_CIPHER_fetch");
@@ -30,7 +30,7 @@ const CryptoLibrary* Crypto() {
             _bind(_t.DigestFinal_ex, "EVP_DigestFinal_ex");
             _bind(_t.RandBytes, "RAND_bytes");
         });
-    return table.Get();
+    return table->Get();
 }
 
 } // namespace game

@@ -26,16 +26,16 @@ struct VorbisLibrary {
 };
 
 const VorbisLibrary* Vorbis() {
-    static platform::SharedTable<VorbisLibrary> table("no Ogg Vorbis music: libvorbisfile",
-                                                      {"libvorbisfile.so.3", "libvorbisfile.so"},
-                                                      [](platform::SymbolBinder& _bind, VorbisLibrary& _t) {
-                                                          _bind(_t.fopen, "ov_fopen");
-                                                          _bind(_t.info, "ov_info");
-                                                          _bind(_t.clear, "ov_clear");
-                                                          _bind(_t.read, "ov_read");
-                                                          _bind(_t.pcmSeek, "ov_pcm_seek");
-                                                      });
-    return table.Get();
+    static auto* table = new platform::SharedTable<VorbisLibrary>(
+        "no Ogg Vorbis music: libvorbisfile", {"libvorbisfile.so.3", "libvorbisfile.so"},
+        [](platform::SymbolBinder& _bind, VorbisLibrary& _t) {
+            _bind(_t.fopen, "ov_fopen");
+            _bind(_t.info, "ov_info");
+            _bind(_t.clear, "ov_clear");
+            _bind(_t.read, "ov_read");
+            _bind(_t.pcmSeek, "ov_pcm_seek");
+        });
+    return table->Get();
 }
 
 uint32_t Le32(const unsigned char* _p) {

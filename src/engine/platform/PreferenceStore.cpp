@@ -40,30 +40,30 @@ struct SqliteLibrary {
 };
 
 const SqliteLibrary* Sqlite() {
-    static SharedTable<SqliteLibrary> table(
-        "preference store: libsqlite3", {"libsqlite3.so.0", "libsqlite3.so"},
-        [](SymbolBinder& _bind, SqliteLibrary& _t) {
-            _bind(_t.bind_int64, "sqlite3_bind_int64");
-            _bind(_t.bind_text, "sqlite3_bind_text");
-            _bind(_t.busy_timeout, "sqlite3_busy_timeout");
-            _bind(_t.clear_bindings, "sqlite3_clear_bindings");
-            _bind(_t.close_v2, "sqlite3_close_v2");
-            _bind(_t.column_bytes, "sqlite3_column_bytes");
-            _bind(_t.column_int64, "sqlite3_column_int64");
-            _bind(_t.column_text, "sqlite3_column_text");
-            _bind(_t.column_type, "sqlite3_column_type");
-            _bind(_t.errmsg, "sqlite3_errmsg");
-            _bind(_t.exec, "sqlite3_exec");
-            _bind(_t.extended_errcode, "sqlite3_extended_errcode");
-            _bind(_t.extended_result_codes, "sqlite3_extended_result_codes");
-            _bind(_t.finalize, "sqlite3_finalize");
-            _bind(_t.open_v2, "sqlite3_open_v2");
-            _bind(_t.prepare_v2, "sqlite3_prepare_v2");
-            _bind(_t.reset, "sqlite3_reset");
-            _bind(_t.step, "sqlite3_step");
-            _bind(_t.vfs_find, "sqlite3_vfs_find");
-        });
-    return table.Get();
+    static auto* table =
+        new SharedTable<SqliteLibrary>("preference store: libsqlite3", {"libsqlite3.so.0", "libsqlite3.so"},
+                                       [](SymbolBinder& _bind, SqliteLibrary& _t) {
+                                           _bind(_t.bind_int64, "sqlite3_bind_int64");
+                                           _bind(_t.bind_text, "sqlite3_bind_text");
+                                           _bind(_t.busy_timeout, "sqlite3_busy_timeout");
+                                           _bind(_t.clear_bindings, "sqlite3_clear_bindings");
+                                           _bind(_t.close_v2, "sqlite3_close_v2");
+                                           _bind(_t.column_bytes, "sqlite3_column_bytes");
+                                           _bind(_t.column_int64, "sqlite3_column_int64");
+                                           _bind(_t.column_text, "sqlite3_column_text");
+                                           _bind(_t.column_type, "sqlite3_column_type");
+                                           _bind(_t.errmsg, "sqlite3_errmsg");
+                                           _bind(_t.exec, "sqlite3_exec");
+                                           _bind(_t.extended_errcode, "sqlite3_extended_errcode");
+                                           _bind(_t.extended_result_codes, "sqlite3_extended_result_codes");
+                                           _bind(_t.finalize, "sqlite3_finalize");
+                                           _bind(_t.open_v2, "sqlite3_open_v2");
+                                           _bind(_t.prepare_v2, "sqlite3_prepare_v2");
+                                           _bind(_t.reset, "sqlite3_reset");
+                                           _bind(_t.step, "sqlite3_step");
+                                           _bind(_t.vfs_find, "sqlite3_vfs_find");
+                                       });
+    return table->Get();
 }
 
 // Only called once Sqlite() has been found (a database is open, or is being opened).

@@ -86,10 +86,39 @@ void SharedTableBase::Preload() const {
     OpenSharedLibrary(names_, ignored); // left open: the table's fill opens it again and finds it loaded
 }
 
+namespace {
+struct Stops {
+    std::mutex mutex;
+    std::vector<std::function<void()>> started;
+    ~Stops() { StopSharedTables(); }
+};
+Stops& TableStops() {
+    static Stops stops;
+    return stops;
+}
+} // namespace
+
+void SharedTableBase::AddStop(std::function<void()> _stop) {
+    Stops& stops = TableStops();
+    std::lock_guard lock(stops.mutex);
+    stops.started.push_back(std::move(_stop));
+}
+
+void StopSharedTables() {
+    std::vector<std::function<void()>> started;
+    {
+        Stops& stops = TableStops();
+        std::lock_guard lock(stops.mutex);
+        started.swap(stops.started);
+    }
+    for (auto stop = started.rbegin(); stop != started.rend(); ++stop)
+        (*stop)();
+}
+
 bool SharedTableBase::Ready(bool _quiet) {
     std::call_once(loaded_, [this] {
         SharedLibrary library = OpenSharedLibrary(names_, why_);
-        ok_ = library && Load(library, why_);
+        ok_ = library && load_(*this, library, why_);
     });
     if (!ok_ && !_quiet && !reported_.exchange(true)) ReportUnusable(what_, why_);
     return ok_;

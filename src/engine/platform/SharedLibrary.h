@@ -2,6 +2,7 @@
 // Shared libraries opened when first needed instead of with the program: each one linked is loaded
 // before main, and the window's first frame waits for it.
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -58,6 +59,10 @@ class SymbolBinder {
 // The log line of a table that could not be filled: "<_what> can't be used: <_why>".
 void ReportUnusable(const std::string& _what, const std::string& _why);
 
+// Runs the stop hooks of every table that started, the last started first, once; the program's end does
+// it by itself (after every static that may still use a table).
+void StopSharedTables();
+
 // What every table shares: the library, filled once from any thread, and its fault said once.
 class SharedTableBase {
   public:
@@ -66,18 +71,19 @@ class SharedTableBase {
     void Preload() const;
 
   protected:
-    SharedTableBase(const char* _what, std::initializer_list<const char*> _names)
-        : what_(_what), names_(_names.begin(), _names.end()) {}
-    ~SharedTableBase() = default;
+    using Load = bool (*)(SharedTableBase& _self, SharedLibrary _library, std::string& _why);
+    SharedTableBase(const char* _what, std::initializer_list<const char*> _names, Load _load)
+        : what_(_what), names_(_names.begin(), _names.end()), load_(_load) {}
     // Filled and started once; false when the library, a function or its start failed. _quiet: say
     // nothing (a thread that looks ahead); the next use that is not quiet says it.
     bool Ready(bool _quiet);
-    // Binds the table from the library and starts it; false with the reason in _why.
-    virtual bool Load(SharedLibrary _library, std::string& _why) = 0;
+    // Its stop, run by StopSharedTables.
+    static void AddStop(std::function<void()> _stop);
 
   private:
     std::string what_;
     std::vector<std::string> names_;
+    Load load_;
     std::once_flag loaded_;
     bool ok_ = false;
     std::string why_;
@@ -87,7 +93,9 @@ class SharedTableBase {
 // The table of a library, filled once from the first of _names that opens, for the program's whole run;
 // none, after one log line ("<_what> can't be used: <why>"), when no library opens, one of its functions
 // is missing or its start fails. _start runs once the table is complete, _stop at the program's end (after
-// a start that succeeded). Keep one as a function's static and hand it out from there.
+// a start that succeeded). A table is used until the program's very end (a store closed by a static's
+// destructor still deciphers and writes): keep it where no destructor reaches it, made once with `new`
+// as a function's static, and hand it out from there.
 template <class Table> class SharedTable final : public SharedTableBase {
   public:
     using Fill = void (*)(SymbolBinder&, Table&);
@@ -96,10 +104,8 @@ template <class Table> class SharedTable final : public SharedTableBase {
 
     SharedTable(const char* _what, std::initializer_list<const char*> _names, Fill _fill,
                 Start _start = nullptr, Stop _stop = nullptr)
-        : SharedTableBase(_what, _names), fill_(_fill), start_(_start), stop_(_stop) {}
-    ~SharedTable() {
-        if (started_ && stop_) stop_(table_);
-    }
+        : SharedTableBase(_what, _names, &SharedTable::LoadTable), fill_(_fill), start_(_start),
+          stop_(_stop) {}
     SharedTable(const SharedTable&) = delete;
     SharedTable& operator=(const SharedTable&) = delete;
 
@@ -108,15 +114,17 @@ template <class Table> class SharedTable final : public SharedTableBase {
     const Table* GetQuietly() { return Ready(true) ? &table_ : nullptr; }
 
   private:
-    bool Load(SharedLibrary _library, std::string& _why) override {
+    static bool LoadTable(SharedTableBase& _self, SharedLibrary _library, std::string& _why) {
+        auto& self = static_cast<SharedTable&>(_self);
         SymbolBinder bind(_library);
-        fill_(bind, table_);
+        self.fill_(bind, self.table_);
         if (!bind.Missing().empty()) {
             _why = "it lacks " + bind.Missing();
             return false;
         }
-        if (start_ && !start_(table_, _why)) return false;
-        started_ = true;
+        if (self.start_ && !self.start_(self.table_, _why)) return false;
+        // The stop gets the table's functions, not the table: it may run after the table is gone.
+        if (self.stop_) AddStop([stop = self.stop_, table = self.table_] { stop(table); });
         return true;
     }
 
@@ -124,7 +132,6 @@ template <class Table> class SharedTable final : public SharedTableBase {
     Start start_;
     Stop stop_;
     Table table_{};
-    bool started_ = false;
 };
 
 } // namespace engine::platform

@@ -85,7 +85,8 @@ TEST(SharedLibrary, ATableThatCannotBeHadIsNoneAndSaidOnceWithItsReason) {
     }
 }
 
-TEST(SharedLibrary, ATableIsFilledOnceStartedOnceAndStoppedAtItsEnd) {
+TEST(SharedLibrary, ATableIsFilledOnceStartedOnceAndStoppedAtTheEnd) {
+    StopSharedTables(); // whatever this program started before
     stops = 0;
     static int starts = 0;
     {
@@ -95,7 +96,7 @@ TEST(SharedLibrary, ATableIsFilledOnceStartedOnceAndStoppedAtItsEnd) {
                 ++starts;
                 return true;
             },
-            [](const MathLibrary&) { ++stops; });
+            [](const MathLibrary& _t) { stops += _t.cos(0) == 1.0; });
         table.Preload();
         EXPECT_EQ(starts, 0) << "opening ahead fills nothing";
         const MathLibrary* quiet = table.GetQuietly();
@@ -103,14 +104,14 @@ TEST(SharedLibrary, ATableIsFilledOnceStartedOnceAndStoppedAtItsEnd) {
         EXPECT_EQ(table.Get(), quiet);
         EXPECT_EQ(quiet->cos(0), 1.0);
         EXPECT_EQ(starts, 1);
-        EXPECT_EQ(stops, 0);
-    }
-    EXPECT_EQ(stops, 1);
-    {
         SharedTable<MathLibrary> neverUsed("maths", {"libm.so.6"}, BindCos, nullptr,
-                                           [](const MathLibrary&) { ++stops; });
+                                           [](const MathLibrary&) { stops += 100; });
     }
-    EXPECT_EQ(stops, 1) << "a table never started is not stopped";
+    EXPECT_EQ(stops, 0) << "stopped at the program's end, not with the table";
+    StopSharedTables();
+    EXPECT_EQ(stops, 1) << "stopped once with the table's functions; a table never started is not stopped";
+    StopSharedTables();
+    EXPECT_EQ(stops, 1);
 }
 
 // A build without a loader links the library in and registers it: the table finds it by name.

@@ -11,7 +11,7 @@ using platform::SymbolBinder;
 
 SharedTable<ImageLibrary>& ImageTable() {
     // SDL_image and SDL_ttf count their users; this one init lasts to the end of the program.
-    static SharedTable<ImageLibrary> table(
+    static auto* table = new SharedTable<ImageLibrary>(
         "no pictures: SDL_image", {"libSDL2_image-2.0.so.0", "libSDL2_image.so"},
         [](SymbolBinder& _bind, ImageLibrary& _t) {
             _bind(_t.Init, "IMG_Init");
@@ -25,11 +25,11 @@ SharedTable<ImageLibrary>& ImageTable() {
             return true;
         },
         [](const ImageLibrary& _t) { _t.Quit(); });
-    return table;
+    return *table;
 }
 
 SharedTable<FontLibrary>& FontTable() {
-    static SharedTable<FontLibrary> table(
+    static auto* table = new SharedTable<FontLibrary>(
         "no text: SDL_ttf", {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"},
         [](SymbolBinder& _bind, FontLibrary& _t) {
             _bind(_t.Init, "TTF_Init");
@@ -48,34 +48,34 @@ SharedTable<FontLibrary>& FontTable() {
             return false;
         },
         [](const FontLibrary& _t) { _t.Quit(); });
-    return table;
+    return *table;
 }
 
 SharedTable<MixerLibrary>& MixerTable() {
-    static SharedTable<MixerLibrary> table("no sound: SDL_mixer",
-                                           {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"},
-                                           [](SymbolBinder& _bind, MixerLibrary& _t) {
-                                               _bind(_t.Init, "Mix_Init");
-                                               _bind(_t.Quit, "Mix_Quit");
-                                               _bind(_t.OpenAudio, "Mix_OpenAudio");
-                                               _bind(_t.CloseAudio, "Mix_CloseAudio");
-                                               _bind(_t.QuerySpec, "Mix_QuerySpec");
-                                               _bind(_t.AllocateChannels, "Mix_AllocateChannels");
-                                               _bind(_t.HookMusic, "Mix_HookMusic");
-                                               _bind(_t.LoadWAV, "Mix_LoadWAV");
-                                               _bind(_t.FreeChunk, "Mix_FreeChunk");
-                                               _bind(_t.PlayChannel, "Mix_PlayChannel");
-                                               _bind(_t.HaltChannel, "Mix_HaltChannel");
-                                               _bind(_t.Volume, "Mix_Volume");
-                                               _bind(_t.Pause, "Mix_Pause");
-                                               _bind(_t.Resume, "Mix_Resume");
-                                               _bind(_t.Playing, "Mix_Playing");
-                                           });
-    return table;
+    static auto* table =
+        new SharedTable<MixerLibrary>("no sound: SDL_mixer", {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"},
+                                      [](SymbolBinder& _bind, MixerLibrary& _t) {
+                                          _bind(_t.Init, "Mix_Init");
+                                          _bind(_t.Quit, "Mix_Quit");
+                                          _bind(_t.OpenAudio, "Mix_OpenAudio");
+                                          _bind(_t.CloseAudio, "Mix_CloseAudio");
+                                          _bind(_t.QuerySpec, "Mix_QuerySpec");
+                                          _bind(_t.AllocateChannels, "Mix_AllocateChannels");
+                                          _bind(_t.HookMusic, "Mix_HookMusic");
+                                          _bind(_t.LoadWAV, "Mix_LoadWAV");
+                                          _bind(_t.FreeChunk, "Mix_FreeChunk");
+                                          _bind(_t.PlayChannel, "Mix_PlayChannel");
+                                          _bind(_t.HaltChannel, "Mix_HaltChannel");
+                                          _bind(_t.Volume, "Mix_Volume");
+                                          _bind(_t.Pause, "Mix_Pause");
+                                          _bind(_t.Resume, "Mix_Resume");
+                                          _bind(_t.Playing, "Mix_Playing");
+                                      });
+    return *table;
 }
 
 SharedTable<FontconfigLibrary>& FontconfigTable() {
-    static SharedTable<FontconfigLibrary> table(
+    static auto* table = new SharedTable<FontconfigLibrary>(
         "no font lookup: fontconfig", {"libfontconfig.so.1", "libfontconfig.so"},
         [](SymbolBinder& _bind, FontconfigLibrary& _t) {
             _bind(_t.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
@@ -87,7 +87,7 @@ SharedTable<FontconfigLibrary>& FontconfigTable() {
             _bind(_t.PatternGetString, "FcPatternGetString");
             _bind(_t.PatternDestroy, "FcPatternDestroy");
         });
-    return table;
+    return *table;
 }
 
 } // namespace

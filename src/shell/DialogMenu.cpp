@@ -71,12 +71,35 @@ engine::Routine DialogMenu::ContactSequence() {
 
 void DialogOption::Open() {
     isInit = true;
+    // A sound that is off comes back at the volume this dialog last saw it at, else at full volume.
+    if (OptionData::GetVolumeBGM() > 0) keptBGM_ = OptionData::GetVolumeBGM();
+    if (OptionData::GetVolumeSE() > 0) keptSE_ = OptionData::GetVolumeSE();
     if (auto* s = sliderBGM.get()) s->SetValue(float(OptionData::GetVolumeBGM()));
     if (auto* s = sliderSE.get()) s->SetValue(float(OptionData::GetVolumeSE()));
     if (auto* t = toggleVibrate.get()) t->SetIsOn(OptionData::IsVibrate());
     isInit = false;
     Refresh();
     DialogBase::Open();
+}
+
+void DialogOption::Switch(engine::ui::Slider* _slider, engine::ui::Toggle* _toggle, int& _kept) {
+    if (isInit || !_slider || !_toggle) return;
+    if (_toggle->isOn) {
+        _slider->SetValue(float(_kept));
+    } else {
+        _kept = std::max(1, int(_slider->value));
+        _slider->SetValue(0);
+    }
+    // The slider may not have moved (it was there already): the badge still says what is heard.
+    Refresh();
+}
+
+void DialogOption::OnValueChanged_ToggleBGM() {
+    Switch(sliderBGM.get(), toggleBGM.get(), keptBGM_);
+}
+
+void DialogOption::OnValueChanged_ToggleSE() {
+    Switch(sliderSE.get(), toggleSE.get(), keptSE_);
 }
 
 void DialogOption::Refresh() {

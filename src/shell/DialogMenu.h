@@ -48,6 +48,9 @@ class DialogOption : public DialogBase {
     void OnValueChanged_BGM();
     void OnValueChanged_SE() { OnValueChanged_BGM(); }
     void OnValueChanged_Vibrate();
+    // The ON/OFF badges switch their sound off, and back on at the volume it had before.
+    void OnValueChanged_ToggleBGM();
+    void OnValueChanged_ToggleSE();
     void Fields(engine::FieldVisitor& _v) override {
         DialogBase::Fields(_v);
         _v("sliderBGM", sliderBGM);
@@ -59,6 +62,10 @@ class DialogOption : public DialogBase {
 
   private:
     void Refresh();
+    // Switches one sound off (its slider to 0) or on again at the volume it had last.
+    void Switch(engine::ui::Slider* _slider, engine::ui::Toggle* _toggle, int& _kept);
+    // The volumes a badge turned on gives back: the last above 0 the dialog saw, else full.
+    int keptBGM_ = 100, keptSE_ = 100;
 };
 
 } // namespace game

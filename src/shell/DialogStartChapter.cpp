@@ -78,7 +78,7 @@ void DialogStartChapter::Refresh() {
     if (auto* l = bgList.get()) l->Change(id);
     if (auto* l = msgList.get()) l->Change(mode == Mode::Restart2 ? 1 : int(mode));
     if (auto* t = title.get()) t->text = escapeInfo.title;
-    std::string saved = FormatText(SaveTimeFormat, FormatSaveTime(cacheTime));
+    std::string saved = FullWidthDigits(FormatText(SaveTimeFormat, FormatSaveTime(cacheTime)));
     if (mode == Mode::Restart || mode == Mode::Restart2) {
         if (auto* t = restartSaveTime.get()) t->text = saved;
     } else if (mode == Mode::Delete) {

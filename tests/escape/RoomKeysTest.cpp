@@ -60,4 +60,45 @@ TEST_F(RoomKeys, ReturnAndSpaceTurnTheMessagePagesAndEscapeClosesTheCloseUp) {
     EXPECT_EQ(Press(engine::KeyEscape), "UI/MenuButton");
 }
 
+// Without a pointer: Tab moves a focus over what a tap would reach, in reading order, and Return or space
+// taps it; a window over it takes the keys, and a press of the pointer takes the focus away.
+TEST_F(RoomKeys, TabFocusesWhatATapWouldReachAndReturnTapsIt) {
+    std::vector<std::string> ring;
+    for (int i = 0; i < 20; ++i) {
+        std::string got = Press(engine::KeyTab);
+        if (!ring.empty() && got == ring.front()) break;
+        ring.push_back(got);
+    }
+    for (const char* want :
+         {"UI/MenuButton", "UI/LeftButton", "UI/RightButton", "Views/View1/Drawer", "ItemLayer/ItemBar/Memo"})
+        EXPECT_NE(std::find(ring.begin(), ring.end(), want), ring.end()) << want;
+    EXPECT_EQ(std::find(ring.begin(), ring.end(), "UI/BackButton"), ring.end()) << "hidden on a wall";
+    // From the top of the screen down: the menu, the turning buttons, the drawer, the item bar.
+    auto at = [&](const char* _path) { return std::find(ring.begin(), ring.end(), _path) - ring.begin(); };
+    EXPECT_LT(at("UI/MenuButton"), at("UI/LeftButton"));
+    EXPECT_LT(at("UI/LeftButton"), at("UI/RightButton"));
+    EXPECT_LT(at("UI/RightButton"), at("Views/View1/Drawer"));
+    EXPECT_LT(at("Views/View1/Drawer"), at("ItemLayer/ItemBar/Memo"));
+
+    while (Press(engine::KeyTab) != "Views/View1/Drawer") {
+    }
+    EXPECT_EQ(Press(engine::KeyReturn), "Views/View1/Drawer");
+    ASSERT_TRUE(tw.Find("Stage/Room/Views/DrawerView")->ActiveSelf());
+    EXPECT_EQ(Press(engine::KeyReturn), "") << "the drawer is gone: Return has nothing to tap";
+
+    // The bank's message covers the bank: Return turns the message, not the bank again.
+    while (Press(engine::KeyTab) != "Views/DrawerView/Bank") {
+    }
+    EXPECT_EQ(Press(engine::KeySpace), "Views/DrawerView/Bank");
+    ASSERT_TRUE(MessageReady());
+    EXPECT_EQ(MessageText(), "硬貨が入りそうな細い穴がある。");
+    EXPECT_EQ(Press(engine::KeyReturn), "MessDialog/Bezel");
+    EXPECT_TRUE(tw.StepUntil([&] { return !MessageShown(); }, 3));
+
+    auto* ui = tw->GetSystem<engine::ui::UiSystem>();
+    EXPECT_NE(ui->KeyFocus(), nullptr);
+    ASSERT_TRUE(tw.Tap("Stage/Room/UI/BackButton"));
+    EXPECT_EQ(ui->KeyFocus(), nullptr) << "the pointer took over";
+}
+
 } // namespace

@@ -139,7 +139,10 @@ TEST_F(Game, ChoosingTheChapterInProgressAsksToResumeThenToDeleteThenToStart) {
     ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
     EXPECT_EQ(Start()->mode, Mode::Restart2);
     EXPECT_EQ(Start()->msgList->currentIndex(), 1);
-    EXPECT_EQ(Start()->restartSaveTime->text.rfind("セーブ時間:20", 0), 0u) << Start()->restartSaveTime->text;
+    // In one font: the digits and the colon full-width, like the kanji between them.
+    const std::string& saved = Start()->restartSaveTime->text;
+    EXPECT_EQ(saved.rfind("セーブ時間：２０", 0), 0u) << saved;
+    EXPECT_EQ(saved.find_first_of("0123456789: "), std::string::npos) << saved;
 
     // The delete question follows through black: 0.3 s out, and only 0.3 s back in.
     Start()->OnClickNo();
@@ -185,7 +188,7 @@ TEST_F(Game, ASaveOfAChapterTheCatalogueLostIsNamedAndCanBeDeleted) {
     ASSERT_TRUE(tw->StepUntil([&] { return StartOpen(); }, 2));
     EXPECT_EQ(Start()->mode, Mode::Delete);
     EXPECT_EQ(Start()->title->text, "Removed.Chapter");
-    EXPECT_EQ(Start()->deleteSaveTime->text.rfind("セーブ時間:", 0), 0u);
+    EXPECT_EQ(Start()->deleteSaveTime->text.rfind("セーブ時間：", 0), 0u);
     Start()->OnClickYes();
     ASSERT_TRUE(tw->StepUntil([&] { return StartOpen() && Start()->mode == Mode::Start; }, 2));
     EXPECT_EQ(Start()->title->text, "第一章\n時計職人の工房");

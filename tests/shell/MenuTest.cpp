@@ -58,6 +58,29 @@ TEST_F(Menu, OptionsFollowTheControlsAndAreSavedOnClose) {
     EXPECT_NE(after.find("42"), std::string::npos) << after;
 }
 
+// The ON/OFF badges look like the vibration switch and switch as it does: their sound off, and back
+// on at the volume it had (full volume when it was off from the start).
+TEST_F(Menu, TheSoundBadgesSwitchTheirSoundOffAndBackOn) {
+    OptionData::SetVolume(42, 0);
+    option->Open();
+    Settle();
+    const std::string panel = "UI/Menu/DialogOption/Panel/";
+    ASSERT_TRUE(tw().Tap(panel + "BGM/Icon"));
+    EXPECT_EQ(OptionData::GetVolumeBGM(), 0);
+    EXPECT_FLOAT_EQ(option->sliderBGM->value, 0);
+    EXPECT_FALSE(option->toggleBGM->isOn);
+    ASSERT_TRUE(tw().Tap(panel + "BGM/Icon"));
+    EXPECT_EQ(OptionData::GetVolumeBGM(), 42);
+    EXPECT_FLOAT_EQ(option->sliderBGM->value, 42);
+    EXPECT_TRUE(option->toggleBGM->isOn);
+    ASSERT_TRUE(tw().Tap(panel + "SE/Icon"));
+    EXPECT_EQ(OptionData::GetVolumeSE(), 100);
+    EXPECT_TRUE(option->toggleSE->isOn);
+    // The slider and the badge agree whichever moved last.
+    option->sliderSE->SetValue(0);
+    EXPECT_FALSE(option->toggleSE->isOn);
+}
+
 TEST_F(Menu, ClosingWithNothingChangedWritesNothing) {
     auto* store = engine::platform::PreferenceStore::Current();
     ASSERT_NE(store, nullptr);

@@ -83,16 +83,24 @@ void Slider::Refresh() {
         f->Rect()->anchorMax.x = n;
     }
     if (auto* h = handleRect.get(); h && h->Rect()) {
-        h->Rect()->anchorMin.x = n;
-        h->Rect()->anchorMax.x = n;
+        auto* r = h->Rect();
+        r->anchorMin.x = n;
+        r->anchorMax.x = n;
+        // The knob stays on the track: its left edge on the track's left end at the minimum, its right
+        // edge on the right end at the maximum (centred on the value, it would pass each by half its width).
+        r->anchoredPosition.x = (r->pivot.x - n) * r->sizeDelta.x;
     }
 }
 
 void Slider::SetFromScreen(Vec2 _p) {
     Rect r = PlacementOf(Object()).ScreenRect();
     if (r.width <= 0) return;
-    float n = std::clamp((_p.x - r.x) / r.width, 0.f, 1.f);
-    SetValue(minValue + (maxValue - minValue) * n);
+    // The knob's centre follows the finger over the span it can travel.
+    float knob = 0;
+    if (auto* h = handleRect.get(); h && h->Rect()) knob = std::max(0.f, PlacementOf(h).ScreenRect().width);
+    float span = r.width - knob;
+    float n = span > 0 ? (_p.x - r.x - knob * 0.5f) / span : (_p.x - r.x) / r.width;
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.f, 1.f));
 }
 
 bool Slider::OnPointerDown(const PointerEvent& _e) {

@@ -41,7 +41,7 @@ class Slider : public Component, public PointerHandler {
     float value = 0;
     bool interactable = true;
     Ref<SceneObject> fillRect;   // its right edge follows the value
-    Ref<SceneObject> handleRect; // centred on the value
+    Ref<SceneObject> handleRect; // moved along the track, kept inside its ends
     EventOf<float> onValueChanged;
 
     void SetValue(float _value, bool _notify = true);

@@ -257,6 +257,21 @@ void UiSystem::OnRender(DrawList& _frame) {
             _frame.commands.push_back(c);
         }
     }
+    // The keyboard's focus, framed while a tap would reach it (not under a dialog or a fade).
+    if (auto* b = KeyFocus(); b && TapPoint(b)) {
+        Rect r = Normalised(PlacementOf(b->Object()).ScreenRect());
+        const float w = std::max(2.f, float(screen.height) / 270); // 4 px at 1080
+        const Color gold{1, 0.82f, 0.3f, 1};
+        for (Rect edge :
+             {Rect(r.x - w, r.y - w, r.width + 2 * w, w), Rect(r.x - w, r.y + r.height, r.width + 2 * w, w),
+              Rect(r.x - w, r.y, w, r.height), Rect(r.x + r.width, r.y, w, r.height)}) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Fill;
+            c.rect = edge;
+            c.color = gold;
+            _frame.commands.push_back(c);
+        }
+    }
 }
 
 Graphic* UiSystem::Raycast(Vec2 _p) const {
@@ -330,6 +345,7 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
 }
 
 void UiSystem::PointerDown(Vec2 _p) {
+    keyFocus_ = nullptr; // the pointer is in use: no frame is left on what the keys last chose
     pressed_ = true;
     dragging_ = false;
     pressPos_ = lastPos_ = _p;
@@ -403,6 +419,17 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
     // A held key does not tap again: the next dialog would take it.
     if (_repeat || _key == KeyNone) return nullptr;
     Fresh();
+    if (_key == KeyTab) {
+        if (auto* b = MoveKeyFocus()) lastTap_ = b->Object();
+        return nullptr;
+    }
+    if (_key == KeyReturn || _key == KeySpace) {
+        if (auto* b = KeyFocus())
+            if (auto at = TapPoint(b)) {
+                Tap(b, *at);
+                return b;
+            }
+    }
     const auto& screen = platform::Screen::Get();
     Rect shown(0, 0, float(screen.width), float(screen.height));
     std::vector<Button*> tried;
@@ -418,14 +445,76 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
             Graphic* hit = Raycast(c);
             if (!hit) continue;
             if (NearestHandler(hit->Object()) != b) continue;
-            lastTap_ = o;
-            PointerEvent ev{c, c, {0, 0}};
-            GuardHook(b, Hook("OnPointerClick"), [&] { b->OnPointerClick(ev); });
+            Tap(b, c);
             // The key was taken: the walk over the entries ends here, whatever the tap changed.
             return b;
         }
     }
     return nullptr;
+}
+
+void UiSystem::Tap(Button* _button, Vec2 _at) {
+    lastTap_ = _button->Object();
+    PointerEvent ev{_at, _at, {0, 0}};
+    GuardHook(_button, Hook("OnPointerClick"), [&] { _button->OnPointerClick(ev); });
+}
+
+Button* UiSystem::KeyFocus() const {
+    auto* b = dynamic_cast<Button*>(keyFocus_.get());
+    return b && b->IsLive() && b->interactable ? b : nullptr;
+}
+
+std::optional<Vec2> UiSystem::TapPoint(Button* _button) const {
+    const auto& screen = platform::Screen::Get();
+    Rect shown(0, 0, float(screen.width), float(screen.height));
+    Rect r = Normalised(PlacementOf(_button->Object()).ScreenRect());
+    auto reaches = [&](Vec2 _p) {
+        if (!shown.Contains(_p)) return false;
+        Graphic* hit = Raycast(_p);
+        return hit && NearestHandler(hit->Object()) == _button;
+    };
+    if (reaches(r.center())) return r.center();
+    // Partly covered (a poster on a door): any point of a 5 x 5 grid over it where a finger would reach it.
+    constexpr int n = 5;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            Vec2 p{r.x + r.width * (float(i) + 0.5f) / n, r.y + r.height * (float(j) + 0.5f) / n};
+            if (reaches(p)) return p;
+        }
+    return std::nullopt;
+}
+
+Button* UiSystem::MoveKeyFocus() {
+    struct Candidate {
+        Button* button;
+        int row;
+        float x;
+    };
+    const float rowHeight = std::max(1.f, float(platform::Screen::Get().height) / 27); // 40 px at 1080
+    std::vector<Candidate> found;
+    for (auto& e : entries_) {
+        auto* b = dynamic_cast<Button*>(NearestHandler(e.graphic->Object()));
+        if (!b || !b->interactable) continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Candidate& _c) { return _c.button == b; }))
+            continue;
+        if (!TapPoint(b)) continue;
+        Rect r = Normalised(PlacementOf(b->Object()).ScreenRect());
+        // Reading order: rows from the top of the screen (y is upward), left to right in a row.
+        found.push_back({b, int(std::floor(-(r.y + r.height * 0.5f) / rowHeight)), r.x});
+    }
+    if (found.empty()) {
+        keyFocus_ = nullptr;
+        return nullptr;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& _a, const Candidate& _b) {
+        return _a.row != _b.row ? _a.row < _b.row : _a.x < _b.x;
+    });
+    auto it = std::find_if(found.begin(), found.end(),
+                           [&](const Candidate& _c) { return _c.button == keyFocus_.get(); });
+    Button* next =
+        it == found.end() || std::next(it) == found.end() ? found.front().button : std::next(it)->button;
+    keyFocus_ = next;
+    return next;
 }
 
 Component* UiSystem::NearestHandler(SceneObject* _from) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -59,8 +60,12 @@ class UiSystem : public WorldSystem {
     // A key press: the focused input field's, else a tap on the topmost shown, interactable button
     // bound to it that a tap at its centre would reach. The button tapped, or none.
     Button* KeyDown(int _key, bool _repeat = false);
-    // What took the last tap (for scripted steps); none when nothing did.
+    // What took the last tap (for scripted steps); none when nothing did. After Tab, what has the focus.
     SceneObject* LastTapTarget() const { return lastTap_.get(); }
+    // The keyboard's own focus, for a player without a pointer: Tab moves it over the interactable
+    // buttons a tap would reach, in reading order, and draws a frame around the one it is on; Return or
+    // space taps that one while a tap would still reach it. A press of the pointer takes it away.
+    Button* KeyFocus() const;
 
     // The input field that keyboard text goes to; the front end starts text entry (and the IME) for it.
     void SetFocus(InputField* _field);
@@ -82,6 +87,10 @@ class UiSystem : public WorldSystem {
     void Walk(SceneObject* _o, const Placement& _parent, bool _clipped, Rect _clip);
     template <class F> Component* Offer(SceneObject* _from, const char* _hook, F&& _f);
     Component* NearestHandler(SceneObject* _from) const;
+    // A point where a tap would reach the button (its centre, else another point of it), if any.
+    std::optional<Vec2> TapPoint(Button* _button) const;
+    Button* MoveKeyFocus();
+    void Tap(Button* _button, Vec2 _at);
 
     World& world_;
     std::vector<Entry> entries_;
@@ -95,6 +104,7 @@ class UiSystem : public WorldSystem {
     Ref<Component> dragHandler_;
     Ref<SceneObject> lastTap_;
     Ref<Component> focus_;
+    Ref<Component> keyFocus_;
     bool pressed_ = false;
     bool dragging_ = false;
     Vec2 pressPos_, lastPos_;

@@ -86,6 +86,40 @@ TEST_F(Controls, ToggleAndSliderRaiseTheirEventsAndBoundMethodsGetTheValue) {
     EXPECT_FLOAT_EQ(s->value, 100);
 }
 
+// The knob stays on its track at either end, and follows the finger over the span it travels.
+TEST_F(Controls, ASlidersKnobStaysInsideItsTrack) {
+    tw.Load(R"(
+- name: C
+  components: [{type: Canvas}]
+  children:
+    - name: S
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0.5], anchoredPosition: [100, 500], sizeDelta: [520, 40]}
+      components:
+        - {type: NullImage}
+        - {type: Slider, minValue: 0, maxValue: 100, handleRect: "C/S/Handle"}
+      children: [{name: Handle, rect: {anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5], sizeDelta: [44, 70]}}]
+)");
+    ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
+    tw.Step();
+    auto* s = tw.Get<Slider>("C/S");
+    auto knob = [&] {
+        tw.Step();
+        return PlacementOf(tw.Find("C/S/Handle")).ScreenRect();
+    };
+    s->SetValue(0);
+    EXPECT_FLOAT_EQ(knob().x, 100) << "the knob's left edge on the track's left end";
+    s->SetValue(100);
+    EXPECT_FLOAT_EQ(knob().xMax(), 620) << "the knob's right edge on the track's right end";
+    s->SetValue(50);
+    EXPECT_FLOAT_EQ(knob().center().x, 360);
+    // A press where the knob's centre stands at 25 sets 25; a press on the track's very end, the end.
+    for (auto [x, value] :
+         {std::pair{100 + 22 + 0.25f * 476, 25.f}, std::pair{101.f, 0.f}, std::pair{619.f, 100.f}}) {
+        Drag({x, 500}, {x, 500}, 0);
+        EXPECT_NEAR(s->value, value, 0.01f) << x;
+    }
+}
+
 TEST_F(Controls, InputFieldTakesTypedTextAndCompositionWithinItsLimit) {
     tw.Load(R"(
 - name: C

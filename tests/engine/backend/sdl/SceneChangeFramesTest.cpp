@@ -1,0 +1,125 @@
+// The game's scene changes as a player sees them: screens taken every 0.1 s, headless, around each.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlLibraries.h"
+#include "support/RunGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One screenshot's colour channels, row after row from the top; empty when it could not be read.
+struct Frame {
+    double at = 0;
+    int width = 0;
+    std::vector<uint8_t> rgb;
+    bool Black() const {
+        return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](uint8_t _c) { return _c == 0; });
+    }
+    double Sum() const { return std::accumulate(rgb.begin(), rgb.end(), 0.0); }
+    double Mean() const { return rgb.empty() ? 0 : Sum() / double(rgb.size()); }
+};
+
+Frame Read(const std::string& _path, double _at) {
+    Frame f;
+    f.at = _at;
+    const auto* image = engine::sdl::ImageLib();
+    if (!image) return f;
+    SDL_Surface* read = image->Load(_path.c_str());
+    if (!read) return f;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    if (!rgba) return f;
+    SDL_LockSurface(rgba);
+    f.width = rgba->w;
+    f.rgb.reserve(size_t(rgba->w) * size_t(rgba->h) * 3);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            f.rgb.insert(f.rgb.end(), row + 4 * x, row + 4 * x + 3);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return f;
+}
+
+// The share of channels in which _b is _a scaled by one factor, as a uniform fade over a scene that does
+// not change gives (within the rounding of 8-bit channels). The top eighth is left out: the advertising
+// banner stands there, drawn above the fade and shown on its own time.
+double Proportional(const Frame& _a, const Frame& _b) {
+    if (_a.rgb.size() != _b.rgb.size() || _a.rgb.empty()) return 0;
+    const size_t from = size_t(_a.width) * 3 * (_a.rgb.size() / (size_t(_a.width) * 3) / 8);
+    double sa = 0, sb = 0;
+    for (size_t i = from; i < _a.rgb.size(); ++i) {
+        sa += _a.rgb[i];
+        sb += _b.rgb[i];
+    }
+    if (sa <= 0) return 0;
+    const double k = sb / sa;
+    size_t near = 0;
+    for (size_t i = from; i < _a.rgb.size(); ++i)
+        if (std::abs(double(_b.rgb[i]) - k * double(_a.rgb[i])) <= 4 + k) ++near;
+    return double(near) / double(_a.rgb.size() - from);
+}
+
+std::string Seconds(int _tenths) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%.1f", _tenths / 10.0);
+    return b;
+}
+
+// Title to opening, room to the bonus talk, bonus to home (where the chapter is now cleared): the old
+// scene fades to black, the screen stays black while the next is built, and the next fades in as it
+// is from its first visible frame. No frame shows the old scene, dimmed, before or under the new one.
+TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
+    struct Change {
+        const char* what;
+        int from, to; // tenths of a second of the keys walkthrough
+    } changes[] = {{"title to the opening", 34, 74}, {"room to the bonus talk", 398, 440}, {"bonus to home", 508, 538}};
+    fs::path dir = fs::temp_directory_path() / ("escape-fades-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string args = "--headless --offline --device 480x270 --seconds 59.5 --data-dir " + (dir / "data").string() +
+                       " --script " ESCAPE_TEST_FIXTURES "/keys/game.yaml";
+    for (auto& c : changes)
+        for (int t = c.from; t <= c.to; ++t)
+            args += " --screenshot " + Seconds(t) + ":" + (dir / (std::to_string(t) + ".png")).string();
+    auto run = test::RunGame(args);
+    ASSERT_EQ(run.code, 0) << run.out;
+
+    for (auto& c : changes) {
+        std::vector<Frame> frames;
+        for (int t = c.from; t <= c.to; ++t) {
+            frames.push_back(Read((dir / (std::to_string(t) + ".png")).string(), t / 10.0));
+            ASSERT_FALSE(frames.back().rgb.empty()) << c.what << ": no screenshot at " << Seconds(t);
+        }
+        auto black = [](const Frame& _f) { return _f.Black(); };
+        auto first = std::find_if(frames.begin(), frames.end(), black);
+        ASSERT_NE(first, frames.end()) << c.what << ": no frame is black, the old scene shows through the fade";
+        auto last = std::find_if(frames.rbegin(), frames.rend(), black).base() - 1;
+        for (auto f = first; f <= last; ++f)
+            EXPECT_TRUE(f->Black()) << c.what << ": at " << f->at << " s, between the fade-out and the fade-in, "
+                                    << "something shows (mean " << f->Mean() << ")";
+        // The next scene's first frames: each the one before it, brighter, and nothing else.
+        auto in = last + 1;
+        ASSERT_GE(frames.end() - in, 5) << c.what << ": the next scene does not fade in within the frames";
+        EXPECT_GT(in->Mean(), 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GT(Proportional(in[i], in[i + 1]), 0.995)
+                << c.what << ": from " << in[i].at << " s to " << in[i + 1].at << " s the picture under the fade changed";
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -86,12 +86,13 @@ TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
     struct Change {
         const char* what;
         int from, to; // tenths of a second of the keys walkthrough
-    } changes[] = {{"title to the opening", 34, 74}, {"room to the bonus talk", 398, 440}, {"bonus to home", 508, 538}};
+    } changes[] = {
+        {"title to the opening", 34, 74}, {"room to the bonus talk", 398, 440}, {"bonus to home", 508, 538}};
     fs::path dir = fs::temp_directory_path() / ("escape-fades-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string args = "--headless --offline --device 480x270 --seconds 59.5 --data-dir " + (dir / "data").string() +
-                       " --script " ESCAPE_TEST_FIXTURES "/keys/game.yaml";
+    std::string args = "--headless --offline --device 480x270 --seconds 59.5 --data-dir " +
+                       (dir / "data").string() + " --script " ESCAPE_TEST_FIXTURES "/keys/game.yaml";
     for (auto& c : changes)
         for (int t = c.from; t <= c.to; ++t)
             args += " --screenshot " + Seconds(t) + ":" + (dir / (std::to_string(t) + ".png")).string();
@@ -106,10 +107,12 @@ TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
         }
         auto black = [](const Frame& _f) { return _f.Black(); };
         auto first = std::find_if(frames.begin(), frames.end(), black);
-        ASSERT_NE(first, frames.end()) << c.what << ": no frame is black, the old scene shows through the fade";
+        ASSERT_NE(first, frames.end())
+            << c.what << ": no frame is black, the old scene shows through the fade";
         auto last = std::find_if(frames.rbegin(), frames.rend(), black).base() - 1;
         for (auto f = first; f <= last; ++f)
-            EXPECT_TRUE(f->Black()) << c.what << ": at " << f->at << " s, between the fade-out and the fade-in, "
+            EXPECT_TRUE(f->Black()) << c.what << ": at " << f->at
+                                    << " s, between the fade-out and the fade-in, "
                                     << "something shows (mean " << f->Mean() << ")";
         // The next scene's first frames: each the one before it, brighter, and nothing else.
         auto in = last + 1;
@@ -117,7 +120,8 @@ TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
         EXPECT_GT(in->Mean(), 0);
         for (int i = 0; i < 4; ++i)
             EXPECT_GT(Proportional(in[i], in[i + 1]), 0.995)
-                << c.what << ": from " << in[i].at << " s to " << in[i + 1].at << " s the picture under the fade changed";
+                << c.what << ": from " << in[i].at << " s to " << in[i + 1].at
+                << " s the picture under the fade changed";
     }
     fs::remove_all(dir);
 }

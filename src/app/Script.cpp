@@ -10,6 +10,7 @@
 #include "engine/core/Keys.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/VirtualScreen.h"
@@ -45,6 +46,7 @@ void Script::Step::Fields(engine::FieldVisitor& _v) {
         _v("tap", tap);
     }
     _v("key", key);
+    _v("to", to);
     _v("text", text);
     _v("composing", composing);
     _v("log", log);
@@ -123,6 +125,8 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
         if (!s.key.empty() && !engine::KeyFromName(s.key))
             faults.push_back(where + ".key: no key is named [" + s.key + "]");
         if (s.composing && s.text.empty()) faults.push_back(where + ".composing: goes with \"text\"");
+        if (!s.to.empty() && engine::KeyFromName(s.key) != engine::KeyTab)
+            faults.push_back(where + ".to: goes with \"key: Tab\"");
     }
     if (!read || !faults.empty()) {
         _error.clear();
@@ -141,7 +145,7 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
 std::string Script::Describe(const Step& _s) const {
     if (_s.tapPoint) return "tap " + Point(_s.point);
     if (!_s.tap.empty()) return "tap " + _s.tap;
-    if (!_s.key.empty()) return "key " + _s.key;
+    if (!_s.key.empty()) return "key " + _s.key + (_s.to.empty() ? "" : " to " + _s.to);
     if (!_s.text.empty()) return std::string(_s.composing ? "composing" : "text") + " \"" + _s.text + "\"";
     if (!_s.expect.shown.empty()) return "expect shown " + _s.expect.shown;
     if (!_s.expect.hidden.empty()) return "expect hidden " + _s.expect.hidden;
@@ -190,7 +194,43 @@ void Script::Check(engine::World& _world, const Step& _s) {
         Fail(_s, shown ? "shown" : o ? "found, but hidden" : "not found");
 }
 
+void Script::TabTo(engine::World& _world, const Step& _s) {
+    auto* ui = _world.GetSystem<engine::ui::UiSystem>();
+    auto* target = _world.FindPath(_s.to);
+    if (!target || !ui) {
+        Fail(_s, "not found");
+        return;
+    }
+    // The button a tap on the object reaches: on it, or on its nearest ancestor.
+    engine::ui::Button* wanted = nullptr;
+    for (auto* o = target; o && !wanted; o = o->Parent())
+        wanted = o->GetComponent<engine::ui::Button>();
+    if (!wanted) {
+        Fail(_s, "found, but no button takes a tap there");
+        return;
+    }
+    // Tab moves nothing but the focus, so the presses need no frames of their own. Once round the
+    // screen's buttons without meeting it, it is not among what a tap would reach.
+    engine::ui::Button* first = nullptr;
+    bool reached = ui->KeyFocus() == wanted;
+    for (int i = 0; !reached && i < kMaxTabs; ++i) {
+        ui->KeyDown(engine::KeyTab);
+        auto* f = ui->KeyFocus();
+        if (!f || f == first) break;
+        if (!first) first = f;
+        reached = f == wanted;
+    }
+    if (reached)
+        Pass(_s, "focus on " + PathOf(wanted->Object()));
+    else
+        Fail(_s, "found, but the focus never reached it (a tap would not, now)");
+}
+
 void Script::Queue(engine::World& _world, const Step& _s) {
+    if (!_s.to.empty()) {
+        TabTo(_world, _s);
+        return;
+    }
     auto* ui = _world.GetSystem<engine::ui::UiSystem>();
     Pending p;
     p.step = _s;

@@ -17,6 +17,7 @@ namespace app {
 //   - {at: 2.5, tap: /SceneEscape/Room/View1/Drawer}      a tap at the centre of an object
 //   - {at: 2.5, tap: [960, 540]}                          a tap at a point of the 1920 x 1080 canvas
 //   - {at: 3.0, key: Return}                              a key press
+//   - {at: 3.0, key: Tab, to: /SceneEscape/Room/View1/Drawer}  Tab until the keyboard's focus is on it
 //   - {at: 3.5, text: "かぎ"}                              text committed into the focused input field
 //   - {at: 3.5, text: "か", composing: true}              an IME composition in progress
 //   - {at: 4.0, expect: {shown: /SceneHome}}              fails the run unless shown (hidden: not shown)
@@ -42,6 +43,7 @@ class Script {
         engine::Vec2 point;
         bool tapPoint = false;
         std::string key;
+        std::string to; // with Tab: pressed until the focus is on the button a tap on this object reaches
         std::string text;
         bool composing = false;
         std::string log;
@@ -53,6 +55,8 @@ class Script {
 
     // Files larger than this are refused before they are read (a script is a short list of steps).
     static constexpr uintmax_t kMaxFileBytes = 4u << 20;
+    // Tab presses one "to" step makes at most before it fails: more than any screen's buttons.
+    static constexpr int kMaxTabs = 200;
 
     Script();
     ~Script();
@@ -74,6 +78,7 @@ class Script {
     void Fail(const Step& _step, const std::string& _what);
     void Pass(const Step& _step, const std::string& _what);
     void Queue(engine::World& _world, const Step& _step);
+    void TabTo(engine::World& _world, const Step& _step);
     void Check(engine::World& _world, const Step& _step);
     std::string Describe(const Step& _step) const;
 

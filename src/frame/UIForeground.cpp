@@ -1,5 +1,7 @@
 #include "frame/UIForeground.h"
 
+#include <algorithm>
+
 namespace game {
 
 void UIForeground::OnCreate() {
@@ -15,6 +17,10 @@ void UIForeground::Fadeout(float _time, engine::Color _color) {
 }
 
 void UIForeground::Start(Type _type, float _time, engine::Color _color) {
+    // A fade-out over a screen already faded out (a talk's fade, then the change of scene) goes on from
+    // where it stands instead of showing the old scene again.
+    fromAlpha_ =
+        _type == Type::Fadeout && type == Type::Fadeout && image && image->Enabled() ? image->color.a : 0;
     type = _type;
     fadeTimer = fadeTime = _time;
     color = _color;
@@ -69,7 +75,8 @@ void UIForeground::OnUpdate() {
     } else {
         fadeTimer -= dt;
         if (fadeTimer > 0) {
-            float alpha = type == Type::Fadein ? fadeTimer / fadeTime : 1 - fadeTimer / fadeTime;
+            float alpha =
+                type == Type::Fadein ? fadeTimer / fadeTime : std::max(fromAlpha_, 1 - fadeTimer / fadeTime);
             color.a = alpha;
             if (image) image->color = color;
             animated = true;

@@ -34,6 +34,8 @@ class UIForeground : public Singleton<UIForeground> {
 
   private:
     bool holding_ = false;
+    // Where a fade-out begins: what an earlier fade-out already covered stays covered.
+    float fromAlpha_ = 0;
     void Start(Type _type, float _time, engine::Color _color);
     void SetImageEnabled(bool _on);
 };

@@ -187,6 +187,7 @@ TEST(Program, ScriptsAreCheckedBeforeTheyRun) {
         {write("both.yaml", "- {at: 1, tap: /A, key: Return}\n"), "items[0]: a step takes only one of"},
         {write("point.yaml", "- {at: 1, tap: [5000, 5]}\n"), "is not a point of the 1920 x 1080 canvas"},
         {write("key.yaml", "- {at: 1, key: Nokey}\n"), "items[0].key: no key is named [Nokey]"},
+        {write("to.yaml", "- {at: 1, key: Return, to: /A}\n"), "items[0].to: goes with \"key: Tab\""},
         {write("unknown.yaml", "- {at: 1.0, tapp: /SceneTitle}\n"),
          "unknown.yaml:1: items[0].tapp: unknown field"},
         {dir + "/folder.yaml", "folder.yaml: a folder, not a script file"},

@@ -55,6 +55,19 @@ TEST_F(Foreground, AFadeOutEndsOpaqueAndAFadeInHidesTheOverlay) {
     EXPECT_FALSE(img->Enabled()); // a fade-in hides the overlay once it ends
 }
 
+// A second fade-out over a screen already black (a talk's fade, then the change of scene) keeps it black.
+TEST_F(Foreground, AFadeOutOverAFadedOutScreenShowsNothingAgain) {
+    UIForeground::Fadeout(0.5f, engine::Color::Black());
+    tw.Step(31);
+    ASSERT_FLOAT_EQ(img->color.a, 1);
+    UIForeground::Fadeout(0.6f, engine::Color::Black());
+    for (int i = 0; i < 40; ++i) {
+        tw.Step();
+        ASSERT_FLOAT_EQ(img->color.a, 1) << "frame " << i;
+        ASSERT_TRUE(img->Enabled());
+    }
+}
+
 TEST_F(Foreground, AFadeOutStoppedByResetStaysWhereItStood) {
     UIForeground::Fadeout(0.5f, engine::Color::Black());
     tw.Step(15);

@@ -79,30 +79,38 @@ std::string Seconds(int _tenths) {
     return b;
 }
 
-// Title to opening, room to the bonus talk, bonus to home (where the chapter is now cleared): the old
-// scene fades to black, the screen stays black while the next is built, and the next fades in as it
-// is from its first visible frame. No frame shows the old scene, dimmed, before or under the new one.
+// The walkthrough's path as the player sees it, around three changes of scene: title to opening; the
+// chapter's end (its last talk fades the screen out) to the interlude; the interlude to home, where the
+// chapter is now cleared. The old scene fades to black, the screen stays black while the next is built,
+// and the next fades in as it is from its first visible frame. No frame shows the old scene, dimmed,
+// before or under the new one.
 TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
     struct Change {
         const char* what;
-        int from, to; // tenths of a second of the keys walkthrough
-    } changes[] = {
-        {"title to the opening", 34, 74}, {"room to the bonus talk", 398, 440}, {"bonus to home", 508, 538}};
+        int run;      // 0: the first start, 1: the next
+        int from, to; // tenths of a second of the run
+    } changes[] = {{"title to the opening", 0, 34, 74},
+                   {"the chapter's end to the interlude", 1, 845, 905},
+                   {"the interlude to home", 1, 1015, 1050}};
     fs::path dir = fs::temp_directory_path() / ("escape-fades-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string args = "--headless --offline --device 480x270 --seconds 59.5 --data-dir " +
-                       (dir / "data").string() + " --script " ESCAPE_TEST_FIXTURES "/keys/game.yaml";
-    for (auto& c : changes)
-        for (int t = c.from; t <= c.to; ++t)
-            args += " --screenshot " + Seconds(t) + ":" + (dir / (std::to_string(t) + ".png")).string();
-    auto run = test::RunGame(args);
-    ASSERT_EQ(run.code, 0) << run.out;
+    auto shot = [&](int _t) { return (dir / (std::to_string(_t) + ".png")).string(); };
+    const char* runs[] = {"first-run.yaml --seconds 49.5 --offline", "second-run.yaml --seconds 111"};
+    for (int r = 0; r < 2; ++r) {
+        std::string args = "--headless --device 480x270 --data-dir " + (dir / "data").string() +
+                           " --script " ESCAPE_TEST_FIXTURES "/walkthrough/" + runs[r];
+        for (auto& c : changes)
+            for (int t = c.from; t <= c.to && c.run == r; ++t)
+                args += " --screenshot " + Seconds(t) + ":" + shot(t);
+        auto run = test::RunGame(args);
+        ASSERT_EQ(run.code, 0) << run.out;
+    }
 
     for (auto& c : changes) {
         std::vector<Frame> frames;
         for (int t = c.from; t <= c.to; ++t) {
-            frames.push_back(Read((dir / (std::to_string(t) + ".png")).string(), t / 10.0));
+            frames.push_back(Read(shot(t), t / 10.0));
             ASSERT_FALSE(frames.back().rgb.empty()) << c.what << ": no screenshot at " << Seconds(t);
         }
         auto black = [](const Frame& _f) { return _f.Black(); };

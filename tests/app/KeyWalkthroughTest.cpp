@@ -80,7 +80,7 @@ TEST(KeyWalkthrough, TheWholePathAndTheFirstChapterToItsClearByKeysAlone) {
     struct Run {
         const char* script;
         const char* args;
-    } runs[] = {{"first-run.yaml", "--seconds 49.5 --offline"}, {"second-run.yaml", "--seconds 111"}};
+    } runs[] = {{"first-run.yaml", "--offline"}, {"second-run.yaml", ""}};
     for (auto& r : runs) {
         int taps = 0;
         std::ofstream(dir / r.script)

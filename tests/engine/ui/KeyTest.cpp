@@ -122,7 +122,7 @@ TEST_F(KeyTaps, WhatAFingerCouldNotTapAKeyDoesNotReachEither) {
         {engine::KeyUp, "", "not interactable"},
         {engine::KeyDown, "Room/Covered", "a child over one corner does not cover the centre"},
         {engine::Key0 + 1, "Room/Covered", "digits are keys too"},
-        {engine::KeyTab, "", "no button is bound to it"},
+        {engine::KeyBackspace, "", "no button is bound to it (and no field is edited)"},
         {engine::KeyNone, "", "no key"},
     };
     for (auto& c : cases)

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,30 +81,61 @@ std::string Seconds(int _tenths) {
     return b;
 }
 
-// The walkthrough's path as the player sees it, around three changes of scene: title to opening; the
-// chapter's end (its last talk fades the screen out) to the interlude; the interlude to home, where the
-// chapter is now cleared. The old scene fades to black, the screen stays black while the next is built,
-// and the next fades in as it is from its first visible frame. No frame shows the old scene, dimmed,
-// before or under the new one.
+// The input steps' times of a walkthrough script, and the time of its last step.
+std::vector<double> InputTimes(const std::string& _script, double& _last) {
+    std::ifstream in(_script);
+    const std::regex step(R"(^- \{at: ([0-9.]+), (tap|key|text):)"), any(R"(^- \{at: ([0-9.]+),)");
+    std::vector<double> times;
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, step)) times.push_back(std::stod(m[1]));
+        if (std::regex_search(line, m, any)) _last = std::max(_last, std::stod(m[1]));
+    }
+    return times;
+}
+
+// The walkthrough's whole path as the player sees it, around every change of scene: each pause of 4 s or
+// more between the player's inputs is one (title to opening, opening to home, home to the chapter, ...,
+// the chapter's end, whose last talk fades the screen out, to the interlude), and so is the end of the
+// second run (the interlude to home, where the chapter is now cleared). In each, the old scene fades to
+// black, the screen stays black while the next is built, and the next fades in as it is from its first
+// visible frame. No frame shows the old scene, dimmed, before or under the new one.
 TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
     struct Change {
-        const char* what;
-        int run;      // 0: the first start, 1: the next
+        std::string what;
+        int run;
         int from, to; // tenths of a second of the run
-    } changes[] = {{"title to the opening", 0, 34, 74},
-                   {"the chapter's end to the interlude", 1, 845, 905},
-                   {"the interlude to home", 1, 1015, 1050}};
+    };
+    std::vector<Change> changes;
+    const char* scripts[] = {"first-run.yaml", "second-run.yaml"};
+    for (int r = 0; r < 2; ++r) {
+        double last = 0;
+        auto times = InputTimes(ESCAPE_TEST_FIXTURES "/walkthrough/" + std::string(scripts[r]), last);
+        ASSERT_FALSE(times.empty()) << scripts[r];
+        for (size_t i = 0; i + 1 < times.size(); ++i)
+            if (times[i + 1] - times[i] >= 4)
+                changes.push_back(
+                    {std::string(scripts[r]) + " after " + Seconds(int(std::lround(times[i] * 10))) + " s", r,
+                     int(std::lround(times[i] * 10)) + 1, int(std::lround(times[i + 1] * 10)) - 1});
+        if (r == 1)
+            changes.push_back({"the end of the second run", r, int(std::lround(times.back() * 10)) + 1,
+                               int(std::lround(last * 10))});
+    }
+    ASSERT_GE(changes.size(), 3u);
     fs::path dir = fs::temp_directory_path() / ("escape-fades-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    auto shot = [&](int _t) { return (dir / (std::to_string(_t) + ".png")).string(); };
-    const char* runs[] = {"first-run.yaml --seconds 49.5 --offline", "second-run.yaml --seconds 111"};
+    auto shot = [&](int _run, int _t) {
+        return (dir / (std::to_string(_run) + "-" + std::to_string(_t) + ".png")).string();
+    };
     for (int r = 0; r < 2; ++r) {
         std::string args = "--headless --device 480x270 --data-dir " + (dir / "data").string() +
-                           " --script " ESCAPE_TEST_FIXTURES "/walkthrough/" + runs[r];
+                           " --script " ESCAPE_TEST_FIXTURES "/walkthrough/" + scripts[r] +
+                           (r == 0 ? " --offline" : "");
         for (auto& c : changes)
             for (int t = c.from; t <= c.to && c.run == r; ++t)
-                args += " --screenshot " + Seconds(t) + ":" + shot(t);
+                args += " --screenshot " + Seconds(t) + ":" + shot(r, t);
         auto run = test::RunGame(args);
         ASSERT_EQ(run.code, 0) << run.out;
     }
@@ -110,7 +143,7 @@ TEST(SceneChangeFrames, NoFrameShowsTheOldSceneDimmedUnderTheNew) {
     for (auto& c : changes) {
         std::vector<Frame> frames;
         for (int t = c.from; t <= c.to; ++t) {
-            frames.push_back(Read(shot(t), t / 10.0));
+            frames.push_back(Read(shot(c.run, t), t / 10.0));
             ASSERT_FALSE(frames.back().rgb.empty()) << c.what << ": no screenshot at " << Seconds(t);
         }
         auto black = [](const Frame& _f) { return _f.Black(); };

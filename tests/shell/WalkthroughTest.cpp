@@ -66,6 +66,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     EXPECT_EQ(third.code, 0) << third.out;
     ExpectInOrder(third.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :05-Study",
                               "talk open [SceneEscape/Canvas/Root/Room/Story/IntroTalk]",
+                              "quiz open [SceneEscape/Canvas/Root/Room/Story/ShioriQuiz2]",
                               "tap /SceneEscape/Canvas/Root/Room/Views/LockView/Field: found, took the tap",
                               "talk open [SceneEscape/Canvas/Root/Room/Story/ExitTalk]",
                               "ChangeScene: end:Escape next:Home"});
@@ -75,6 +76,7 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     EXPECT_EQ(fourth.code, 0) << fourth.out;
     ExpectInOrder(fourth.out, {"ChangeScene: end:Home next:Escape", "play bgm :M_BGM0 :06-Tower",
                                "talk open [SceneEscape/Canvas/Root/Room/Story/HaruTalk]",
+                               "quiz open [SceneEscape/Canvas/Root/Room/Story/HaruQuiz2]",
                                "talk open [SceneEscape/Canvas/Root/Room/Story/FinaleTalk]",
                                "ChangeScene: end:Escape next:Home", "ChangeScene: end:Home next:Escape",
                                "talk open [SceneEscape/Canvas/Root/Room/Story/EndingTalk]",

@@ -32,6 +32,13 @@ def close():
     r("ItemDialog/Panel/Close", 1.0)
     t += 0.4
 def take(p): r(p, 0.6); close()
+def quiz(lines, answer):
+    """A quiz's lines read by taps, then its right choice (the choices are not shuffled)."""
+    global t
+    t += 1.0   # the quiz window opens
+    for i in range(lines - 1): r("QuizDialog/Panel/Board", 0.9)
+    r(f"QuizDialog/Panel/Choices/Choice{answer}", 1.0)
+    t += 3.5   # the mark, then the next quiz or the window's close
 def ui(b, dt=0.6): r(f"UI/{b}Button", dt)
 
 def opening(head):
@@ -116,8 +123,8 @@ def chapter2():
     note("the globe, the photograph")
     ui("Left"); ui("Left"); r("Views/Wall3/Globe"); item("SmallKey"); r("Views/GlobeView/Lock"); mess(1, 1.0)
     take("Views/GlobeView/Open/PhotoSpot"); ui("Back")
-    note("the portrait's wheels: 1968")
-    r("Views/Wall3/Portrait")
+    note("the portrait: Shiori's two questions, then its wheels: 1968")
+    r("Views/Wall3/Portrait"); r("Views/PortraitView/Painting"); talk(2, 1.0); quiz(2, 1); quiz(2, 2)
     for k, (b, n) in enumerate((("Up", 1), ("Down", 1), ("Down", 4), ("Down", 2))):
         for i in range(n): r(f"Views/PortraitView/Wheels/W{k + 1}/{b}", 0.2)
     mess(1, 1.8); take("Views/PortraitView/Open/KeySpot"); ui("Back")
@@ -137,7 +144,7 @@ def chapter2():
 def chapter3():
     global t
     arrive(3, "the tower: Haru's watch and scrap")
-    ui("Left"); r("Views/Wall4/Haru"); r("Views/HaruView/Doll"); talk(3, 1.0)
+    ui("Left"); r("Views/Wall4/Haru"); r("Views/HaruView/Doll"); talk(3, 1.0); quiz(2, 3); quiz(2, 0)
     take("Views/HaruView/WatchSpot"); take("Views/HaruView/ScrapSpot"); ui("Back")
     note("the cloth, the face's glass and its nine pieces")
     ui("Right"); r("Views/Wall1/Rail"); take("Views/RailView/ClothSpot"); ui("Back")

@@ -46,7 +46,7 @@ engine::Vec2 AdBannerManager::GetCustomPos() {
     return m ? m->customPosition : engine::Vec2{0, 0};
 }
 
-engine::platform::BannerService* AdBannerManager::Service() const {
+engine::ads::BannerService* AdBannerManager::Service() const {
     auto* s = utility.get();
     return s && s->Available() ? s : nullptr;
 }

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "data/StoredKeys.h"
+#include "engine/ads/AdService.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
-#include "engine/platform/AdService.h"
 #include "frame/Singleton.h"
 
 namespace game {
@@ -18,7 +18,7 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     // The label of the service in the log.
     static constexpr const char* Label = "AdBanner";
 
-    engine::Ref<engine::platform::BannerService> utility;
+    engine::Ref<engine::ads::BannerService> utility;
     bool customBanner = false;
     bool autoCustom = true;
     engine::Vec2 customPosition{0, 0};
@@ -64,7 +64,7 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     void Hide();
     void setupView();
     int ConvertDpToPx(float _size);
-    engine::platform::BannerService* Service() const;
+    engine::ads::BannerService* Service() const;
 
     // Made in a scene already shown (no load to hear of): its first frame takes that scene.
     bool sawSceneLoad = false;

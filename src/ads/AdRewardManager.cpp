@@ -23,7 +23,7 @@ std::string Line(const std::string& _handler, const std::string& _appId, const s
 }
 } // namespace
 
-engine::platform::RewardedVideoService* AdRewardManager::Service() const {
+engine::ads::RewardedVideoService* AdRewardManager::Service() const {
     auto* s = utility.get();
     return s && s->Available() ? s : nullptr;
 }

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Fields.h"
-#include "engine/platform/AdService.h"
 #include "frame/Singleton.h"
 
 namespace game {
@@ -17,7 +17,7 @@ class AdRewardManager : public Singleton<AdRewardManager> {
     // The label of the service in the log.
     static constexpr const char* Label = "AdReward";
 
-    engine::Ref<engine::platform::RewardedVideoService> utility;
+    engine::Ref<engine::ads::RewardedVideoService> utility;
     bool autoInit = false;
     bool preLoad = false;
     bool enablePlay = false;
@@ -59,7 +59,7 @@ class AdRewardManager : public Singleton<AdRewardManager> {
     void Play(std::function<void(bool)> _callback);
     void StorePlay(std::function<void(bool)> _callback);
     void PreLoad();
-    engine::platform::RewardedVideoService* Service() const;
+    engine::ads::RewardedVideoService* Service() const;
 #if ESCAPE_DEVELOPMENT
     engine::Routine DebugWait(std::function<void(bool)> _callback, float _wait);
 #endif

@@ -1,9 +1,7 @@
 #include "ads/AdsTypes.h"
 
 #include "ads/AdBannerManager.h"
-#include "ads/AdBannerStandIn.h"
 #include "ads/AdRewardManager.h"
-#include "ads/AdRewardStandIn.h"
 #include "data/PlayerData.h"
 #include "engine/core/Content.h"
 
@@ -20,14 +18,8 @@ void RegisterAdsTypes(engine::Content& _content) {
     auto& r = _content.Registry();
     r.Register<AdBannerManager>("Keeps one banner at the top edge of every scene but \"Initialize\", and "
                                 "tells layouts how much room it takes.");
-    r.Register<AdBannerStandIn>(
-        "The desktop build's banner service: a strip the game draws itself, marked as an advertisement.");
-    r.Method<AdBannerStandIn>("OnClickBanner", &AdBannerStandIn::OnClickBanner);
     r.Register<AdRewardManager>("Shows rewarded videos and answers each request once: true only when the "
                                 "video was watched to its end.");
-    r.Register<AdRewardStandIn>("The desktop build's rewarded video service: a full-screen overlay the game "
-                                "draws itself, marked as an advertisement, counting down.");
-    r.Method<AdRewardStandIn>("OnClickClose", &AdRewardStandIn::OnClickClose);
 }
 
 } // namespace game

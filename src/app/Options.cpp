@@ -184,7 +184,7 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             if (!need(i, a, _o.fontFile)) return false;
         } else if (a == "--ads") {
             if (!need(i, a, v)) return false;
-            if (!engine::platform::AdSettings::Parse(v, _o.ads))
+            if (!engine::ads::AdSettings::Parse(v, _o.ads))
                 return _error = "--ads takes complete, fail, none, abandon or playfail", false;
         } else if (a == "--ad-seconds") {
             if (!need(i, a, v)) return false;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Math.h"
-#include "engine/platform/AdService.h"
 
 namespace app {
 
@@ -41,8 +41,8 @@ struct Options {
     std::vector<Shot> screenshots;
     std::string fontFile;
     bool offline = false;
-    engine::platform::AdMode ads = engine::platform::AdMode::Complete;
-    double adSeconds = engine::platform::AdSettings::DefaultVideoSeconds;
+    engine::ads::AdMode ads = engine::ads::AdMode::Complete;
+    double adSeconds = engine::ads::AdSettings::DefaultVideoSeconds;
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;

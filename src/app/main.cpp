@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
+#include "engine/ads/AdService.h"
 #include "engine/audio/Mixer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -19,7 +20,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reference.h"
 #include "engine/core/World.h"
-#include "engine/platform/AdService.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
@@ -195,8 +195,8 @@ int main(int _argc, char** _argv) {
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     engine::platform::Device::SetReachable(!o.offline);
-    engine::platform::AdSettings::SetMode(o.ads);
-    engine::platform::AdSettings::SetVideoSeconds(o.adSeconds);
+    engine::ads::AdSettings::SetMode(o.ads);
+    engine::ads::AdSettings::SetVideoSeconds(o.adSeconds);
 
     auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;

@@ -4,6 +4,7 @@
 #include "audio/AudioTypes.h"
 #include "data/DataTypes.h"
 #include "devtools/DevtoolsTypes.h"
+#include "engine/ads/AdTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
@@ -19,6 +20,7 @@ namespace game {
 void RegisterGameTypes(engine::Content& _content) {
     engine::ui::RegisterTypes(_content.Registry());
     engine::audio::RegisterTypes(_content.Registry());
+    engine::ads::RegisterTypes(_content.Registry());
     RegisterFrameTypes(_content);
     RegisterDataTypes(_content);
     RegisterAudioTypes(_content);

@@ -3,19 +3,19 @@
 #include <optional>
 
 #include "ads/AdBannerManager.h"
-#include "ads/AdBannerStandIn.h"
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdBannerStandIn.h"
+#include "engine/ads/AdService.h"
 #include "engine/platform/Screen.h"
 #include "escape/EscSystem.h"
 #include "frame/VirtualScreen.h"
 #include "ui/UIBannerAdjuster.h"
 
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+using engine::ads::AdBannerStandIn;
+using engine::ads::AdMode;
+using engine::ads::AdSettings;
 using game::AdBannerManager;
-using game::AdBannerStandIn;
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "ads/AdRewardManager.h"
-#include "ads/AdRewardStandIn.h"
+#include "engine/ads/AdRewardStandIn.h"
+#include "engine/ads/AdService.h"
 #include "engine/core/Keys.h"
-#include "engine/platform/AdService.h"
 #include "engine/ui/UiSystem.h"
 #include "support/TestWorld.h"
 
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+using engine::ads::AdMode;
+using engine::ads::AdRewardStandIn;
+using engine::ads::AdSettings;
 using game::AdRewardManager;
-using game::AdRewardStandIn;
 
 namespace {
 

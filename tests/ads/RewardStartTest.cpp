@@ -7,7 +7,7 @@
 #include "data/PlayerData.h"
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdService.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Timeline {
 };
 Timeline timeline;
 
-class NotingService : public engine::platform::RewardedVideoService {
+class NotingService : public engine::ads::RewardedVideoService {
   public:
     void Load() override {
         timeline.events.push_back(game::PlayerData::IsClearEscape("Vesk.Chapter1") ? "load after the read"

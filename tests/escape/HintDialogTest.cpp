@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/AdRewardManager.h"
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdService.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
@@ -16,8 +16,8 @@
 #include "support/TestWorld.h"
 #include "ui/DialogMessage.h"
 
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+using engine::ads::AdMode;
+using engine::ads::AdSettings;
 using namespace game;
 
 namespace {

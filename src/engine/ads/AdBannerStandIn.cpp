@@ -1,13 +1,10 @@
-#include "ads/AdBannerStandIn.h"
+#include "engine/ads/AdBannerStandIn.h"
 
 #include <algorithm>
 
 #include "engine/core/World.h"
 
-namespace game {
-
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+namespace engine::ads {
 
 bool AdBannerStandIn::Available() const {
     return AdSettings::Mode() != AdMode::None;
@@ -81,4 +78,4 @@ void AdBannerStandIn::OnClickBanner() {
     if (onClicked) onClicked(AppId);
 }
 
-} // namespace game
+} // namespace engine::ads

@@ -1,15 +1,15 @@
 #pragma once
 #include <string>
 
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdService.h"
 #include "engine/ui/Graphics.h"
 
-namespace game {
+namespace engine::ads {
 
 // The banner service of the desktop build: a strip the game draws itself, marked as an advertisement,
 // whose loads complete or fail after a short while as the ad setting says. It sits on a canvas whose
 // units are screen pixels, so it is placed exactly where a device's banner view would be.
-class AdBannerStandIn : public engine::platform::BannerService {
+class AdBannerStandIn : public engine::ads::BannerService {
   public:
     static constexpr const char* AppId = "local-banner";
     static constexpr float LoadSeconds = 0.3f;
@@ -42,4 +42,4 @@ class AdBannerStandIn : public engine::platform::BannerService {
     int loads = 0;
 };
 
-} // namespace game
+} // namespace engine::ads

@@ -1,6 +1,6 @@
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdService.h"
 
-namespace engine::platform {
+namespace engine::ads {
 namespace {
 AdMode& CurrentMode() {
     static AdMode mode = AdMode::Complete;
@@ -44,4 +44,4 @@ void AdSettings::SetVideoSeconds(double _seconds) {
     CurrentVideoSeconds() = _seconds;
 }
 
-} // namespace engine::platform
+} // namespace engine::ads

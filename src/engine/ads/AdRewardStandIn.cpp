@@ -1,13 +1,10 @@
-#include "ads/AdRewardStandIn.h"
+#include "engine/ads/AdRewardStandIn.h"
 
 #include <cmath>
 
 #include "engine/core/World.h"
 
-namespace game {
-
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+namespace engine::ads {
 
 bool AdRewardStandIn::Available() const {
     return AdSettings::Mode() != AdMode::None;
@@ -106,4 +103,4 @@ void AdRewardStandIn::Closed() {
     if (onCloseAd) onCloseAd(AppId, NetworkKey);
 }
 
-} // namespace game
+} // namespace engine::ads

@@ -1,16 +1,16 @@
 #pragma once
 #include <string>
 
-#include "engine/platform/AdService.h"
+#include "engine/ads/AdService.h"
 #include "engine/ui/Graphics.h"
 
-namespace game {
+namespace engine::ads {
 
 // The rewarded video service of the desktop build: a full-screen overlay the game draws itself, marked
 // as an advertisement, that counts down in game time and can be closed at any moment. It covers every
 // other canvas, so no tap or key reaches what lies beneath while it is up. The ad setting says whether
 // loads complete or fail, and whether a video is closed before its end or fails to show.
-class AdRewardStandIn : public engine::platform::RewardedVideoService {
+class AdRewardStandIn : public engine::ads::RewardedVideoService {
   public:
     static constexpr const char* AppId = "local-reward";
     static constexpr const char* NetworkKey = "local";
@@ -52,4 +52,4 @@ class AdRewardStandIn : public engine::platform::RewardedVideoService {
     int plays = 0;
 };
 
-} // namespace game
+} // namespace engine::ads

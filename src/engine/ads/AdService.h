@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 
-namespace engine::platform {
+namespace engine::ads {
 
 // How the local stand-ins of the advertising services behave (a setting of the desktop program):
 // loads complete, loads fail, there is no service at all, or (videos only; a banner loads as with
@@ -63,4 +63,4 @@ class RewardedVideoService : public Component {
     std::function<void(const std::string& _appId, const std::string& _adNetworkKey)> onCloseAd;
 };
 
-} // namespace engine::platform
+} // namespace engine::ads

@@ -8,19 +8,19 @@
 #include "support/RecordAction.h"
 
 #include "ads/AdRewardManager.h"
-#include "ads/AdRewardStandIn.h"
 #include "audio/AudioManager.h"
 #include "data/SaveWorld.h"
+#include "engine/ads/AdRewardStandIn.h"
+#include "engine/ads/AdService.h"
 #include "engine/audio/Mixer.h"
-#include "engine/platform/AdService.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "story/EscActionQuiz.h"
 #include "story/EscQuizDialog.h"
 #include "ui/DialogMessage.h"
 
-using engine::platform::AdMode;
-using engine::platform::AdSettings;
+using engine::ads::AdMode;
+using engine::ads::AdSettings;
 using game::EscActionQuiz;
 using game::EscQuizDialog;
 using test::RecordAction;
@@ -260,7 +260,7 @@ TEST_F(Quiz, AWrongAnswerOffersARetryByVideo) {
         EXPECT_EQ(OK()->message->text, EscQuizDialog::RewardPlayMsg);
         EXPECT_EQ(OK()->buttonText->text, EscQuizDialog::RewardPlayButton);
         TapOK();
-        auto* video = T()->FindComponent<game::AdRewardStandIn>(true);
+        auto* video = T()->FindComponent<engine::ads::AdRewardStandIn>(true);
         if (c.closeEarly) {
             Until([&] { return video->IsShown(); });
             W().StepSeconds(1);

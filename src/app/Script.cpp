@@ -267,8 +267,11 @@ void Script::Queue(engine::World& _world, const Step& _s) {
             Fail(_s, "not found");
             return;
         }
-        if (!engine::ui::QueueTap(_world, target)) {
-            Fail(_s, "found, but not shown on a canvas");
+        // Where a finger would fail, so does the script: a walkthrough never passes on a tap no player
+        // could make.
+        if (std::string fault = engine::ui::TapFault(target);
+            !fault.empty() || !engine::ui::QueueTap(_world, target)) {
+            Fail(_s, "found, but " + (fault.empty() ? std::string("not shown on a canvas") : fault));
             return;
         }
         for (auto* o = target; o; o = o->Parent())
@@ -317,7 +320,16 @@ void Script::AfterFrame(engine::World& _world) {
                 break;
             }
     }
-    Fail(s, "found, but the tap went to " + PathOf(got));
+    // What a finger would have touched first there, when it is something else.
+    std::string covered;
+    if (ui && target) {
+        engine::ui::Placement place = engine::ui::PlacementOf(target);
+        auto* top = place.inCanvas ? ui->Raycast(place.ScreenRect().center()) : nullptr;
+        auto* by = top ? top->Object() : nullptr;
+        if (by && by != target && !by->IsDescendantOf(target) && by != got)
+            covered = "covered by " + PathOf(by) + ": ";
+    }
+    Fail(s, "found, but " + covered + "the tap went to " + PathOf(got));
 }
 
 void Script::ReportNotRun(double _endTime) {

@@ -27,6 +27,18 @@ class ScriptSteps : public ::testing::Test {
       rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [400, 200], sizeDelta: [600, 100]}
       components: [{type: NullImage}, {type: InputField, textComponent: "C/F/Text"}]
       children: [{name: Text, rect: {stretch: true}, components: [{type: Text}]}]
+    - name: Off
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [2100, 300], sizeDelta: [100, 100]}
+      components: [{type: NullImage}, {type: Button}]
+    - name: Flat
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [300, 900], sizeDelta: [100, 0]}
+      components: [{type: NullImage}, {type: Button}]
+    - name: Under
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [1500, 900], sizeDelta: [100, 100]}
+      components: [{type: NullImage}, {type: Button}]
+    - name: Cover
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [1500, 900], sizeDelta: [300, 300]}
+      components: [{type: NullImage}]
 )");
         ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
         tw.Step();
@@ -70,6 +82,25 @@ TEST_F(ScriptSteps, TextGoesToTheFocusedFieldAndFailsWithoutOne) {
     EXPECT_EQ(script.Failures(), 1);
     EXPECT_EQ(field->text, "かぎ");
     EXPECT_EQ(field->Composition(), "あ");
+}
+
+// A script taps only where a finger could: each refusal says why in the step's line.
+TEST_F(ScriptSteps, ATapNoFingerCouldMakeFailsWithItsReason) {
+    auto out = Play("- {at: 0.1, tap: /C/Off}\n"
+                    "- {at: 0.2, tap: /C/Flat}\n"
+                    "- {at: 0.3, tap: /C/Under}\n");
+    EXPECT_NE(
+        out.find("tap /C/Off: found, but its centre (2100, 300) is off the 1920 x 1080 screen: a finger "
+                 "can't reach it"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("tap /C/Flat: found, but its rectangle has no size (100 x 0): a finger can't tap it"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("tap /C/Under: found, but covered by [C/Cover]: the tap went to nothing"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(script.Failures(), 3);
 }
 
 } // namespace

@@ -579,6 +579,23 @@ bool QueueTap(World& _world, SceneObject* _target) {
     return true;
 }
 
+std::string TapFault(const SceneObject* _target) {
+    if (!_target || !_target->ActiveInHierarchy()) return "not shown";
+    Placement p = PlacementOf(_target);
+    if (!p.inCanvas) return "not shown on a canvas";
+    Rect r = p.ScreenRect();
+    auto number = [](float _v) { return std::to_string(int(std::lround(_v))); };
+    if (!(r.width > 0) || !(r.height > 0))
+        return "its rectangle has no size (" + number(r.width) + " x " + number(r.height) +
+               "): a finger can't tap it";
+    Vec2 c = r.center();
+    int w = platform::Screen::Width(), h = platform::Screen::Height();
+    if (!(c.x >= 0 && c.x < float(w) && c.y >= 0 && c.y < float(h)))
+        return "its centre (" + number(c.x) + ", " + number(c.y) + ") is off the " + std::to_string(w) +
+               " x " + std::to_string(h) + " screen: a finger can't reach it";
+    return {};
+}
+
 void QueueKey(World& _world, int _key) {
     InputEvent e;
     e.type = InputEvent::Type::KeyDown;

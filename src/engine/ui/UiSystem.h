@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -121,6 +122,9 @@ namespace engine::ui {
 // A press and release at the centre of an object's rectangle, queued for the next frame's input
 // phase like the mouse, so blockers take it as they would a finger. False when it has no rectangle.
 bool QueueTap(World& _world, SceneObject* _target);
+// Why a finger could not tap an object where QueueTap would press (not on a canvas, a rectangle of no
+// size, its centre off the screen); empty when it could. What covers it shows in where the tap goes.
+std::string TapFault(const SceneObject* _target);
 // A key press queued the same way, as the window would deliver it.
 void QueueKey(World& _world, int _key);
 // After that frame: whether the tap (or the key's tap) reached the target (its handler is the target or an

@@ -3,10 +3,13 @@
 #include "escape/EscContentRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Content.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
 #include "escape/EscHint.h"
@@ -16,6 +19,7 @@
 #include "escape/gimmicks/EscLetterGimmicks.h"
 #include "escape/gimmicks/EscSwapGimmick.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
+#include "frame/VirtualScreen.h"
 
 namespace game {
 
@@ -177,6 +181,38 @@ void RegisterEscapeContentRules(engine::Content& _content) {
     });
     _content.AddRule<EscArticle>("article touch area", touch);
     _content.AddRule<EscToggle>("toggle touch area", touch);
+    // Laid out on the 1920 x 1080 canvas as the escape scene shows the room: a touch area no tap can reach.
+    _content.AddRule<EscSystem>(
+        "touch areas a finger can reach", [](EscSystem& _room, engine::ContentCheck& _check) {
+            const float w = float(VirtualScreen::width), h = float(VirtualScreen::height);
+            auto number = [](float _v) { return std::to_string(int(std::lround(_v))); };
+            std::function<void(engine::SceneObject*, const engine::ui::Placement&)> walk =
+                [&](engine::SceneObject* _o, const engine::ui::Placement& _parent) {
+                    engine::ui::Placement p = engine::ui::ChildPlacement(_parent, _o);
+                    engine::Component* tapped = _o->GetComponent<EscArticle>();
+                    if (!tapped) tapped = _o->GetComponent<EscToggle>();
+                    if (!tapped) tapped = _o->GetComponent<engine::ui::Button>();
+                    if (tapped && HasTouchArea(*_o)) {
+                        engine::Rect r = p.ScreenRect();
+                        if (!(r.width > 0) || !(r.height > 0))
+                            _check.Report(*tapped, "",
+                                          "this touch area has no size (" + number(r.width) + " x " +
+                                              number(r.height) + "): no tap can reach it");
+                        else if (r.xMax() <= 0 || r.x >= w || r.yMax() <= 0 || r.y >= h)
+                            _check.Report(*tapped, "",
+                                          "this touch area lies outside the " + number(w) + " x " +
+                                              number(h) + " screen (from " + number(r.x) + ", " +
+                                              number(r.y) + " to " + number(r.xMax()) + ", " +
+                                              number(r.yMax()) + "): no tap can reach it");
+                    }
+                    for (auto* c : _o->Children())
+                        walk(c, p);
+                };
+            engine::ui::Placement screen;
+            screen.size = {w, h};
+            screen.inCanvas = true;
+            walk(_room.Object(), screen);
+        });
     // Every room file keeps its save keys: judged by itself, even where a chapter includes it.
     _content.AddFileRule("save keys", &EscSaveKeys::CheckRoom);
 }

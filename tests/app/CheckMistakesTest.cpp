@@ -79,6 +79,19 @@ std::string Home(const std::vector<std::string>& _entries) {
            items + "]\n    children:\n" + children;
 }
 
+// A room on the whole screen with a start view, and the objects given after it.
+std::string RoomWith(const std::string& _children) {
+    return "objects:\n"
+           "  - name: Room\n"
+           "    rect: stretch\n"
+           "    components: [{type: EscSystem, onStartView: \"#v\"}]\n"
+           "    children:\n"
+           "    - name: V\n"
+           "      rect: stretch\n"
+           "      components: [{type: EscActionView, id: v}]\n" +
+           _children;
+}
+
 const Mistake kMistakes[] = {
     {"a tab in the indentation",
      {{"Scenes/A.yaml", "objects:\n  - name: A\n\tcomponents: []\n"}},
@@ -206,6 +219,17 @@ const Mistake kMistakes[] = {
                              "      - {name: Hint, components: [{type: Button, id: hint}]}\n"}},
      {"Scenes/Button.yaml:4: Room.EscSystem.hintButton: the hint button opens nothing: bind its onClick to a "
       "hint dialog's Open (the room shell does), or put the button away ({active: false})"}},
+    {"a touch area of size 0",
+     {{"Scenes/R.yaml", RoomWith("    - name: Knob\n"
+                                 "      rect: {size: [120, 0]}\n"
+                                 "      components: [{type: NullImage}, {type: EscArticle}]\n")}},
+     {"Scenes/R.yaml:11: Knob.EscArticle: this touch area has no size (120 x 0): no tap can reach it"}},
+    {"a button outside the screen",
+     {{"Scenes/R.yaml", RoomWith("    - name: Next\n"
+                                 "      rect: {size: [100, 100], center: [1100, 0]}\n"
+                                 "      components: [{type: NullImage}, {type: Button}]\n")}},
+     {"Scenes/R.yaml:11: Next.Button: this touch area lies outside the 1920 x 1080 screen (from 2010, 490 to "
+      "2110, 590): no tap can reach it"}},
 };
 
 TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {

@@ -32,6 +32,20 @@ Placement CanvasPlacement(const SceneObject* _o) {
     return p;
 }
 
+Rect Normalised(Rect _r) {
+    if (_r.width < 0) {
+        _r.x += _r.width;
+        _r.width = -_r.width;
+    }
+    if (_r.height < 0) {
+        _r.y += _r.height;
+        _r.height = -_r.height;
+    }
+    return _r;
+}
+
+} // namespace
+
 Placement ChildPlacement(const Placement& _parent, const SceneObject* _o) {
     Placement p;
     p.inCanvas = _parent.inCanvas;
@@ -51,20 +65,6 @@ Placement ChildPlacement(const Placement& _parent, const SceneObject* _o) {
     }
     return p;
 }
-
-Rect Normalised(Rect _r) {
-    if (_r.width < 0) {
-        _r.x += _r.width;
-        _r.width = -_r.width;
-    }
-    if (_r.height < 0) {
-        _r.y += _r.height;
-        _r.height = -_r.height;
-    }
-    return _r;
-}
-
-} // namespace
 
 Placement PlacementOf(const SceneObject* _o) {
     if (!_o) return {};

@@ -23,6 +23,8 @@ struct Placement {
 
 // Computes an object's placement from its parents now (no frame needed).
 Placement PlacementOf(const SceneObject* _object);
+// An object's placement inside its parent's (one step of PlacementOf).
+Placement ChildPlacement(const Placement& _parent, const SceneObject* _object);
 // The pivot point of the rectangle on the screen, and moving it there.
 Vec2 WorldPosition(const SceneObject* _object);
 void SetWorldPosition(SceneObject* _object, Vec2 _screen);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "engine/core/Content.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "escape/EscItem.h"
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
+#include "escape/gimmicks/EscItemGimmicks.h"
 #include "escape/gimmicks/EscLetterGimmicks.h"
 #include "escape/gimmicks/EscSwapGimmick.h"
 #include "escape/gimmicks/EscSwitchGimmicks.h"
@@ -213,6 +215,34 @@ void RegisterEscapeContentRules(engine::Content& _content) {
             screen.inCanvas = true;
             walk(_room.Object(), screen);
         });
+    // What the room offers a player, read from its references: a view nothing leads to is dead content.
+    _content.AddRule<EscSystem>("views nothing leads to", [](EscSystem& _room, engine::ContentCheck& _check) {
+        std::set<const engine::Component*> ledTo;
+        _check.ForEachReference([&](engine::Component& _from, engine::SceneObject*, engine::Component* _to) {
+            if (_to && _to != &_from) ledTo.insert(_to);
+        });
+        for (auto* view : _room.GetComponentsInChildren<EscActionView>(true))
+            if (!ledTo.count(view))
+                _check.Report(*view, "",
+                              "no button, action or view leads to this view: a player never sees it");
+    });
+    // A lock that wants an item no spot in the room gives can never be solved. The givers: a spot that
+    // gives its item, and a slot that holds one from the start.
+    _content.AddRule<EscSystem>("items nothing gives", [](EscSystem& _room, engine::ContentCheck& _check) {
+        std::set<const EscItem*> given;
+        for (auto* g : _room.GetComponentsInChildren<EscGimmickGetItem>(true))
+            given.insert(g->getItem.get());
+        for (auto* g : _room.GetComponentsInChildren<EscGimmickToggleItem>(true))
+            given.insert(g->defaultItem.get());
+        for (auto* lock : _room.GetComponentsInChildren<EscGimmickUseItem>(true))
+            for (size_t i = 0; i < lock->answerItems.size(); ++i)
+                if (auto* item = lock->answerItems[i].item.get(); item && !given.count(item))
+                    _check.Report(*lock, "answerItems",
+                                  "answerItems[" + std::to_string(i) + "] wants the item [" +
+                                      item->Object()->Name() +
+                                      "] that nothing in the room gives (no EscGimmickGetItem has it as "
+                                      "getItem): the lock can never be solved");
+    });
     // Every room file keeps its save keys: judged by itself, even where a chapter includes it.
     _content.AddFileRule("save keys", &EscSaveKeys::CheckRoom);
 }

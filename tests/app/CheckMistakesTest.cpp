@@ -230,6 +230,24 @@ const Mistake kMistakes[] = {
                                  "      components: [{type: NullImage}, {type: Button}]\n")}},
      {"Scenes/R.yaml:11: Next.Button: this touch area lies outside the 1920 x 1080 screen (from 2010, 490 to "
       "2110, 590): no tap can reach it"}},
+    {"a view no button or action leads to",
+     {{"Scenes/R.yaml", RoomWith("    - name: Attic\n"
+                                 "      rect: stretch\n"
+                                 "      components: [{type: EscActionView}]\n")}},
+     {"Scenes/R.yaml:11: Attic.EscActionView: no button, action or view leads to this view: a player never "
+      "sees it"}},
+    {"a lock that wants an item nothing gives",
+     {{"Scenes/R.yaml", RoomWith("    - name: Key\n"
+                                 "      components: [{type: EscItem, id: key}]\n"
+                                 "    - name: Chest\n"
+                                 "      components:\n"
+                                 "        - {type: NullImage}\n"
+                                 "        - {type: EscGimmickUseItem, answerItems: [{item: \"#key\"}]}\n")}},
+     {"Scenes/R.yaml:10: Key.EscItem.itemPic: an item needs its close-up picture (a RawImage below the item "
+      "dialog's picsRoot)",
+      "Scenes/R.yaml:14: Chest.EscGimmickUseItem.answerItems: answerItems[0] wants the item [Key] that "
+      "nothing "
+      "in the room gives (no EscGimmickGetItem has it as getItem): the lock can never be solved"}},
 };
 
 TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {

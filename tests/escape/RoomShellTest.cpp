@@ -72,8 +72,11 @@ TEST_F(RoomShell, ARoomFillsTheShellsSlotsAndKeepsItsSavedPaths) {
 
 TEST_F(RoomShell, ViewsAddedAfterTheButtonsAreReported) {
     std::string room = kRoom;
+    // Led to from the wall, so that only its place is wrong.
+    room.replace(room.find("{type: EscActionView, id: wall}"), 31,
+                 "{type: EscActionView, id: wall, leftView: \"#late\"}");
     room += "  children:\n    - name: Walls\n      children: [{name: Late, components: [{type: "
-            "EscActionView}]}]\n";
+            "EscActionView, id: late}]}]\n";
     auto errors = Check(room);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("this view is drawn over the room's buttons [UI]"), std::string::npos)

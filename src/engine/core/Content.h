@@ -69,6 +69,10 @@ class ContentCheck {
         for (auto* r : roots_)
             walk(r);
     }
+    // Every reference the trees hold (reference fields and the targets of event calls), with the
+    // component holding it: what leads to a view, what gives an item.
+    void ForEachReference(
+        const std::function<void(Component& _from, SceneObject* _object, Component* _component)>& _f) const;
     // Reports at the line of the field when it was written, else at the component's line.
     void Report(const Component& _component, const std::string& _field, const std::string& _message);
     void Report(const SceneObject& _object, const std::string& _field, const std::string& _message);

@@ -102,6 +102,40 @@ void ContentCheck::Report(const SceneObject& _object, const std::string& _field,
     content_.ReportError({file, line, _object.Name() + (_field.empty() ? "" : "." + _field), _message});
 }
 
+void ContentCheck::ForEachReference(
+    const std::function<void(Component&, SceneObject*, Component*)>& _f) const {
+    struct Collect : FieldVisitor {
+        std::function<void(SceneObject*, Component*)> found;
+        void VisitBool(const char*, bool&) override {}
+        void VisitInt(const char*, int64_t&, int64_t, int64_t, const FieldHint&) override {}
+        void VisitFloat(const char*, double&, const FieldHint&) override {}
+        void VisitString(const char*, std::string&, const FieldHint&) override {}
+        void VisitFloats(const char*, float*, int) override {}
+        void VisitEnum(const char*, int64_t&, const char* const*, size_t, const FieldHint&) override {}
+        void VisitRef(const char*, const RefSlot& _slot) override {
+            SceneObject* o = nullptr;
+            Component* c = nullptr;
+            _slot.get(o, c);
+            if (o || c) found(o, c);
+        }
+        void VisitEvent(const char*, Event& _e) override {
+            for (auto& call : _e.calls)
+                if (auto* c = call.target.get()) found(c->Object(), c);
+        }
+        bool EnterRecord(const char*) override { return true; }
+        void LeaveRecord() override {}
+        bool EnterList(const char*, size_t&) override { return true; }
+        void EnterElement(size_t) override {}
+        void LeaveElement() override {}
+        void LeaveList() override {}
+    };
+    ForEach<Component>([&](Component& _from) {
+        Collect collect;
+        collect.found = [&](SceneObject* _o, Component* _c) { _f(_from, _o, _c); };
+        _from.Fields(collect);
+    });
+}
+
 const ContentOrigin* ContentCheck::WrittenHere(const SceneObject* _object) const {
     for (const SceneObject* o = _object; o; o = o->Parent())
         if (auto* origin = OriginOf(o); origin && origin->file == file_) return origin;

@@ -700,26 +700,13 @@ SceneObject* Content::CloneTree(const SceneObject& _source, World& _world) {
     // Events: rebind every authored call by method name on the copied (or kept) target.
     for (size_t i = 0; i < comps.size(); ++i) {
         if (!newComps[i]) continue;
-        struct Rebind : FieldVisitor {
+        struct Rebind : FieldSkipper {
             TypeRegistry& reg;
             explicit Rebind(TypeRegistry& _r) : reg(_r) {}
-            void VisitBool(const char*, bool&) override {}
-            void VisitInt(const char*, int64_t&, int64_t, int64_t, const FieldHint&) override {}
-            void VisitFloat(const char*, double&, const FieldHint&) override {}
-            void VisitString(const char*, std::string&, const FieldHint&) override {}
-            void VisitFloats(const char*, float*, int) override {}
-            void VisitEnum(const char*, int64_t&, const char* const*, size_t, const FieldHint&) override {}
-            void VisitRef(const char*, const RefSlot&) override {}
             void VisitEvent(const char*, Event& _e) override {
                 for (auto& c : _e.calls)
                     c.bound = reg.Bind(c.target.get(), c.method, _e.ArgType());
             }
-            bool EnterRecord(const char*) override { return true; }
-            void LeaveRecord() override {}
-            bool EnterList(const char*, size_t&) override { return true; }
-            void EnterElement(size_t) override {}
-            void LeaveElement() override {}
-            void LeaveList() override {}
         } rebind(registry_);
         newComps[i]->Fields(rebind);
     }

@@ -104,14 +104,8 @@ void ContentCheck::Report(const SceneObject& _object, const std::string& _field,
 
 void ContentCheck::ForEachReference(
     const std::function<void(Component&, SceneObject*, Component*)>& _f) const {
-    struct Collect : FieldVisitor {
+    struct Collect : FieldSkipper {
         std::function<void(SceneObject*, Component*)> found;
-        void VisitBool(const char*, bool&) override {}
-        void VisitInt(const char*, int64_t&, int64_t, int64_t, const FieldHint&) override {}
-        void VisitFloat(const char*, double&, const FieldHint&) override {}
-        void VisitString(const char*, std::string&, const FieldHint&) override {}
-        void VisitFloats(const char*, float*, int) override {}
-        void VisitEnum(const char*, int64_t&, const char* const*, size_t, const FieldHint&) override {}
         void VisitRef(const char*, const RefSlot& _slot) override {
             SceneObject* o = nullptr;
             Component* c = nullptr;
@@ -122,12 +116,6 @@ void ContentCheck::ForEachReference(
             for (auto& call : _e.calls)
                 if (auto* c = call.target.get()) found(c->Object(), c);
         }
-        bool EnterRecord(const char*) override { return true; }
-        void LeaveRecord() override {}
-        bool EnterList(const char*, size_t&) override { return true; }
-        void EnterElement(size_t) override {}
-        void LeaveElement() override {}
-        void LeaveList() override {}
     };
     ForEach<Component>([&](Component& _from) {
         Collect collect;

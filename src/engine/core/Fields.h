@@ -216,6 +216,26 @@ class FieldVisitor {
     template <class T> void VisitRefOf(const char* _n, Ref<T>& _ref);
 };
 
+// A visitor that passes over every field and walks every record and list: derive from it to look at a
+// few kinds of field only (the references, the events).
+class FieldSkipper : public FieldVisitor {
+  public:
+    void VisitBool(const char*, bool&) override {}
+    void VisitInt(const char*, int64_t&, int64_t, int64_t, const FieldHint&) override {}
+    void VisitFloat(const char*, double&, const FieldHint&) override {}
+    void VisitString(const char*, std::string&, const FieldHint&) override {}
+    void VisitFloats(const char*, float*, int) override {}
+    void VisitEnum(const char*, int64_t&, const char* const*, size_t, const FieldHint&) override {}
+    void VisitRef(const char*, const RefSlot&) override {}
+    void VisitEvent(const char*, Event&) override {}
+    bool EnterRecord(const char*) override { return true; }
+    void LeaveRecord() override {}
+    bool EnterList(const char*, size_t&) override { return true; }
+    void EnterElement(size_t) override {}
+    void LeaveElement() override {}
+    void LeaveList() override {}
+};
+
 } // namespace engine
 
 #include "engine/core/Object.h"

@@ -72,12 +72,14 @@ void StateVisitor::Put(const char* _name, StateValue _value) {
         return;
     }
     if (!result_.is_object()) result_ = StateValue::object();
-    result_[Named(_name)] = std::move(_value);
+    if (suffix_.empty())
+        result_[_name] = std::move(_value);
+    else
+        result_[Named(_name)] = std::move(_value);
 }
 
 const StateValue* StateVisitor::Saved(const char* _name) {
     if (!_name) return saved_;
-    std::string name = Named(_name);
     if (!saved_->is_object()) {
         // One line for the whole state, not one per member.
         if (!shapeLogged_)
@@ -85,8 +87,14 @@ const StateValue* StateVisitor::Saved(const char* _name) {
         shapeLogged_ = true;
         return nullptr;
     }
-    auto it = saved_->find(name);
-    read_.push_back(std::move(name));
+    // A room restores thousands of states: a plain member's name is looked up as the literal it is.
+    if (suffix_.empty()) {
+        read_.emplace_back(_name);
+        auto it = saved_->find(_name);
+        return it == saved_->end() ? nullptr : &*it;
+    }
+    read_.emplace_back(named_.emplace_back(Named(_name)));
+    auto it = saved_->find(named_.back());
     return it == saved_->end() ? nullptr : &*it;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Json.h"
@@ -113,7 +115,8 @@ class StateVisitor {
     StateValue result_;
     StateValue kept_;
     std::function<std::string()> where_;
-    std::vector<std::string> read_;
+    std::vector<std::string_view> read_; // the declared names are literals, or in named_
+    std::list<std::string> named_;       // names with a record's number, which read_ points into
     // Inside a list of records: "_<index>" (Describe: "_{i}"); empty outside.
     std::string suffix_;
 

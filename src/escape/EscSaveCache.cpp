@@ -213,7 +213,7 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before) {
         auto [entry, fresh] = dicEsc.emplace(key, esc);
         if (!fresh) entry->second.Reset(esc);
         placeOfEsc.emplace(esc, size_t(entry - dicEsc.begin()));
-        if (held_.count(esc)) {
+        if (!held_.empty() && held_.count(esc)) {
             if (auto was = _before.find(key); was != _before.end())
                 dicCache[std::move(key)] = std::move(*was);
         } else {
@@ -255,7 +255,7 @@ EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
 }
 
 void EscSaveCache::UpdateState(EscObject* _esc) {
-    if (held_.count(_esc)) return;
+    if (!held_.empty() && held_.count(_esc)) return;
     auto it = placeOfEsc.find(_esc);
     if (it == placeOfEsc.end()) return;
     // Only components that had a state when the map was built or loaded are saved.

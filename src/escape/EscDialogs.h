@@ -23,7 +23,7 @@ class EscTalkHistory : public EscObject {
 
 // The room's backlog: the talks of a history, from its start (the room's log button) or up to the
 // message on screen (the talk window's log button).
-class EscBacklogWindow : public engine::Component {
+class EscBacklogWindow : public EscModalDialog {
   public:
     virtual void OpenHistoryLog(EscTalkHistory* _log) = 0;
     virtual void OpenActiveLog(EscTalkHistory* _log, int _talkIdx, int _msgIdx) = 0;

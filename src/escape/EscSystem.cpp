@@ -83,6 +83,8 @@ void EscSystem::OnFirstFrame() {
         onStartView->Object()->SetActive(false);
         onStartView->MoveExecute();
     }
+    // The log button stands only in rooms that keep a log.
+    if (!HasLog()) ShowButton(logButton, false);
     BlockTouch(false);
 }
 
@@ -116,6 +118,11 @@ void EscSystem::SetButtonsActive(bool _value) {
         ShowButton(menuButton, false);
     }
     ShowButton(hintButton, _value);
+    ShowButton(logButton, _value && HasLog());
+}
+
+bool EscSystem::HasLog() const {
+    return talkLog && logDialog;
 }
 
 void EscSystem::StartTalk(EscActionTalk* _talk) {

@@ -55,6 +55,8 @@ class EscSystem : public engine::Component {
     void EndEscape(bool _clear, bool _deleteCache);
     // The room's OK dialog, or the general one when the room has none (as the home screen does).
     DialogMessageOK* GetDialogOK() const;
+    // The room keeps a talk log and has the backlog to show it.
+    bool HasLog() const;
     void OpenTalkLog();
     void OpenActiveTalkLog(int _talkIdx, int _msgIdx);
     EscActionView* ActiveView();

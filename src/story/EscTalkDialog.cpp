@@ -59,6 +59,11 @@ void EscTalkDialog::Fields(engine::FieldVisitor& _v) {
 
 void EscTalkDialog::OnCreate() {
     ShowDialog(false);
+    // The log button only where there is a log to open (it would only make a sound).
+    if (auto* b = buttonLog.get()) {
+        auto* room = EscSystem::instance.get();
+        b->Object()->SetActive(room && room->HasLog());
+    }
     SetActiveOf(autoOn.get(), false);
     // The window's own parts have alphas of their own below; whatever else it holds keeps its
     // authored alpha as the window's full strength.

@@ -1,24 +1,90 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "escape/EscDialogs.h"
 
 namespace game {
 
-// The room's talk log: saved with the room; this one records nothing.
+class EscActionTalk;
+
+// The room's talk log: its sections, each with the talks that belong to it and which of them were
+// read, and when. Saved with the room; the backlog shows it.
 class EscTalkLog : public EscTalkHistory {
   public:
-    void StartTalk(EscActionTalk* _talk) override { (void)_talk; }
-    void EndTalk(EscActionTalk* _talk) override { (void)_talk; }
-};
+    // When a talk was read, for merging sections by reading time.
+    struct LogSort {
+        int64_t time = 0;
+        engine::Ref<EscActionTalk> talk;
+        LogSort() = default;
+        LogSort(int64_t _time, EscActionTalk* _talk);
+    };
 
-// The conversation backlog: this one opens nothing.
-class EscTalkLogDialog : public EscBacklogWindow {
-  public:
-    void OpenHistoryLog(EscTalkHistory* _log) override { (void)_log; }
-    void OpenActiveLog(EscTalkHistory* _log, int _talkIdx, int _msgIdx) override {
-        (void)_log;
-        (void)_talkIdx;
-        (void)_msgIdx;
+    // A section: its title, its talks (a talk's place here is its index) and the read talks, in the
+    // order they were read, each with its Unix time.
+    struct TalkLogData {
+        std::string title;
+        std::string subTitle;
+        std::vector<engine::Ref<EscActionTalk>> talkLogs;
+        int32_t keyIndex = -1;
+        std::vector<int32_t> readIndex;
+        std::vector<int64_t> readTime;
+
+        // Locked until its key talk is read (keyIndex -1: until any talk of it is read).
+        bool IsLock() const;
+        bool IsExistReadLog() const { return !readIndex.empty(); }
+        bool IsExist(const EscActionTalk* _talk) const;
+        // Records the talk as read (once, with the time of its first reading); false when it is not
+        // one of this section's.
+        bool EndTalk(const EscActionTalk* _talk);
+        // The read talks in reading order.
+        std::vector<EscActionTalk*> GetReadData() const;
+        std::vector<LogSort> GetLogSort() const;
+        int32_t IndexOf(const EscActionTalk* _talk) const;
+
+        void Fields(engine::FieldVisitor& _v) {
+            _v("title", title);
+            _v("subTitle", subTitle);
+            _v("talkLogs", talkLogs);
+            _v("keyIndex", keyIndex, engine::FieldHint::AtLeast(-1));
+        }
+    };
+
+    int32_t commonIdx = -1;
+    std::vector<TalkLogData> logData;
+    // The section of the conversation in progress (none before a sectioned talk), the talk at which it
+    // entered the log, and the talk playing now.
+    const TalkLogData* activeTalkLog = nullptr;
+    engine::Ref<EscActionTalk> activeTalkRoot;
+    engine::Ref<EscActionTalk> activeTalk;
+
+    void StartTalk(EscActionTalk* _talk) override;
+    void EndTalk(EscActionTalk* _talk) override;
+    bool IsCommonData(const TalkLogData* _logData) const;
+    std::vector<TalkLogData>& GetLogData() { return logData; }
+    // The common section's read talks and those of the locked sections, by reading time.
+    std::vector<EscActionTalk*> GetCommonReadData(const TalkLogData& _common,
+                                                  const std::vector<const TalkLogData*>& _locks) const;
+    void GetActiveLogData(const TalkLogData*& _activeTalkLog, EscActionTalk*& _activeTalkRoot,
+                          EscActionTalk*& _activeTalk) const;
+    // Whether the talk is recorded as read in the first section that holds it (false for a talk that
+    // belongs to none).
+    bool IsRead(const EscActionTalk* _talk) const;
+
+    void State(StateVisitor& _s) override;
+    void OnCreate() override;
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("commonIdx", commonIdx, engine::FieldHint::AtLeast(-1));
+        _v("logData", logData);
     }
+
+  private:
+    TalkLogData* SectionOf(const EscActionTalk* _talk);
+    const TalkLogData* SectionOf(const EscActionTalk* _talk) const;
+    // Restored read lists the content cannot hold (indices it lacks, repeats, a time list of another
+    // length) are put right, with a log line.
+    void Mend(TalkLogData& _section, size_t _i, bool _hadTimes);
 };
 
 } // namespace game

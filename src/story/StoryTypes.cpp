@@ -6,6 +6,7 @@
 #include "story/EscQuizDialog.h"
 #include "story/EscTalkDialog.h"
 #include "story/EscTalkLog.h"
+#include "story/EscTalkLogDialog.h"
 
 namespace game {
 
@@ -29,9 +30,11 @@ void RegisterStoryTypes(engine::Content& _content) {
     r.Register<EscQuizDialog>("The room's quiz window: question lines one per tap, shuffled choices, the "
                               "result, and the quiz music in place of the room's.");
     r.Method<EscQuizDialog>("OnClickTalk", &EscQuizDialog::OnClickTalk);
-    r.Register<EscTalkLog>("The room's talk log: a place holder that records nothing.");
-    r.Register<EscTalkLogDialog>(
-        "The conversation backlog: a place holder with no fields that opens nothing.");
+    r.Register<EscTalkLog>("The room's talk log: sections of talks with which were read and when; saved "
+                           "with the room.");
+    r.Register<EscTalkLogDialog>("The backlog: the sections' titles and a section's read talks, or the "
+                                 "conversation in progress up to the message on screen.");
+    r.Method<EscTalkLogDialog>("Close", &EscTalkLogDialog::Close);
 }
 
 } // namespace game

@@ -21,6 +21,7 @@ const std::map<std::string, std::string> kFixtures = {
     {"EscActionDisp", "mode: Switch"},
     {"EscGimmickUseItem", R"(answerItems: [{item: "#a"}, {item: "#b"}])"},
     {"EscGimmickToggleItem", R"(enableItems: [{item: "#a"}, {item: "#b", answer: true}])"},
+    {"EscTalkLog", R"(logData: [{title: "t"}, {title: "u"}])"},
 };
 
 // Every registered type whose component saves a state.

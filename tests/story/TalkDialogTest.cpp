@@ -25,6 +25,9 @@ class RecordLogDialog : public game::EscBacklogWindow {
         talkIdx = _talkIdx;
         msgIdx = _msgIdx;
     }
+
+  protected:
+    const char* Kind() const override { return "backlog"; }
 };
 
 const char* kRoom = R"(

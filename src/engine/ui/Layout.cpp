@@ -49,6 +49,37 @@ void HorizontalLayoutGroup::ApplyLayout() {
     });
 }
 
+float VerticalLayoutGroup::PreferredHeight() const {
+    float h = float(padding.top + padding.bottom);
+    int n = 0;
+    ForRowChildren(Object(), [&](RectTransform& _r) {
+        h += _r.sizeDelta.y;
+        ++n;
+    });
+    return h + spacing * float(std::max(0, n - 1));
+}
+
+void VerticalLayoutGroup::ApplyLayout() {
+    float y = -float(padding.top);
+    ForRowChildren(Object(), [&](RectTransform& _r) {
+        float height = _r.sizeDelta.y;
+        if (childControlWidth) {
+            // Stretched across the column, inside the paddings.
+            float l = float(padding.left), r = float(padding.right);
+            _r.anchorMin = {0, 1};
+            _r.anchorMax = {1, 1};
+            _r.sizeDelta.x = -(l + r);
+            _r.anchoredPosition.x = l - (l + r) * _r.pivot.x;
+        } else {
+            _r.anchorMin = {0, 1};
+            _r.anchorMax = {0, 1};
+            _r.anchoredPosition.x = float(padding.left) + _r.sizeDelta.x * _r.pivot.x;
+        }
+        _r.anchoredPosition.y = y - height * (1 - _r.pivot.y);
+        y -= height + spacing;
+    });
+}
+
 void ContentSizeFitter::ApplyLayout() {
     auto* r = Object()->Rect();
     if (!r) return;
@@ -58,6 +89,8 @@ void ContentSizeFitter::ApplyLayout() {
     if (verticalFit != FitMode::Unconstrained) {
         if (auto* g = GetComponent<HorizontalLayoutGroup>()) {
             r->sizeDelta.y = g->PreferredHeight();
+        } else if (auto* column = GetComponent<VerticalLayoutGroup>()) {
+            r->sizeDelta.y = column->PreferredHeight();
         } else if (auto* t = GetComponent<Text>()) {
             // The layout pass has just placed this rectangle (its size in canvas units).
             if (auto* ui = GetWorld().GetSystem<UiSystem>())

@@ -39,6 +39,24 @@ class HorizontalLayoutGroup : public Component, public LayoutController {
     }
 };
 
+// Lays its active children out in a column, top to bottom, keeping their heights; with
+// childControlWidth they take the column's width inside the paddings.
+class VerticalLayoutGroup : public Component, public LayoutController {
+  public:
+    Padding padding;
+    float spacing = 0;
+    bool childControlWidth = true;
+
+    void ApplyLayout() override;
+    // The column's height: paddings, children and the spaces between them.
+    float PreferredHeight() const;
+    void Fields(FieldVisitor& _v) override {
+        _v("padding", padding);
+        _v("spacing", spacing);
+        _v("childControlWidth", childControlWidth);
+    }
+};
+
 // Sizes its rectangle to what it holds: a row's width, or a text's height at its width.
 class ContentSizeFitter : public Component, public LayoutController {
   public:

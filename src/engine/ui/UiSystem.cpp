@@ -554,8 +554,10 @@ void RegisterTypes(TypeRegistry& _r) {
         "Drag scrolling of a content rectangle inside a viewport, with elasticity and inertia.");
     _r.Register<HorizontalLayoutGroup>(
         "Lays its active children out in a row, left to right, keeping their sizes.");
-    _r.Register<ContentSizeFitter>(
-        "Sizes its rectangle to what it holds: a row's width, or a text's height at its width.");
+    _r.Register<VerticalLayoutGroup>("Lays its active children out in a column, top to bottom, keeping "
+                                     "their heights (and, with childControlWidth, giving them its width).");
+    _r.Register<ContentSizeFitter>("Sizes its rectangle to what it holds: a row's width, a column's height, "
+                                   "or a text's height at its width.");
     _r.Register<Animator>("Plays named authored states: linear curves over scale, alpha, x, y "
                           "and active of the object or a child.");
 }

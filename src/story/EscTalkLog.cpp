@@ -104,15 +104,17 @@ bool EscTalkLog::IsCommonData(const TalkLogData* _logData) const {
     return commonIdx >= 0 && commonIdx < int32_t(logData.size()) && _logData == &logData[size_t(commonIdx)];
 }
 
-std::vector<EscActionTalk*> EscTalkLog::GetCommonReadData(const TalkLogData& _common,
-                                                          const std::vector<const TalkLogData*>& _locks) const {
+std::vector<EscActionTalk*>
+EscTalkLog::GetCommonReadData(const TalkLogData& _common,
+                              const std::vector<const TalkLogData*>& _locks) const {
     auto all = _common.GetLogSort();
     for (auto* l : _locks) {
         if (!l) continue;
         auto more = l->GetLogSort();
         all.insert(all.end(), more.begin(), more.end());
     }
-    std::stable_sort(all.begin(), all.end(), [](const LogSort& _a, const LogSort& _b) { return _a.time < _b.time; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const LogSort& _a, const LogSort& _b) { return _a.time < _b.time; });
     std::vector<EscActionTalk*> out;
     for (auto& s : all)
         if (auto* t = s.talk.get()) out.push_back(t);
@@ -158,8 +160,9 @@ void EscTalkLog::Mend(TalkLogData& _d, size_t _i, bool _hadTimes) {
         return;
     }
     if (_d.readTime.size() == _d.readIndex.size()) return;
-    Debug::LogWarning("talk log read times (" + std::to_string(_d.readTime.size()) + ") do not match its read talks (" +
-                      std::to_string(_d.readIndex.size()) + "), mended" + where);
+    Debug::LogWarning("talk log read times (" + std::to_string(_d.readTime.size()) +
+                      ") do not match its read talks (" + std::to_string(_d.readIndex.size()) + "), mended" +
+                      where);
     if (_d.readTime.size() > _d.readIndex.size())
         _d.readTime.resize(_d.readIndex.size());
     else

@@ -24,7 +24,8 @@ template <class T> std::vector<T*> ShownIn(engine::SceneObject* _item) {
     std::vector<T*> out;
     for (auto* c : _item->GetComponentsInChildren<T>(true)) {
         bool shown = true;
-        for (auto* o = c->Object(); o && o != _item->Parent(); o = o->Parent()) shown = shown && o->ActiveSelf();
+        for (auto* o = c->Object(); o && o != _item->Parent(); o = o->Parent())
+            shown = shown && o->ActiveSelf();
         if (shown) out.push_back(c);
     }
     return out;
@@ -40,8 +41,10 @@ void CollectGraphics(engine::SceneObject* _o, std::vector<engine::Ref<engine::ui
         }
 }
 
-void Fade(const std::vector<engine::Ref<engine::ui::Graphic>>& _list, const std::vector<float>& _full, float _a) {
-    for (size_t i = 0; i < _list.size() && i < _full.size(); ++i) SetAlphaOf(_list[i].get(), _full[i] * _a);
+void Fade(const std::vector<engine::Ref<engine::ui::Graphic>>& _list, const std::vector<float>& _full,
+          float _a) {
+    for (size_t i = 0; i < _list.size() && i < _full.size(); ++i)
+        SetAlphaOf(_list[i].get(), _full[i] * _a);
 }
 
 template <class T> T* Named(engine::SceneObject* _o, const char* _name) {
@@ -84,8 +87,10 @@ void EscTalkLogDialog::Fields(engine::FieldVisitor& _v) {
 void EscTalkLogDialog::OnCreate() {
     HideNow();
     alphaFull_.clear();
-    for (auto& g : alphaGraphics) alphaFull_.push_back(g ? g->color.a : 1.f);
-    for (auto* p : {prefabTitle.get(), prefabLog.get(), prefabSpace.get()}) SetActiveOf(p, false);
+    for (auto& g : alphaGraphics)
+        alphaFull_.push_back(g ? g->color.a : 1.f);
+    for (auto* p : {prefabTitle.get(), prefabLog.get(), prefabSpace.get()})
+        SetActiveOf(p, false);
 }
 
 void EscTalkLogDialog::HideNow() {
@@ -101,7 +106,8 @@ void EscTalkLogDialog::OpenHistoryLog(EscTalkHistory* _talkLog) {
     if (!BeginShow(log->Object()->Path())) return;
     talkLog = log;
     talks.clear();
-    for (auto& d : log->logData) talks.push_back(&d);
+    for (auto& d : log->logData)
+        talks.push_back(&d);
     CreateTitleList();
     StartRoutine(OpenTitleAnim(), "OpenTitleAnim");
 }
@@ -210,7 +216,8 @@ engine::SceneObject* EscTalkLogDialog::Take(engine::SceneObject* _prefab, engine
     return o;
 }
 
-void EscTalkLogDialog::AddLine(const std::string& _name, const std::string& _text, const engine::ui::Image* _icon) {
+void EscTalkLogDialog::AddLine(const std::string& _name, const std::string& _text,
+                               const engine::ui::Image* _icon) {
     auto* parent = LogParent();
     auto* prefab = prefabLog.get();
     if (!parent || !prefab) return;
@@ -239,11 +246,13 @@ void EscTalkLogDialog::CreateMessageList(EscActionTalk* _talk, int _limitTalkIdx
         static const std::string none;
         const std::string& name = chara ? chara->charaName : none;
         int face = entry.iconIndex();
-        const engine::ui::Image* icon =
-            chara && face >= 0 && face < int(chara->charaIcon.size()) ? chara->charaIcon[size_t(face)].get() : nullptr;
+        const engine::ui::Image* icon = chara && face >= 0 && face < int(chara->charaIcon.size())
+                                            ? chara->charaIcon[size_t(face)].get()
+                                            : nullptr;
         int lines = int(entry.messages.size());
         if (e == _limitTalkIdx) lines = std::min(_limitMsgIdx + 1, lines);
-        for (int j = 0; j < lines; ++j) AddLine(name, entry.messages[size_t(j)], icon);
+        for (int j = 0; j < lines; ++j)
+            AddLine(name, entry.messages[size_t(j)], icon);
     }
 }
 
@@ -325,8 +334,8 @@ void EscTalkLogDialog::CreateLogList(int _idx) {
     }
 }
 
-void EscTalkLogDialog::CreateActiveLogList(EscActionTalk* _activeTalkRoot, EscActionTalk* _activeTalk, int _talkIdx,
-                                           int _msgIdx) {
+void EscTalkLogDialog::CreateActiveLogList(EscActionTalk* _activeTalkRoot, EscActionTalk* _activeTalk,
+                                           int _talkIdx, int _msgIdx) {
     DeleteLogList();
     SetActiveOf(logTitleArea.get(), false);
     SetActiveOf(logListArea.get(), false);
@@ -376,7 +385,8 @@ void EscTalkLogDialog::ShowPage(Mode _mode) {
 
 engine::Routine EscTalkLogDialog::FadeIn() {
     SetAlpha(0);
-    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame()) SetAlpha(s.Up());
+    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
+        SetAlpha(s.Up());
     co_await engine::wait::NextFrame();
 }
 
@@ -396,7 +406,8 @@ engine::Routine EscTalkLogDialog::OpenLogAnim(int _idx) {
 }
 
 engine::Routine EscTalkLogDialog::OpenActiveLogAnim(engine::Ref<EscActionTalk> _activeTalkRoot,
-                                                    engine::Ref<EscActionTalk> _activeTalk, int _talkIdx, int _msgIdx) {
+                                                    engine::Ref<EscActionTalk> _activeTalk, int _talkIdx,
+                                                    int _msgIdx) {
     ShowPage(Mode::ActiveTalk);
     CreateActiveLogList(_activeTalkRoot.get(), _activeTalk.get(), _talkIdx, _msgIdx);
     // The conversation in progress opens at its end: the message on screen.

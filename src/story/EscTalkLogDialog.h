@@ -88,8 +88,8 @@ class EscTalkLogDialog : public EscBacklogWindow {
     void SetAlpha(float _a);
     engine::Routine OpenTitleAnim();
     engine::Routine OpenLogAnim(int _idx);
-    engine::Routine OpenActiveLogAnim(engine::Ref<EscActionTalk> _activeTalkRoot, engine::Ref<EscActionTalk> _activeTalk,
-                                      int _talkIdx, int _msgIdx);
+    engine::Routine OpenActiveLogAnim(engine::Ref<EscActionTalk> _activeTalkRoot,
+                                      engine::Ref<EscActionTalk> _activeTalk, int _talkIdx, int _msgIdx);
     engine::Routine CloseAnim();
     engine::Routine FadeIn();
     void ShowPage(Mode _mode);

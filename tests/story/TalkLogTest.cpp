@@ -67,7 +67,8 @@ class TalkLog : public ::testing::Test {
     test::TestWorld& T() { return world->tw(); }
     EscActionTalk* Talk(int _i) {
         return T().Find("Stage/Room/Story/Talks")->Components().size() > size_t(_i)
-                   ? dynamic_cast<EscActionTalk*>(T().Find("Stage/Room/Story/Talks")->Components()[size_t(_i)].get())
+                   ? dynamic_cast<EscActionTalk*>(
+                         T().Find("Stage/Room/Story/Talks")->Components()[size_t(_i)].get())
                    : nullptr;
     }
     // Read as the talk window reports it.
@@ -106,7 +107,7 @@ TEST_F(TalkLog, SectionsLockInCascadeAndTheCommonOneMergesTheLockedOnesByTime) {
     // Talk indices: a0 0, a1 1, b0 2, b1 3, chained 4, c0 5.
     Read(2, 100); // section two, not its key
     Read(0, 200);
-    Read(5, 50);  // section three: locked behind two whatever it holds
+    Read(5, 50); // section three: locked behind two whatever it holds
     EXPECT_FALSE(log->logData[0].IsLock());
     EXPECT_TRUE(log->logData[1].IsLock());
     EXPECT_FALSE(log->logData[2].IsLock()) << "on its own; the list locks it behind two";
@@ -121,10 +122,14 @@ TEST_F(TalkLog, SectionsLockInCascadeAndTheCommonOneMergesTheLockedOnesByTime) {
     };
     EXPECT_EQ(title(0, "Title"), "一");
     EXPECT_EQ(title(1, "Title"), "") << "locked: no title";
-    EXPECT_TRUE(T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.1/Lock")->ActiveSelf());
-    EXPECT_FALSE(T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0/Lock")->ActiveSelf());
-    EXPECT_FALSE(T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0/Sub")->ActiveSelf());
-    EXPECT_TRUE(T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.1/Sub")->ActiveSelf());
+    EXPECT_TRUE(
+        T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.1/Lock")->ActiveSelf());
+    EXPECT_FALSE(
+        T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0/Lock")->ActiveSelf());
+    EXPECT_FALSE(
+        T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0/Sub")->ActiveSelf());
+    EXPECT_TRUE(
+        T().Find("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.1/Sub")->ActiveSelf());
     EXPECT_EQ(dialog->lockLogs.size(), 2u);
 
     // The common section: its own read talk and the locked sections', by reading time.
@@ -148,7 +153,8 @@ TEST_F(TalkLog, ATalkIsRecordedOnceAndAChainedTalkFollowsWhetherReadOrNot) {
     ASSERT_EQ(log->logData[1].readIndex, std::vector<int32_t>{1});
     EXPECT_EQ(log->logData[1].readTime, std::vector<int64_t>{10}) << "the first reading's time";
     Read(6); // in no section: nothing recorded
-    for (auto& d : log->logData) EXPECT_LE(d.readIndex.size(), 1u);
+    for (auto& d : log->logData)
+        EXPECT_LE(d.readIndex.size(), 1u);
 
     Read(1, 5);
     dialog->OpenHistoryLog(log);

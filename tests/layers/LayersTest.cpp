@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,9 +82,20 @@ std::set<std::string> Reach(const Table& _t, const std::string& _layer) {
     return seen;
 }
 
+// The header of an #include "..." line, or empty (a plain parse: <regex> costs seconds to compile).
+std::string Included(const std::string& _line) {
+    size_t i = _line.find_first_not_of(" \t");
+    if (i == std::string::npos || _line[i] != '#') return {};
+    i = _line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || _line.compare(i, 7, "include") != 0) return {};
+    i = _line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || _line[i] != '"') return {};
+    size_t end = _line.find('"', i + 1);
+    return end == std::string::npos ? std::string() : _line.substr(i + 1, end - i - 1);
+}
+
 std::vector<std::string> Check(const fs::path& _src, const Table& _t) {
     std::vector<std::string> errors = _t.errors;
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<fs::path> files;
     for (auto& e : fs::recursive_directory_iterator(_src))
         if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
@@ -104,16 +114,16 @@ std::vector<std::string> Check(const fs::path& _src, const Table& _t) {
         std::ifstream in(file);
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (line.find("include") == std::string::npos || !std::regex_search(line, m, include)) continue;
-            std::string target = LayerOf(_t, m[1].str());
+            std::string header = Included(line);
+            if (header.empty()) continue;
+            std::string target = LayerOf(_t, header);
             if (target.empty() || reach.count(target)) continue;
             if (except != _t.exceptions.end() && except->second.count(target)) {
                 usedExceptions.insert(rel + " " + target);
                 continue;
             }
-            errors.push_back("src/" + rel + ":" + std::to_string(n) + ": " + layer + " includes " +
-                             m[1].str() + " of " + target + ", above it or beside it (see src/layers.txt)");
+            errors.push_back("src/" + rel + ":" + std::to_string(n) + ": " + layer + " includes " + header +
+                             " of " + target + ", above it or beside it (see src/layers.txt)");
         }
     }
     for (auto& [file, targets] : _t.exceptions)

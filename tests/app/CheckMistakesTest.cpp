@@ -248,6 +248,16 @@ const Mistake kMistakes[] = {
       "Scenes/R.yaml:14: Chest.EscGimmickUseItem.answerItems: answerItems[0] wants the item [Key] that "
       "nothing "
       "in the room gives (no EscGimmickGetItem has it as getItem): the lock can never be solved"}},
+    {"a broken template gives no knock-on errors in the files that include it",
+     {{"Templates/Shell.yaml", "object:\n  name: Shell\n  components:\n\t- type: EscSystem\n"},
+      {"Scenes/A.yaml",
+       "objects:\n"
+       "  - template: Templates/Shell.yaml\n"
+       "    name: MyRoom\n"
+       "    overrides: {\"\": {EscSystem: {onStartView: \"#v\"}}}\n"
+       "  - name: B\n"
+       "    components: [{type: Button, onClick: [\"MyRoom.EndEscape\"]}, {type: EscArticle}]\n"}},
+     {"Templates/Shell.yaml:4:1: a tab character: indent with spaces"}},
 };
 
 TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {

@@ -323,11 +323,15 @@ struct Content::Build : BuildRecord {
                 return nullptr;
             }
         YAML::Node doc;
-        if (!LoadYaml(path, LineOf(_t), _s->file, doc)) return nullptr;
+        if (!LoadYaml(path, LineOf(_t), _s->file, doc)) {
+            brokenInclude = true;
+            return nullptr;
+        }
         included.insert(path);
         YAML::Node obj = At(doc, "object");
         if (!obj) {
             Error(path, 1, "object", "a template holds one object under \"object\"");
+            brokenInclude = true;
             return nullptr;
         }
         includeStack.push_back(path);
@@ -513,11 +517,18 @@ struct Content::Build : BuildRecord {
     }
 
     void ResolveAll() {
+        // A template that could not be built is reported where it is; what pointed into it would only
+        // repeat that fault at every reference.
+        auto dangling = [&](const std::string& _file, int _line, const std::string& _field,
+                            const std::string& _text, Scope* _scope) {
+            if (!brokenInclude)
+                Error(_file, _line, _field,
+                      "dangling reference [" + _text + "]" + DanglingHint(_text, _scope));
+        };
         for (auto& r : pending.refs) {
             Target t;
             if (!ResolveText(r.text, r.scope, t)) {
-                Error(r.file, r.line, r.field,
-                      "dangling reference [" + r.text + "]" + DanglingHint(r.text, r.scope));
+                dangling(r.file, r.line, r.field, r.text, r.scope);
                 continue;
             }
             if (!r.slot.set(t.object, t.component))
@@ -527,8 +538,7 @@ struct Content::Build : BuildRecord {
         for (auto& c : pending.calls) {
             Target t;
             if (!ResolveText(c.target, c.scope, t)) {
-                Error(c.file, c.line, c.field,
-                      "dangling reference [" + c.target + "]" + DanglingHint(c.target, c.scope));
+                dangling(c.file, c.line, c.field, c.target, c.scope);
                 continue;
             }
             Component* comp = t.component;

@@ -209,6 +209,7 @@ void Content::CheckFile(const std::string& _file, const std::string& _label, Wor
                                    "no " + n.kind + " named [" + n.value + "]" +
                                        DidYouMean(n.value, {known->begin(), known->end()})});
                   }
+                  if (_b.brokenInclude) return;
                   ContentCheck check(*this, _label, _built, _b.origins, [&](const std::string& _kind) {
                       return GatherNames(_kind, _scratch, _names);
                   });

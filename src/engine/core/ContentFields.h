@@ -88,6 +88,9 @@ struct BuildRecord {
     // Where each object and component was written, for errors found after the build.
     std::unordered_map<const void*, ContentOrigin> origins;
     std::set<std::string> included;
+    // A template it includes could not be read or built: the checks on what was built would only give
+    // knock-on faults of it.
+    bool brokenInclude = false;
 };
 
 // Reads fields from YAML into a component.

@@ -54,7 +54,8 @@ class LogRoom {
 )";
         std::vector<engine::SceneObject*> roots;
         world->GetContent().BuildText(yaml, "bench", *world, roots);
-        for (auto* r : roots) r->SetParent(nullptr);
+        for (auto* r : roots)
+            r->SetParent(nullptr);
         world->StepFrames(1);
         log = world->FindComponent<game::EscTalkLog>();
         dialog = world->FindComponent<game::EscTalkLogDialog>();
@@ -79,7 +80,8 @@ class LogRoom {
 
 void BM_TalkLogGather500(benchmark::State& _state) {
     LogRoom room(100, 5);
-    for (auto _ : _state) benchmark::DoNotOptimize(room.dialog->GatherLogLines(0));
+    for (auto _ : _state)
+        benchmark::DoNotOptimize(room.dialog->GatherLogLines(0));
     _state.counters["lines"] = double(room.dialog->GatherLogLines(0).size());
 }
 BENCHMARK(BM_TalkLogGather500)->Unit(benchmark::kMicrosecond);
@@ -100,7 +102,8 @@ BENCHMARK(BM_TalkLogOpenFirst500)->Unit(benchmark::kMillisecond)->Iterations(15)
 void BM_TalkLogOpenAgain500(benchmark::State& _state) {
     LogRoom room(100, 5);
     room.OpenSection();
-    for (auto _ : _state) room.OpenSection();
+    for (auto _ : _state)
+        room.OpenSection();
     _state.counters["lines"] = double(room.dialog->listLogs.size());
 }
 BENCHMARK(BM_TalkLogOpenAgain500)->Unit(benchmark::kMillisecond);

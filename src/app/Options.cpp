@@ -48,41 +48,48 @@ std::string RangeText(double _min, double _max) {
     return "from " + Number(_min) + " to " + Number(_max);
 }
 
-std::string HelpText() {
-    return "usage: escape-game [options]\n"
-           "  --help                 show this help and exit\n"
-           "  --version              show the version and exit\n"
-           "  --headless             run without a window (fixed step, no sleep); the default is a window\n"
-           "  --window WxH           the window's size, which is the screen the game measures without "
-           "--device\n"
-           "  --fullscreen           start in full screen (F11 switches)\n"
-           "  --software             draw with SDL's software renderer\n"
-           "  --renderer NAME        draw with this renderer (software, opengl, opengles2); by default the\n"
-           "                         accelerated one, unless its OpenGL is itself software\n"
-           "  --seconds S            length of the run in seconds of game time\n"
-           "  --frames N             length of the run in frames\n"
-           "  --data-dir DIR         where saved data is kept\n"
-           "  --content DIR          the content folder (scenes, rooms, images, sounds)\n"
-           "  --device WxH           the screen to measure, in pixels (a device profile)\n"
-           "  --safe-area X,Y,W,H    that screen's safe area, pixels from the lower-left\n"
-           "  --dpi N                that screen's density\n"
-           "  --log FILE             also write the log to FILE\n"
-           "  --check [PATH]         validate content files (a file or folder) and exit\n"
-           "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
-           "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
-           "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
-           "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
-           "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
-           "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
-           "  --offline              report the network as unreachable\n"
-           "  --ads MODE             the local ad stand-ins: complete (default), fail (every load fails),\n"
-           "                         none (no ad service), abandon (videos are closed before their end),\n"
-           "                         playfail (videos load but fail to show)\n"
-           "  --ad-seconds S         how long a stand-in video runs (default 5)\n"
-           "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
+std::string HelpText(bool _development) {
+    std::string text =
+        "usage: escape-game [options]\n"
+        "  --help                 show this help and exit\n"
+        "  --version              show the version and exit\n"
+        "  --headless             run without a window (fixed step, no sleep); the default is a window\n"
+        "  --window WxH           the window's size, which is the screen the game measures without "
+        "--device\n"
+        "  --fullscreen           start in full screen (F11 switches)\n"
+        "  --software             draw with SDL's software renderer\n"
+        "  --renderer NAME        draw with this renderer (software, opengl, opengles2); by default the\n"
+        "                         accelerated one, unless its OpenGL is itself software\n"
+        "  --seconds S            length of the run in seconds of game time\n"
+        "  --frames N             length of the run in frames\n"
+        "  --data-dir DIR         where saved data is kept\n"
+        "  --content DIR          the content folder (scenes, rooms, images, sounds)\n"
+        "  --device WxH           the screen to measure, in pixels (a device profile)\n"
+        "  --safe-area X,Y,W,H    that screen's safe area, pixels from the lower-left\n"
+        "  --dpi N                that screen's density\n"
+        "  --log FILE             also write the log to FILE\n"
+        "  --check [PATH]         validate content files (a file or folder) and exit\n"
+        "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
+        "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
+        "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
+        "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
+        "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
+        "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
+        "  --offline              report the network as unreachable\n"
+        "  --ads MODE             the local ad stand-ins: complete (default), fail (every load fails),\n"
+        "                         none (no ad service), abandon (videos are closed before their end),\n"
+        "                         playfail (videos load but fail to show)\n"
+        "  --ad-seconds S         how long a stand-in video runs (default 5)\n"
+        "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
+    if (!_development) return text;
+    return text +
+           "development build:\n"
+           "  --delete-save-data     start with the saved data cleared (the key file stays)\n"
+           "  --banner on|off        force the banner status at start\n"
+           "  --export-talks ROOM FILE  write a room file's talk list (Rooms/X.yaml) to FILE and exit\n";
 }
 
-bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
+bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, bool _development) {
     auto need = [&](int& i, const std::string& _name, std::string& _value) {
         if (i + 1 >= _argc) {
             _error = _name + " needs a value";
@@ -191,6 +198,15 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error) {
             auto s = ParseNumber(v, 0, 3600);
             if (!s) return refuse(a, "a number of seconds " + RangeText(0, 3600), v);
             _o.adSeconds = *s;
+        } else if (_development && a == "--delete-save-data") {
+            _o.deleteSaveData = true;
+        } else if (_development && a == "--banner") {
+            if (!need(i, a, v)) return false;
+            if (v != "on" && v != "off") return refuse(a, "on or off", v);
+            _o.banner = v == "on";
+        } else if (_development && a == "--export-talks") {
+            if (!need(i, a, _o.exportTalksRoom)) return false;
+            if (!need(i, a, _o.exportTalksFile)) return false;
         } else {
             _error = "unknown option " + a;
             return false;

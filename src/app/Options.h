@@ -48,11 +48,19 @@ struct Options {
     bool softwareRenderer = false;
     std::string renderer;       // named by --renderer; empty: chosen by what the machine has
     int pictureBudgetMiB = 128; // a phone's share for pictures
+    // Development builds only (a release build refuses them as unknown):
+    bool deleteSaveData = false; // --delete-save-data: start with the saved data cleared
+    std::optional<bool> banner;  // --banner on|off: the banner status forced at start
+    std::string exportTalksRoom; // --export-talks ROOM FILE: write a room's talk list and exit
+    std::string exportTalksFile;
 };
 
-// Parses argv; on a bad option returns false with a message for the user.
-bool ParseOptions(int _argc, char** _argv, Options& _out, std::string& _error);
-std::string HelpText();
+// Parses argv; on a bad option returns false with a message for the user. The developer options are
+// taken by development builds only; a release build refuses them as unknown.
+bool ParseOptions(int _argc, char** _argv, Options& _out, std::string& _error,
+                  bool _development = ESCAPE_DEVELOPMENT != 0);
+// The developer options are listed in a development build's help only.
+std::string HelpText(bool _development = ESCAPE_DEVELOPMENT != 0);
 
 // A number as the user wrote it: all of the text, finite, within [_min, _max], whole when asked.
 std::optional<double> ParseNumber(const std::string& _text, double _min, double _max, bool _whole = false);

@@ -10,6 +10,8 @@
 #include "app/Options.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
+#include "devtools/DebugRoot.h"
+#include "devtools/EscWork.h"
 #include "engine/ads/AdService.h"
 #include "engine/audio/Mixer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -67,6 +69,16 @@ int RunSaveKeys(const app::Options& _o, const std::string& _root) {
     game::RegisterGameTypes(content);
     std::string message;
     bool made = game::EscSaveKeys::Make(content, _o.saveKeysRoom, message);
+    std::printf("%s\n", message.c_str());
+    return made ? 0 : 1;
+}
+
+// Writes a room's talk list for the developers (development builds take the option).
+int RunExportTalks(const app::Options& _o, const std::string& _root) {
+    engine::Log::SetConsole(false);
+    auto world = game::MakeWorld(_root);
+    std::string message;
+    bool made = game::EscWork::ExportTalkList(*world, _o.exportTalksRoom, _o.exportTalksFile, message);
     std::printf("%s\n", message.c_str());
     return made ? 0 : 1;
 }
@@ -186,6 +198,7 @@ int main(int _argc, char** _argv) {
     if (o.check) return RunCheck(o, root);
     if (!o.referenceFile.empty()) return WriteReference(o, root);
     if (!o.saveKeysRoom.empty()) return RunSaveKeys(o, root);
+    if (!o.exportTalksRoom.empty()) return RunExportTalks(o, root);
     if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
         std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
         return 66;
@@ -239,6 +252,13 @@ int main(int _argc, char** _argv) {
         prefetch->onPictures = [window](const auto& _needs) { window->PreparePictures(_needs); };
 
     engine::World::SetCurrent(world.get());
+    // A development build adds its developer panel to the boot scene.
+    if (game::Debug::IsEnable()) {
+        game::DebugStartSwitches switches;
+        switches.deleteSaveData = o.deleteSaveData;
+        switches.banner = o.banner;
+        game::DebugRoot::Install(*world, switches);
+    }
     // The first scene is loaded before the first frame, so a folder that cannot start says so and ends.
     if (!world->LoadSceneNow(game::scenes::Initialize, engine::LoadMode::Single)) {
         std::fprintf(stderr,

@@ -15,8 +15,14 @@ class Debug {
     static void LogError(std::string_view _message, std::string_view _context);
     // Stops in the debugger of a development run; nothing elsewhere.
     static void Break();
+    // Developer mode: a developer panel is live (the panel sets it). Warnings name objects by path then.
+    static bool IsDeveloperMode() { return developerMode_; }
+    static void SetDeveloperMode(bool _on) { developerMode_ = _on; }
     // "True" / "False", as the game's log lines write booleans.
     static const char* Bool(bool _value) { return _value ? "True" : "False"; }
+
+  private:
+    inline static bool developerMode_ = false;
 };
 
 } // namespace game

@@ -32,7 +32,7 @@ void UIBlinker::OnFirstFrame() {
         for (auto& t : targets)
             if (t.get() == o)
                 Debug::LogWarning("UIBlink can't select parent object. path[" +
-                                  (Debug::IsEnable() ? o->Path() : std::string()) + "]");
+                                  (Debug::IsDeveloperMode() ? o->Path() : std::string()) + "]");
 }
 
 void UIBlinker::OnEnable() {

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Files.h"
+#include "engine/ui/UiSystem.h"
 #include "escape/EscActionView.h"
 #include "frame/UIForeground.h"
 #include "frame/VirtualScreen.h"
@@ -148,8 +149,8 @@ void EscWork::SwitchBanner() {
     }
     auto& r = *area->Rect();
     r.sizeDelta = {640, 100};
-    float parentHeight = 0;
-    if (auto* parent = area->Parent(); parent && parent->Rect()) parentHeight = parent->Rect()->rectSize.y;
+    // The parent's height in its canvas units, as laid out now (a canvas root has no authored size).
+    float parentHeight = area->Parent() ? engine::ui::PlacementOf(area->Parent()).size.y : 0;
     r.anchoredPosition = {0, parentHeight * 0.5f - 50};
     area->SetActive(true);
 }

@@ -317,9 +317,9 @@ TEST(EscWorkSwitches, TheNotchAndTheBannerPlaceholderSwitchBothWays) {
     test::TestWorld tw;
     auto* root = tw.LoadOne(R"(object:
   name: W
-  rect: {sizeDelta: [1920, 1080]}
   components:
     - {type: Canvas}
+    - {type: CanvasScaler, referenceResolution: [1920, 1080]}
     - {type: EscWork, escSystem: "W/Room", bannerArea: "W/Banner"}
   children:
     - {name: Banner, active: false, rect: {sizeDelta: [10, 10]}}

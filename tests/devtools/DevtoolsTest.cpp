@@ -122,6 +122,8 @@ TEST(TalkList, TheTestRoomsTalksAreListedInOrderAsItsScriptHasThem) {
         ASSERT_TRUE(std::getline(g, gl)) << "line " << line << " missing";
         EXPECT_EQ(gl, el) << "line " << line;
     }
+    // A room whose talks change on purpose: check the new list by eye, then
+    // escape-game --export-talks Rooms/TestRoom.yaml tests/fixtures/talklist/test.txt
     EXPECT_FALSE(std::getline(g, gl)) << "an extra line: " << gl;
     EXPECT_NE(got.find("\\n\"\"順に\"\""), std::string::npos) << "the fixture holds a line feed and a quote";
     // Speakers by the table, a line without one as 8, a name not in it as 0.

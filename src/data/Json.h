@@ -9,8 +9,8 @@
 
 namespace game {
 
-// A decoded JSON value: maps keep document order (and find members by name in constant time),
-// integers are 64-bit signed, fractions double.
+// A decoded JSON value: maps keep document order (and find members by name in constant time, members
+// looked up in their own order cheapest), integers are 64-bit signed, fractions double.
 using JsonTree = nlohmann::basic_json<OrderedMap>;
 
 // The game's JSON reader and writer. Neither throws.

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -29,6 +30,11 @@ concept MapName = std::convertible_to<const K&, std::string_view>;
 // positions beside it. Replacing a value keeps the member's place; erasing shifts the later members and
 // rebuilds the table, as erasing is rare. Names (anything a string view can be made of) are compared
 // exactly.
+//
+// Records are mostly read in their own order (a room restored member by member, its components found
+// in the order they were saved), and a large map's table is far bigger than the processor's caches, so
+// a lookup first tries the member after the one found last: read in order, it costs one comparison of
+// nearby memory instead of a hash and a probe of the table.
 //
 // Its shape is what the JSON library asks of an object type; the order of the template's parameters is
 // that library's (the comparator is not used: names are hashed and compared for equality).
@@ -86,6 +92,7 @@ class OrderedMap {
     void clear() noexcept {
         items_.clear();
         slots_.clear();
+        next_ = {};
     }
     // Room for _n members, so that adding them moves nothing and never grows the table.
     void reserve(size_type _n) {
@@ -161,6 +168,8 @@ class OrderedMap {
     void swap(OrderedMap& _other) noexcept {
         items_.swap(_other.items_);
         slots_.swap(_other.slots_);
+        next_ = {};
+        _other.next_ = {};
     }
 
     // In member order, as the record's text is: two maps with the same members in another order differ.
@@ -180,12 +189,37 @@ class OrderedMap {
     // Empty below IndexFrom members; else a power-of-two table of member positions + 1 (0: free), at
     // most half full.
     std::vector<uint32_t> slots_;
+    // The position after the member found last: only a guess, checked before it is used (any value is
+    // safe), and atomic because lookups are const and may run on several threads at once.
+    class NextGuess {
+      public:
+        NextGuess() = default;
+        NextGuess(const NextGuess&) noexcept {}
+        NextGuess& operator=(const NextGuess&) noexcept {
+            at_.store(0, std::memory_order_relaxed);
+            return *this;
+        }
+        size_t Get() const noexcept { return at_.load(std::memory_order_relaxed); }
+        void Set(size_t _at) const noexcept { at_.store(uint32_t(_at), std::memory_order_relaxed); }
+
+      private:
+        mutable std::atomic<uint32_t> at_{0};
+    };
+    NextGuess next_;
 
     static size_t Hash(std::string_view _key) noexcept { return std::hash<std::string_view>{}(_key); }
 
     // The member's position, or size() when there is none.
     size_t Position(std::string_view _key) const noexcept {
-        return Position(_key, slots_.empty() ? 0 : Hash(_key));
+        if (slots_.empty()) return Position(_key, 0);
+        if (const size_t guess = next_.Get();
+            guess < items_.size() && std::string_view(items_[guess].first) == _key) {
+            next_.Set(guess + 1);
+            return guess;
+        }
+        const size_t at = Position(_key, Hash(_key));
+        if (at < items_.size()) next_.Set(at + 1);
+        return at;
     }
     size_t Position(std::string_view _key, size_t _hash) const noexcept {
         if (slots_.empty()) {

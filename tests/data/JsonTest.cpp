@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <random>
+#include <thread>
+#include <utility>
 
 #include "data/Json.h"
 #include "engine/platform/TempDir.h"
@@ -143,6 +147,63 @@ TEST(OrderedMap, KeepsFirstInsertionOrderAndFindsEveryMemberThroughGrowthReplace
         copy.clear();
         EXPECT_EQ(copy.find("/new"), copy.end());
     }
+}
+
+// A lookup tries the member after the one found last first: whatever order names come in, and whatever
+// happened to the map since, each is found where it is, and an absent one is not found.
+TEST(OrderedMap, FindsEachMemberWhereItIsInEveryOrderOfLookups) {
+    using Map = game::OrderedMap<std::string, int>;
+    Map map;
+    for (int i = 0; i < 50; ++i)
+        map["/V/P" + std::to_string(i)] = i;
+    auto expectAll = [&](const std::vector<int>& _order, const std::string& _why) {
+        for (int i : _order) {
+            const std::string name = "/V/P" + std::to_string(i);
+            auto it = map.find(name);
+            if (i >= 50 || map.count(name) == 0) {
+                EXPECT_EQ(it, map.end()) << name << " " << _why;
+            } else {
+                ASSERT_NE(it, map.end()) << name << " " << _why;
+                EXPECT_EQ(it->first, name) << _why;
+            }
+        }
+    };
+    std::vector<int> inOrder(50), reversed(50);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    std::iota(reversed.rbegin(), reversed.rend(), 0);
+    expectAll(inOrder, "in order");
+    expectAll(reversed, "reversed");
+    expectAll({3, 3, 3, 4, 60, 5, 61, 5}, "repeated and absent names");
+    // The member that would be tried next is erased, then the one after it takes its place.
+    map.find("/V/P9");
+    map.erase("/V/P10");
+    expectAll({10, 11, 12}, "after erasing the next member");
+    EXPECT_EQ(map.find("/V/P11") - map.begin(), 10);
+    // A copy and a swapped map guess afresh.
+    Map copy = map;
+    copy.erase(copy.begin());
+    expectAll(inOrder, "after copying");
+    EXPECT_EQ(copy.find("/V/P1") - copy.begin(), 0);
+    Map other;
+    other.swap(copy);
+    EXPECT_EQ(other.find("/V/P2") - other.begin(), 1);
+    EXPECT_EQ(copy.find("/V/P2"), copy.end());
+    // Several readers at once, each in its own order.
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round)
+                for (int i = 0; i < 50; ++i) {
+                    const int k = t % 2 ? 49 - i : i;
+                    const std::string name = "/V/P" + std::to_string(k);
+                    auto it = std::as_const(map).find(name);
+                    if (k == 10 ? it != map.cend() : it == map.cend() || it->second != k) ++wrong;
+                }
+        });
+    for (auto& r : readers)
+        r.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Json, ObjectsCompareInMemberOrderAndLargeRecordsKeepTheirText) {

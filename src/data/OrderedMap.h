@@ -143,6 +143,47 @@ class OrderedMap {
             emplace(_first->first, _first->second);
     }
 
+    // Sets each member of the range in turn, as operator[] and an assignment would one by one: a new name
+    // goes last, a name already there (or given twice) keeps its first place and takes the last value. The
+    // members are moved out of the range. For many members at once: the table is built once, after all
+    // are in, instead of being probed member by member. _places, when given, gets each one's position.
+    template <class It> void assign_each(It _first, It _last, std::vector<size_t>* _places = nullptr) {
+        const size_t before = items_.size();
+        if constexpr (std::forward_iterator<It>)
+            items_.reserve(before + size_t(std::distance(_first, _last)));
+        for (; _first != _last; ++_first)
+            items_.emplace_back(std::move(_first->first), std::move(_first->second));
+        const size_t added = items_.size() - before;
+        const auto twins = IndexAll();
+        if (_places) {
+            _places->resize(added);
+            for (size_t i = 0; i < added; ++i)
+                (*_places)[i] = before + i;
+        }
+        if (twins.empty()) return;
+        // Rare: a name given twice. Its last value goes to its first place; the later members go.
+        std::vector<size_t> moved(items_.size(), SIZE_MAX);
+        for (const auto& [later, first] : twins) {
+            items_[first].second = std::move(items_[later].second);
+            moved[later] = first;
+        }
+        Items kept(items_.get_allocator());
+        kept.reserve(items_.size() - twins.size());
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (moved[i] != SIZE_MAX) continue;
+            moved[i] = kept.size();
+            kept.emplace_back(items_[i].first, std::move(items_[i].second));
+        }
+        // A later twin's first is always an earlier member, kept, whose new place is known by now.
+        for (const auto& [later, first] : twins)
+            moved[later] = moved[first];
+        items_ = std::move(kept);
+        Reindex(0);
+        if (_places)
+            for (auto& place : *_places)
+                place = moved[place];
+    }
+
     iterator erase(const_iterator _pos) { return erase(_pos, std::next(_pos)); }
     iterator erase(const_iterator _first, const_iterator _last) {
         const auto from = _first - cbegin();
@@ -251,6 +292,47 @@ class OrderedMap {
         }
         // A table made ahead by reserve takes members before there are IndexFrom of them.
         if (!slots_.empty()) Place(items_.size() - 1, _hash);
+    }
+
+    // Builds the table over every member, as Reindex does, finding names given twice: a member whose
+    // name an earlier one has is left out of the table and listed with that earlier one's position.
+    std::vector<std::pair<size_t, size_t>> IndexAll() {
+        std::vector<std::pair<size_t, size_t>> twins;
+        slots_.clear();
+        if (items_.size() < IndexFrom) {
+            for (size_t i = 0; i < items_.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (std::string_view(items_[j].first) == std::string_view(items_[i].first)) {
+                        twins.emplace_back(i, j);
+                        break;
+                    }
+            return twins;
+        }
+        size_t n = 16;
+        while (n < 4 * items_.size())
+            n *= 2;
+        slots_.assign(n, 0);
+        const size_t mask = n - 1;
+        std::vector<size_t> hashes(items_.size());
+        for (size_t i = 0; i < items_.size(); ++i)
+            hashes[i] = Hash(items_[i].first);
+        // The table is larger than the caches for a large map: its slots are fetched a few members ahead.
+        constexpr size_t Ahead = 16;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (i + Ahead < items_.size()) __builtin_prefetch(&slots_[hashes[i + Ahead] & mask], 1);
+            for (size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
+                const uint32_t slot = slots_[s];
+                if (slot == 0) {
+                    slots_[s] = uint32_t(i + 1);
+                    break;
+                }
+                if (std::string_view(items_[slot - 1].first) == std::string_view(items_[i].first)) {
+                    twins.emplace_back(i, slot - 1);
+                    break;
+                }
+            }
+        }
+        return twins;
     }
 
     // A table for at least _members members (and all there are), at most a quarter full once built.

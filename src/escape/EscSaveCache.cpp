@@ -161,6 +161,8 @@ void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) 
     dicEsc.clear();
     placeOfEsc.clear();
     viewPlaces.clear();
+    // The old tree goes before the new one is built, so that the new one takes its memory.
+    rootCache = EscCache();
     if (!_system) return;
     componentCount = 0;
     rootCache = std::move(*SearchEscObject(_system->Object(), "", componentCount));
@@ -168,11 +170,11 @@ void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) 
     if (_system->autoSaveOff) autoSave = false;
 }
 
-std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object,
-                                                        const std::string& _path, size_t& _components) {
+std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object, std::string _path,
+                                                        size_t& _components) {
     auto node = std::make_unique<EscCache>();
     node->name = _object->Name();
-    node->path = _path;
+    node->path = std::move(_path);
     node->esc.Reset(_object->GetComponent<EscObject>());
     if (node->esc) ++_components;
     if (_object->ChildCount() == 0) return node;
@@ -180,50 +182,67 @@ std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _ob
     node->dic->reserve(_object->ChildCount());
     for (auto* child : _object->Children()) {
         if (child->IsDestroyed()) continue;
-        const std::string childPath = _path + "/" + child->Name();
-        auto built = SearchEscObject(child, childPath, _components);
+        auto built = SearchEscObject(child, node->path + "/" + child->Name(), _components);
         auto [entry, fresh] = node->dic->emplace(child->Name(), nullptr);
-        if (!fresh) Debug::LogWarning("please rename object. exist same name child. [" + childPath + "]");
+        if (!fresh) Debug::LogWarning("please rename object. exist same name child. [" + built->path + "]");
         entry->second = std::move(built);
     }
     return node;
 }
 
 void EscSaveCache::RefreshDic() {
-    // Room for every component of the tree, so that nothing grows on the way.
     dicEsc.clear();
-    dicEsc.reserve(componentCount);
     placeOfEsc.clear();
     placeOfEsc.reserve(componentCount);
     viewPlaces.clear();
     // A held component keeps the state recorded before its hold.
     JsonTree before = held_.empty() ? JsonTree() : std::move(dicCache);
     dicCache = JsonTree::object();
-    dicCache.get_ref<JsonTree::object_t&>().reserve(componentCount);
-    AnalyticsEscCache(rootCache, before);
+    // The walk lists the members first and the maps take them all at once: a room's maps are far larger
+    // than the processor's caches, and a map's table probed member by member would cost a miss each.
+    Walked walked;
+    walked.escs.reserve(componentCount);
+    walked.states.reserve(componentCount);
+    walked.views.reserve(componentCount);
+    AnalyticsEscCache(rootCache, before, walked);
+    std::vector<size_t> places;
+    dicEsc.assign_each(walked.escs.begin(), walked.escs.end(), &places);
+    dicCache.get_ref<JsonTree::object_t&>().assign_each(walked.states.begin(), walked.states.end());
+    const bool twins = dicEsc.size() != places.size();
+    if (twins)
+        for (auto& [esc, place] : placeOfEsc)
+            place = places[place];
     // Looked for once here rather than on every save; a component replaced under a twin key counts as
     // what it is now.
-    for (size_t i = 0; i < dicEsc.size(); ++i)
-        if (dynamic_cast<EscActionView*>(dicEsc.begin()[long(i)].second.get())) viewPlaces.push_back(i);
+    if (!twins) {
+        for (size_t i = 0; i < walked.views.size(); ++i)
+            if (walked.views[i]) viewPlaces.push_back(i);
+        return;
+    }
+    std::vector<bool> isView(dicEsc.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        isView[places[i]] = walked.views[i];
+    for (size_t i = 0; i < isView.size(); ++i)
+        if (isView[i]) viewPlaces.push_back(i);
 }
 
-void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before) {
+void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before, Walked& _walked) {
     if (auto* esc = _node.esc.get()) {
         std::string key = _node.key();
-        auto [entry, fresh] = dicEsc.emplace(key, esc);
-        if (!fresh) entry->second.Reset(esc);
-        placeOfEsc.emplace(esc, size_t(entry - dicEsc.begin()));
+        placeOfEsc.emplace(esc, _walked.escs.size());
+        _walked.views.push_back(dynamic_cast<EscActionView*>(esc) != nullptr);
         if (!held_.empty() && held_.count(esc)) {
             if (auto was = _before.find(key); was != _before.end())
-                dicCache[std::move(key)] = std::move(*was);
+                _walked.states.emplace_back(key, std::move(*was));
         } else {
             StateValue state = esc->GetState();
-            if (!state.is_null()) dicCache[std::move(key)] = std::move(state);
+            if (!state.is_null()) _walked.states.emplace_back(key, std::move(state));
         }
+        _walked.escs.emplace_back(std::move(key), esc);
     }
     if (_node.dic) {
         for (const auto& [name, child] : *_node.dic)
-            AnalyticsEscCache(*child, _before);
+            AnalyticsEscCache(*child, _before, _walked);
     }
 }
 

@@ -128,10 +128,17 @@ class EscSaveCache : public engine::Component {
     SaveData::ValueBuffers recordBuffers;
 
     // _components counts the nodes that have a component.
-    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, const std::string& _path,
+    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, std::string _path,
                                                      size_t& _components);
     void RefreshDic();
-    void AnalyticsEscCache(const EscCache& _node, JsonTree& _before);
+    // What a walk of the tree found, in its order: each component under its key, the states to record,
+    // and which components are views.
+    struct Walked {
+        std::vector<std::pair<std::string, engine::Ref<EscObject>>> escs;
+        std::vector<std::pair<std::string, JsonTree>> states;
+        std::vector<bool> views;
+    };
+    void AnalyticsEscCache(const EscCache& _node, JsonTree& _before, Walked& _walked);
     void UpdateState(EscObject* _esc);
     void RequestSave();
     EscObject* FindEsc(const std::string& _key) const;

@@ -206,6 +206,47 @@ TEST(OrderedMap, FindsEachMemberWhereItIsInEveryOrderOfLookups) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// Members set all at once end as they would set one by one: a name given twice (within the range, or
+// already in the map) keeps its first place and its last value, and every member's place is reported.
+TEST(OrderedMap, MembersSetAllAtOnceEndAsSetOneByOne) {
+    using Map = game::OrderedMap<std::string, int>;
+    using Members = std::vector<std::pair<std::string, int>>;
+    auto names = [](int _n, int _every) {
+        Members m;
+        for (int i = 0; i < _n; ++i)
+            m.emplace_back("/V/P" + std::to_string(_every ? i % _every : i), i);
+        return m;
+    };
+    const std::vector<std::pair<Members, Members>> cases = {
+        {{}, names(5, 0)},            // small, no table
+        {{}, names(5, 3)},            // small, twins
+        {{}, names(300, 0)},          // with a table
+        {{}, names(300, 120)},        // twins far apart
+        {names(20, 0), names(40, 0)}, // onto members already there
+        {{{"/a", 1}}, {{"/b", 2}, {"/a", 3}, {"/b", 4}}},
+    };
+    for (const auto& [start, added] : cases) {
+        Map expected, map;
+        for (const auto& [k, v] : start) {
+            expected[k] = v;
+            map[k] = v;
+        }
+        for (const auto& [k, v] : added)
+            expected[k] = v;
+        Members moved = added;
+        std::vector<size_t> places;
+        map.assign_each(moved.begin(), moved.end(), &places);
+        ASSERT_EQ(map.size(), expected.size());
+        EXPECT_TRUE(std::equal(map.begin(), map.end(), expected.begin()));
+        ASSERT_EQ(places.size(), added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(map.begin()[long(places[i])].first, added[i].first);
+            EXPECT_EQ(map.find(added[i].first) - map.begin(), long(places[i]));
+        }
+        EXPECT_EQ(map.find("/absent"), map.end());
+    }
+}
+
 TEST(Json, ObjectsCompareInMemberOrderAndLargeRecordsKeepTheirText) {
     EXPECT_EQ(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"a":1,"b":2})"));
     EXPECT_NE(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"b":2,"a":1})"));

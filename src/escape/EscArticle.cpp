@@ -33,17 +33,19 @@ void EscArticle::OnCreate() {
 }
 
 void EscArticle::OnClick() {
+    EscAction* run = nullptr;
     switch (mode) {
     case Mode::Action:
-        if (auto* a = action.get()) a->Execute();
+        run = action.get();
         break;
     case Mode::Branch:
-        if (auto* g = gimmick.get()) {
-            auto* a = g->flag ? trueAction.get() : falseAction.get();
-            if (a) a->Execute();
-        }
+        if (auto* g = gimmick.get()) run = g->flag ? trueAction.get() : falseAction.get();
         break;
     }
+    // A thing that looks tappable answers every tap: with nothing to do now, the room's default line.
+    if (!run)
+        if (auto* room = EscSystem::instance.get()) run = room->inertAction.get();
+    if (run) run->Execute();
 }
 
 void EscToggle::OnCreate() {

@@ -182,6 +182,17 @@ void RegisterEscapeContentRules(engine::Content& _content) {
             "does), or put the button away ({active: false})");
     });
     _content.AddRule<EscArticle>("article touch area", touch);
+    // A thing that looks tappable and does nothing is the player's dead end: an article is wired to what
+    // it does, or names the room's default line itself.
+    _content.AddRule<EscArticle>("article action", [](EscArticle& _a, engine::ContentCheck& _check) {
+        bool acts = _a.mode == EscArticle::Mode::Action ? bool(_a.action) : (_a.trueAction || _a.falseAction);
+        if (!acts && HasTouchArea(*_a.Object()))
+            _check.Report(
+                _a, "",
+                "this article has a touch area and no action: a tap on it only ever says the room's "
+                "default line; give it an action, or name the line on purpose (action: "
+                "\"InertLine\")");
+    });
     _content.AddRule<EscToggle>("toggle touch area", touch);
     // Laid out on the 1920 x 1080 canvas as the escape scene shows the room: a touch area no tap can reach.
     _content.AddRule<EscSystem>(

@@ -59,6 +59,10 @@ void EscSystem::Fields(engine::FieldVisitor& _v) {
     _v("itemMark", itemMark,
        engine::FieldHint{}.Note("drawn over the selected item's slot (it is moved into the slot); hidden "
                                 "while no item is selected"));
+    _v("inertAction", inertAction,
+       engine::FieldHint{}.Note(
+           "the room's default line: run when a tap on an article has nothing to do then "
+           "(a branch without an action for the gimmick's state)"));
 }
 
 void EscSystem::OnCreate() {

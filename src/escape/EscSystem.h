@@ -42,6 +42,8 @@ class EscSystem : public engine::Component {
     bool showNullImage = true;
     // Drawn over the selected item's slot (moved into it), so the choice does not rest on brightness.
     engine::Ref<engine::SceneObject> itemMark;
+    // The room's default line: what a tap on a thing that has nothing to do then says (a locked chest).
+    engine::Ref<EscAction> inertAction;
     engine::Ref<EscActionView> backView, leftView, rightView;
     std::vector<engine::Ref<EscItem>> items;
 

@@ -106,7 +106,8 @@ TEST_F(InertTap, TheCheckerReportsAnArticleWithATouchAreaAndNoAction) {
           children:
             - name: Knob
               rect: {size: [80, 80]}
-              components: [{type: NullImage}, )" << c.article << R"(]
+              components: [{type: NullImage}, )" << c.article
+                                                 << R"(]
             - {name: Lock, components: [{type: EscGimmick, id: knobLock}]}
 )";
         auto errors = content.Check(dir.path() + "/Knob.yaml");

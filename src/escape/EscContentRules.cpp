@@ -186,6 +186,10 @@ void RegisterEscapeContentRules(engine::Content& _content) {
     // it does, or names the room's default line itself.
     _content.AddRule<EscArticle>("article action", [](EscArticle& _a, engine::ContentCheck& _check) {
         bool acts = _a.mode == EscArticle::Mode::Action ? bool(_a.action) : (_a.trueAction || _a.falseAction);
+        // An action written but not found is reported as the dangling reference it is.
+        const engine::ContentOrigin* origin = _check.OriginOf(&_a);
+        for (const char* f : {"action", "trueAction", "falseAction"})
+            acts = acts || (origin && origin->fields.count(f));
         if (!acts && HasTouchArea(*_a.Object()))
             _check.Report(
                 _a, "",

@@ -220,10 +220,18 @@ const Mistake kMistakes[] = {
      {"Scenes/Button.yaml:4: Room.EscSystem.hintButton: the hint button opens nothing: bind its onClick to a "
       "hint dialog's Open (the room shell does), or put the button away ({active: false})"}},
     {"a touch area of size 0",
-     {{"Scenes/R.yaml", RoomWith("    - name: Knob\n"
-                                 "      rect: {size: [120, 0]}\n"
-                                 "      components: [{type: NullImage}, {type: EscArticle}]\n")}},
+     {{"Scenes/R.yaml",
+       RoomWith("    - name: Knob\n"
+                "      rect: {size: [120, 0]}\n"
+                "      components: [{type: NullImage}, {type: EscArticle, action: \"#v\"}]\n")}},
      {"Scenes/R.yaml:11: Knob.EscArticle: this touch area has no size (120 x 0): no tap can reach it"}},
+    {"an article that does nothing",
+     {{"Scenes/R.yaml", RoomWith("    - name: Window\n"
+                                 "      rect: {size: [120, 120]}\n"
+                                 "      components: [{type: NullImage}, {type: EscArticle}]\n")}},
+     {"Scenes/R.yaml:11: Window.EscArticle: this article has a touch area and no action: a tap on it only "
+      "ever says the room's default line; give it an action, or name the line on purpose (action: "
+      "\"InertLine\")"}},
     {"a button outside the screen",
      {{"Scenes/R.yaml", RoomWith("    - name: Next\n"
                                  "      rect: {size: [100, 100], center: [1100, 0]}\n"

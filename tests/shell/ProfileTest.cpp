@@ -238,9 +238,8 @@ TEST_F(History, TheEpisodeButtonsFollowWhatHasBeenSeen) {
     Clear("Vesk.Opening");
     Enter("Home");
     auto* d = Dialog();
-    // The content has no ending yet: an object of the dialog stands in for its button.
-    auto* ending = tw->Find("/SceneHome/Canvas/DialogHistory/Panel/Heading");
-    d->buttonEnding = ending->AddComponent<engine::ui::Button>();
+    ASSERT_TRUE(d->buttonEnding.get()) << "the home screen's dialog has its ending button";
+    auto* ending = d->buttonEnding->Object();
     for (auto& c : cases) {
         SCOPED_TRACE(c.cleared);
         Clear(c.cleared);

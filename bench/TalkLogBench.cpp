@@ -13,6 +13,7 @@
 #include "story/EscActionTalk.h"
 #include "story/EscTalkLog.h"
 #include "story/EscTalkLogDialog.h"
+#include "support/ShellStage.h"
 
 namespace {
 
@@ -25,33 +26,18 @@ class LogRoom {
         engine::World::SetCurrent(world.get());
         std::string talks, refs;
         for (int t = 0; t < _talks; ++t) {
-            talks += "                - {type: EscActionTalk, id: t" + std::to_string(t) +
+            talks += "    - {type: EscActionTalk, id: t" + std::to_string(t) +
                      ", talks: [{chara: \"#aoi\", messages: [";
             for (int m = 0; m < _messages; ++m)
                 talks += std::string(m ? ", " : "") + "\"会話ログの一行、その" + std::to_string(m) + "。\"";
             talks += "]}]}\n";
             refs += std::string(t ? ", " : "") + "\"#t" + std::to_string(t) + "\"";
         }
-        std::string yaml = R"(
-- name: Stage
-  components: [{type: Canvas}, {type: CanvasScaler, referenceResolution: [1920, 1080]}]
-  children:
-    - template: Templates/RoomShell.yaml
-      name: Room
-      overrides:
-        "": {EscSystem: {escapeID: "bench", talkLog: "#log"}}
-        "Story":
-          children:
-            - name: Aoi
-              components: [{type: EscCharacter, id: aoi, charaName: "アオイ"}]
-            - name: Talks
-              components:
-)" + talks + R"(
-            - name: Log
-              components:
-                - {type: EscTalkLog, id: log, logData: [{title: "長い章", talkLogs: [)" +
-                           refs + R"(]}]}
-)";
+        std::string story = "- name: Talks\n  components:\n" + talks +
+                            "- name: Log\n  components:\n"
+                            "    - {type: EscTalkLog, id: log, logData: [{title: \"長い章\", talkLogs: [" +
+                            refs + "]}]}\n";
+        std::string yaml = test::ShellStage(R"(escapeID: "bench", talkLog: "#log")", test::AoiStory(story));
         std::vector<engine::SceneObject*> roots;
         world->GetContent().BuildText(yaml, "bench", *world, roots);
         for (auto* r : roots)

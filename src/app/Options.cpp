@@ -80,6 +80,7 @@ std::string HelpText(bool _development) {
         "                         none (no ad service), abandon (videos are closed before their end),\n"
         "                         playfail (videos load but fail to show)\n"
         "  --ad-seconds S         how long a stand-in video runs (default 5)\n"
+        "  --quiz-seed N          shuffle the quizzes' choices from this seed (the same order each run)\n"
         "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
     if (!_development) return text;
     return text +
@@ -198,6 +199,11 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             auto s = ParseNumber(v, 0, 3600);
             if (!s) return refuse(a, "a number of seconds " + RangeText(0, 3600), v);
             _o.adSeconds = *s;
+        } else if (a == "--quiz-seed") {
+            if (!need(i, a, v)) return false;
+            auto seed = ParseNumber(v, 0, 4294967295.0, true);
+            if (!seed) return refuse(a, "a whole number " + RangeText(0, 4294967295.0), v);
+            _o.quizSeed = uint32_t(*seed);
         } else if (_development && a == "--delete-save-data") {
             _o.deleteSaveData = true;
         } else if (_development && a == "--banner") {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct Options {
     bool offline = false;
     engine::ads::AdMode ads = engine::ads::AdMode::Complete;
     double adSeconds = engine::ads::AdSettings::DefaultVideoSeconds;
+    std::optional<uint32_t> quizSeed;   // --quiz-seed: the quizzes' choice orders repeat run after run
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;

@@ -32,6 +32,7 @@
 #include "frame/SceneInitialize.h"
 #include "frame/SceneNames.h"
 #include "game/GameTypes.h"
+#include "story/EscQuizDialog.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ int main(int _argc, char** _argv) {
     engine::platform::Device::SetReachable(!o.offline);
     engine::ads::AdSettings::SetMode(o.ads);
     engine::ads::AdSettings::SetVideoSeconds(o.adSeconds);
+    if (o.quizSeed) game::EscQuizDialog::SeedShuffle(*o.quizSeed);
 
     auto world = game::MakeWorld(root);
     std::unique_ptr<app::Script> script;

@@ -5,14 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
 #include "escape/actions/EscActionMess.h"
+#include "ui/UIHelpers.h"
 
 namespace game {
-
-namespace {
-void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
-    if (_g) _g->color.a = _a;
-}
-} // namespace
 
 void EscMessDialog::OnCreate() {
     ShowDialog(false);

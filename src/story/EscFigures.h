@@ -25,12 +25,4 @@ void PlaceFigure(engine::ui::Image* _figure, const engine::SceneObject* _marker)
 // The character's figure at the index, or none (logged with _where) when the content has no such figure.
 engine::ui::Image* FigureOf(const EscCharacter* _chara, int32_t _index, const std::string& _where);
 
-// The talk and quiz windows set parts that the content may leave out.
-inline void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
-    if (_g) _g->color.a = _a;
-}
-inline void SetActiveOf(engine::SceneObject* _o, bool _active) {
-    if (_o) _o->SetActive(_active);
-}
-
 } // namespace game

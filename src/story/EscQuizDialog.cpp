@@ -12,6 +12,7 @@
 #include "escape/EscSystem.h"
 #include "frame/Debug.h"
 #include "ui/DialogMessage.h"
+#include "ui/UIHelpers.h"
 
 namespace game {
 
@@ -34,6 +35,14 @@ std::vector<engine::ui::Image*> Raw(const std::vector<engine::Ref<engine::ui::Im
 std::mt19937& EscQuizDialog::Shuffler() {
     static std::mt19937 generator{std::random_device{}()};
     return generator;
+}
+
+void EscQuizDialog::Shuffle(std::vector<int32_t>& _order) {
+    // Our own walk rather than std::shuffle, whose draws differ between standard libraries: a seeded
+    // run must show the same order in every build a walkthrough is played in.
+    auto& g = Shuffler();
+    for (size_t i = _order.size(); i > 1; --i)
+        std::swap(_order[i - 1], _order[size_t(g() % uint32_t(i))]);
 }
 
 void EscQuizDialog::Fields(engine::FieldVisitor& _v) {
@@ -248,7 +257,7 @@ engine::Routine EscQuizDialog::OpenChoices() {
     if (slots < count) Debug::LogError("too many choice.");
     order_.resize(size_t(count));
     std::iota(order_.begin(), order_.end(), 0);
-    if (q->shuffle) std::shuffle(order_.begin(), order_.end(), Shuffler());
+    if (q->shuffle) Shuffle(order_);
     auto at = std::find(order_.begin(), order_.end(), q->answer);
     answerIndex = at == order_.end() ? -1 : int32_t(at - order_.begin());
     // Only as many choices as there are buttons are shown: the right one is always among them, or

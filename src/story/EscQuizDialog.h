@@ -67,7 +67,8 @@ class EscQuizDialog : public EscQuizWindow {
     void SetButtonAlpha(float _a);
     void SetResultAlpha(float _a);
 
-    // The choices' order comes from this generator (tests seed it).
+    // The choices' order comes from this generator: a seeded one gives the same orders in every build
+    // (tests, and scripts through --quiz-seed, answer shuffled quizzes so).
     static void SeedShuffle(uint32_t _seed) { Shuffler().seed(_seed); }
     // The choice indices in the order the buttons show them (for tests and scripts).
     const std::vector<int32_t>& ShownOrder() const { return order_; }
@@ -84,6 +85,7 @@ class EscQuizDialog : public EscQuizWindow {
 
   private:
     static std::mt19937& Shuffler();
+    static void Shuffle(std::vector<int32_t>& _order);
     engine::Routine OpenAnim();
     engine::Routine CloseAnim();
     engine::Routine TextAnim();

@@ -16,6 +16,7 @@
 #include "frame/UIForeground.h"
 #include "story/EscActionTalk.h"
 #include "story/EscFigures.h"
+#include "ui/UIHelpers.h"
 
 namespace game {
 

@@ -11,6 +11,7 @@
 #include "frame/Debug.h"
 #include "story/EscActionTalk.h"
 #include "story/EscFigures.h"
+#include "ui/UIHelpers.h"
 
 namespace game {
 

@@ -171,6 +171,14 @@ class UIToggleActive : public engine::Component {
     }
 };
 
+// Dialogs set parts that the content may leave out.
+inline void SetAlphaOf(engine::ui::Graphic* _g, float _a) {
+    if (_g) _g->color.a = _a;
+}
+inline void SetActiveOf(engine::SceneObject* _o, bool _active) {
+    if (_o) _o->SetActive(_active);
+}
+
 } // namespace game
 
 ESCAPE_ENUM_NAMES(game::UIImageValue::Align, "None", "Right", "Center", "Left");

@@ -108,6 +108,9 @@ TEST(Program, OptionsAreCheckedAndExplained) {
                             "--renderer",
                             "--ad-seconds -1",
                             "--ad-seconds nan",
+                            "--quiz-seed -1",
+                            "--quiz-seed 1.5",
+                            "--quiz-seed 4294967296",
                             "--picture-budget 0",
                             "--picture-budget 1.5",
                             "--picture-budget lots"}) {

@@ -13,6 +13,7 @@
 #include "escape/actions/EscActionMess.h"
 #include "escape/actions/EscFlowActions.h"
 #include "escape/gimmicks/EscGimmick.h"
+#include "support/ShellStage.h"
 #include "support/TestWorld.h"
 #include "ui/DialogMessage.h"
 
@@ -32,28 +33,15 @@ std::string Lines(int _n) {
 
 // The room shell with three gimmicks and a one-time action on its one wall, and the hints given.
 std::string ShellRoom(const std::string& _hints) {
-    return R"(
-- name: Stage
-  components: [{type: Canvas}, {type: CanvasScaler}]
-  children:
-    - template: Templates/RoomShell.yaml
-      name: Room
-      overrides:
-        "": {EscSystem: {escapeID: "hints", onStartView: "#wall"}}
-        "Views":
-          children:
-            - name: Wall
-              rect: stretch
-              components: [{type: EscActionView, id: wall}]
-              children:
-                - {name: G1, components: [{type: EscGimmick, id: g1}]}
-                - {name: G2, components: [{type: EscGimmick, id: g2}]}
-                - {name: G3, components: [{type: EscGimmick, id: g3}]}
-                - {name: Once, components: [{type: EscActionOnce, id: once}]}
-                - {name: Mess, components: [{type: EscActionMess, id: mess, messages: ["何かある。"]}]}
-        "HintDialog/Hints":
-          children:
-)" + _hints;
+    // The hints come at the stage's indentation, under "HintDialog/Hints".
+    return test::ShellStage(R"(escapeID: "hints", onStartView: "#wall")",
+                            test::WallView(R"(- {name: G1, components: [{type: EscGimmick, id: g1}]}
+- {name: G2, components: [{type: EscGimmick, id: g2}]}
+- {name: G3, components: [{type: EscGimmick, id: g3}]}
+- {name: Once, components: [{type: EscActionOnce, id: once}]}
+- {name: Mess, components: [{type: EscActionMess, id: mess, messages: ["何かある。"]}]}
+)") + "\"HintDialog/Hints\":\n  children:\n") +
+           _hints;
 }
 
 // Hints A (G1) and B (G2, G3) in three and two levels, then C (the one-time action) in one.

@@ -9,36 +9,25 @@
 #include "escape/EscSystem.h"
 #include "escape/gimmicks/EscGimmick.h"
 #include "game/GameTypes.h"
+#include "support/ShellStage.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 // A room with a chest that opens once its lock is solved, and says nothing of its own while locked.
-const char* kRoom = R"(
-- name: Stage
-  components: [{type: Canvas}, {type: CanvasScaler}]
-  children:
-    - template: Templates/RoomShell.yaml
-      name: Room
-      overrides:
-        "": {EscSystem: {escapeID: "inert", onStartView: "#wall", autoStart: true}}
-        %s
-        "Views":
-          children:
-            - name: Wall
-              rect: stretch
-              components: [{type: EscActionView, id: wall}]
-              children:
-                - name: Chest
-                  rect: {size: [300, 200]}
-                  components:
-                    - {type: NullImage}
-                    - {type: EscArticle, mode: Branch, gimmick: "#chestLock", trueAction: "#opened"}
-                - name: Lock
-                  components: [{type: EscGimmick, id: chestLock}]
-                - name: Opened
-                  components: [{type: EscActionMess, id: opened, messages: ["箱が開いた。"]}]
-)";
+std::string Room(const std::string& _override) {
+    return test::ShellStage(R"(escapeID: "inert", onStartView: "#wall", autoStart: true)",
+                            _override + "\n" + test::WallView(R"(- name: Chest
+  rect: {size: [300, 200]}
+  components:
+    - {type: NullImage}
+    - {type: EscArticle, mode: Branch, gimmick: "#chestLock", trueAction: "#opened"}
+- name: Lock
+  components: [{type: EscGimmick, id: chestLock}]
+- name: Opened
+  components: [{type: EscActionMess, id: opened, messages: ["箱が開いた。"]}]
+)"));
+}
 
 class InertTap : public ::testing::Test {
   protected:
@@ -68,9 +57,7 @@ TEST_F(InertTap, ALockedChestSaysTheRoomsLineUntilItOpens) {
     };
     for (auto& c : cases) {
         test::TestWorld tw;
-        char yaml[4096];
-        std::snprintf(yaml, sizeof yaml, kRoom, c.override);
-        tw.Load(yaml);
+        tw.Load(Room(c.override));
         ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
         tw.Step();
         EXPECT_EQ(TapChest(tw), c.line);
@@ -93,23 +80,12 @@ TEST_F(InertTap, TheCheckerReportsAnArticleWithATouchAreaAndNoAction) {
         {"{type: EscArticle, mode: Branch, gimmick: \"#knobLock\", falseAction: \"InertLine\"}", false},
     };
     for (auto& c : cases) {
-        std::ofstream(dir.path() + "/Knob.yaml") << R"(object:
-  template: Templates/RoomShell.yaml
-  name: Room
-  overrides:
-    "": {EscSystem: {escapeID: "knob", onStartView: "#wall"}}
-    "Views":
-      children:
-        - name: Wall
-          rect: stretch
-          components: [{type: EscActionView, id: wall}]
-          children:
-            - name: Knob
-              rect: {size: [80, 80]}
-              components: [{type: NullImage}, )" << c.article
-                                                 << R"(]
-            - {name: Lock, components: [{type: EscGimmick, id: knobLock}]}
-)";
+        std::ofstream(dir.path() + "/Knob.yaml") << test::ShellRoomFile(
+            R"(escapeID: "knob", onStartView: "#wall")", test::WallView(std::string(R"(- name: Knob
+  rect: {size: [80, 80]}
+  components: [{type: NullImage}, )") + c.article + R"(]
+- {name: Lock, components: [{type: EscGimmick, id: knobLock}]}
+)"));
         auto errors = content.Check(dir.path() + "/Knob.yaml");
         bool reported = false;
         for (auto& e : errors) {

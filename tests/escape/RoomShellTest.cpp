@@ -9,32 +9,23 @@
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
 #include "game/GameTypes.h"
+#include "support/ShellStage.h"
 
 namespace {
 
 // A room as an author writes it with the shared shell: a wall, a key to find and its close-up.
-const char* kRoom = R"(object:
-  template: Templates/RoomShell.yaml
-  name: Room
-  overrides:
-    "": {EscSystem: {escapeID: "mine", onStartView: "#wall"}}
-    "Views":
-      children:
-        - name: Wall
-          rect: stretch
-          components: [{type: EscActionView, id: wall}]
-          children:
-            - name: Spot
-              rect: {size: [200, 200]}
-              components: [{type: EscGimmickGetItem, getItem: "ItemLayer/ItemBar/Key", itemImage: "Views/Wall/Spot/Pic"}]
-              children: [{name: Pic, rect: stretch, components: [{type: Image}]}]
-    "ItemLayer/ItemBar":
-      children:
-        - {name: Key, components: [{type: Image}, {type: EscItem, itemPic: "#keyPic"}]}
-    "ItemDialog/Panel/Pics":
-      children:
-        - {name: Key, rect: stretch, components: [{type: EscImage, id: keyPic, texture: Images/TestRoom/key_large.svg}]}
-)";
+const std::string kRoom =
+    test::ShellRoomFile(R"(escapeID: "mine", onStartView: "#wall")", test::WallView(R"(- name: Spot
+  rect: {size: [200, 200]}
+  components: [{type: EscGimmickGetItem, getItem: "ItemLayer/ItemBar/Key", itemImage: "Views/Wall/Spot/Pic"}]
+  children: [{name: Pic, rect: stretch, components: [{type: Image}]}]
+)") + R"("ItemLayer/ItemBar":
+  children:
+    - {name: Key, components: [{type: Image}, {type: EscItem, itemPic: "#keyPic"}]}
+"ItemDialog/Panel/Pics":
+  children:
+    - {name: Key, rect: stretch, components: [{type: EscImage, id: keyPic, texture: Images/TestRoom/key_large.svg}]}
+)");
 
 class RoomShell : public ::testing::Test {
   protected:

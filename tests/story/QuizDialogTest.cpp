@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/RecordAction.h"
+#include "support/ShellStage.h"
 
 #include "ads/AdRewardManager.h"
 #include "audio/AudioManager.h"
@@ -30,52 +31,46 @@ namespace {
 
 // The shipped room shell with two characters (Aoi with figures A and B, Ren with C) and a few quizzes,
 // beside the general dialogs, the rewarded video and the music slots the boot scene holds.
-const char* kStage = R"(
-- name: Stage
-  components: [{type: Canvas}, {type: CanvasScaler, referenceResolution: [1920, 1080]}]
+const std::string kStage = test::ShellStage(R"(escapeID: "quiz")", R"(
+"QuizDialog": {EscQuizDialog: {quizBGM: "01-Home", correctSE: "Pi", incorrectSE: "Bu"}}
+"TalkDialog/Charas":
   children:
-    - template: Templates/RoomShell.yaml
-      name: Room
-      overrides:
-        "": {EscSystem: {escapeID: "quiz"}}
-        "QuizDialog": {EscQuizDialog: {quizBGM: "01-Home", correctSE: "Pi", incorrectSE: "Bu"}}
-        "TalkDialog/Charas":
-          children:
-            - {name: A, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figA}]}
-            - {name: B, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figB}]}
-            - {name: C, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figC}]}
-        "Story":
-          children:
-            - name: Aoi
-              components: [{type: EscCharacter, id: aoi, charaName: "アオイ", charaFigure: ["#figA", "#figB"], charaIcon: ["#aoiFace", "#aoiSmile"]}]
-              children:
-                - {name: Face, active: false, components: [{type: Image, id: aoiFace, sprite: Images/TestRoom/aoi_face.svg}]}
-                - {name: Smile, active: false, components: [{type: Image, id: aoiSmile, sprite: Images/TestRoom/aoi_smile.svg}]}
-            - name: Ren
-              components: [{type: EscCharacter, id: ren, charaName: "レン", charaFigure: ["#figC"]}]
-            - name: Post
-              components: [{type: RecordAction, id: post}]
-            - name: One
-              components:
-                - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["どれ？"], choice: ["甲", "乙", "丙", "丁"], answer: 2}
-            - name: Three
-              components:
-                - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", respondent: "#ren", question: ["一行目", "二行目", "どれ？"], choice: ["甲", "乙", "丙"], answer: 1, shuffle: false}
-            - name: First
-              components:
-                - {type: EscActionQuiz, postAction: "#second", questioner: "#aoi", respondent: "#ren", question: ["前半"], choice: ["正", "誤"], answer: 0}
-            - name: Second
-              components:
-                - {type: EscActionQuiz, id: second, postAction: "#post", questioner: "#ren", respondent: "#aoi", question: ["後半"], choice: ["正", "誤"], answer: 0}
-            - name: Many
-              components:
-                - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["多い"], choice: ["1", "2", "3", "4", "5", "6"], answer: 5}
-            - name: NoAnswer
-              components:
-                - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["壊れ"], choice: ["1"], answer: 3}
-            - name: NoQuestioner
-              components:
-                - {type: EscActionQuiz, postAction: "#post", question: ["壊れ"], choice: ["1"], answer: 0}
+    - {name: A, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figA}]}
+    - {name: B, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figB}]}
+    - {name: C, active: false, rect: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], sizeDelta: [300, 700]}, components: [{type: Image, id: figC}]}
+"Story":
+  children:
+    - name: Aoi
+      components: [{type: EscCharacter, id: aoi, charaName: "アオイ", charaFigure: ["#figA", "#figB"], charaIcon: ["#aoiFace", "#aoiSmile"]}]
+      children:
+        - {name: Face, active: false, components: [{type: Image, id: aoiFace, sprite: Images/TestRoom/aoi_face.svg}]}
+        - {name: Smile, active: false, components: [{type: Image, id: aoiSmile, sprite: Images/TestRoom/aoi_smile.svg}]}
+    - name: Ren
+      components: [{type: EscCharacter, id: ren, charaName: "レン", charaFigure: ["#figC"]}]
+    - name: Post
+      components: [{type: RecordAction, id: post}]
+    - name: One
+      components:
+        - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["どれ？"], choice: ["甲", "乙", "丙", "丁"], answer: 2}
+    - name: Three
+      components:
+        - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", respondent: "#ren", question: ["一行目", "二行目", "どれ？"], choice: ["甲", "乙", "丙"], answer: 1, shuffle: false}
+    - name: First
+      components:
+        - {type: EscActionQuiz, postAction: "#second", questioner: "#aoi", respondent: "#ren", question: ["前半"], choice: ["正", "誤"], answer: 0}
+    - name: Second
+      components:
+        - {type: EscActionQuiz, id: second, postAction: "#post", questioner: "#ren", respondent: "#aoi", question: ["後半"], choice: ["正", "誤"], answer: 0}
+    - name: Many
+      components:
+        - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["多い"], choice: ["1", "2", "3", "4", "5", "6"], answer: 5}
+    - name: NoAnswer
+      components:
+        - {type: EscActionQuiz, postAction: "#post", questioner: "#aoi", question: ["壊れ"], choice: ["1"], answer: 3}
+    - name: NoQuestioner
+      components:
+        - {type: EscActionQuiz, postAction: "#post", question: ["壊れ"], choice: ["1"], answer: 0}
+)") + R"(
 - template: Templates/SystemDialogs.yaml
 - template: Templates/AdReward.yaml
 - name: System
@@ -221,6 +216,13 @@ TEST_F(Quiz, ChoicesStandInOrderWithoutShuffleAndInASeededOrderWithIt) {
         EXPECT_EQ(dialog->ShownOrder()[size_t(dialog->answerIndex)], 2);
     }
     EXPECT_GT(orders.size(), 2u) << "shuffled";
+
+    // A seed's orders do not depend on the standard library: a script written against one build
+    // taps the right answers in every build (the browser's too).
+    Boot();
+    EscQuizDialog::SeedShuffle(1);
+    Open("One");
+    EXPECT_EQ(dialog->ShownOrder(), (std::vector<int32_t>{3, 0, 2, 1}));
 }
 
 TEST_F(Quiz, ARightAnswerClosesThenRunsWhatFollowsOutsideTheRunningActions) {

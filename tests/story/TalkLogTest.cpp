@@ -10,6 +10,7 @@
 #include "story/EscActionTalk.h"
 #include "story/EscTalkLog.h"
 #include "story/EscTalkLogDialog.h"
+#include "support/ShellStage.h"
 
 using game::EscActionTalk;
 using game::EscTalkLog;
@@ -19,36 +20,26 @@ namespace {
 
 // The shipped room shell with a log of three sections (the second keyed on its talk 1, the first the
 // common one) and the shipped backlog.
-const char* kStage = R"(
-- name: Stage
-  components: [{type: Canvas}, {type: CanvasScaler, referenceResolution: [1920, 1080]}]
-  children:
-    - template: Templates/RoomShell.yaml
-      name: Room
-      overrides:
-        "": {EscSystem: {escapeID: "test", talkLog: "#log"}}
-        "Story":
-          children:
-            - name: Aoi
-              components: [{type: EscCharacter, id: aoi, charaName: "アオイ"}]
-            - name: Talks
-              components:
-                - {type: EscActionTalk, id: a0, talks: [{chara: "#aoi", messages: ["a0-1", "a0-2"]}]}
-                - {type: EscActionTalk, id: a1, talks: [{chara: "#aoi", messages: ["a1"]}]}
-                - {type: EscActionTalk, id: b0, talks: [{chara: "#aoi", messages: ["b0"]}]}
-                - {type: EscActionTalk, id: b1, postAction: "#chained", talks: [{chara: "#aoi", messages: ["b1"]}]}
-                - {type: EscActionTalk, id: chained, talks: [{chara: "#aoi", messages: ["chained"]}]}
-                - {type: EscActionTalk, id: c0, talks: [{chara: "#aoi", messages: ["c0"]}]}
-                - {type: EscActionTalk, id: loose, talks: [{chara: "#aoi", messages: ["loose"]}]}
-            - name: Log
-              components:
-                - type: EscTalkLog
-                  id: log
-                  commonIdx: 0
-                  logData:
-                    - {title: "一", talkLogs: ["#a0", "#a1"]}
-                    - {title: "二", subTitle: "副", talkLogs: ["#b0", "#b1"], keyIndex: 1}
-                    - {title: "三", talkLogs: ["#c0"]}
+const std::string kStage = test::ShellStage(R"(escapeID: "test", talkLog: "#log")",
+                                            test::AoiStory(R"(- name: Talks
+  components:
+    - {type: EscActionTalk, id: a0, talks: [{chara: "#aoi", messages: ["a0-1", "a0-2"]}]}
+    - {type: EscActionTalk, id: a1, talks: [{chara: "#aoi", messages: ["a1"]}]}
+    - {type: EscActionTalk, id: b0, talks: [{chara: "#aoi", messages: ["b0"]}]}
+    - {type: EscActionTalk, id: b1, postAction: "#chained", talks: [{chara: "#aoi", messages: ["b1"]}]}
+    - {type: EscActionTalk, id: chained, talks: [{chara: "#aoi", messages: ["chained"]}]}
+    - {type: EscActionTalk, id: c0, talks: [{chara: "#aoi", messages: ["c0"]}]}
+    - {type: EscActionTalk, id: loose, talks: [{chara: "#aoi", messages: ["loose"]}]}
+- name: Log
+  components:
+    - type: EscTalkLog
+      id: log
+      commonIdx: 0
+      logData:
+        - {title: "一", talkLogs: ["#a0", "#a1"]}
+        - {title: "二", subTitle: "副", talkLogs: ["#b0", "#b1"], keyIndex: 1}
+        - {title: "三", talkLogs: ["#c0"]}
+)")) + R"(
 - name: Cache
   components: [{type: EscSaveCache}]
 )";

@@ -5,6 +5,7 @@
 #include "engine/core/Content.h"
 #include "engine/platform/TempDir.h"
 #include "game/GameTypes.h"
+#include "support/ShellStage.h"
 
 namespace {
 
@@ -41,11 +42,14 @@ class PuzzleRules : public ::testing::Test {
     template <size_t N> void ExpectEach(const Case (&_cases)[N]) {
         for (const auto& c : _cases) {
             SCOPED_TRACE(c.what);
-            auto got = Check(c.yaml);
-            ASSERT_EQ(got.size(), c.said.size()) << ::testing::PrintToString(got);
-            for (size_t i = 0; i < got.size(); ++i)
-                EXPECT_NE(got[i].find(c.said[i]), std::string::npos) << got[i];
+            Expect(c.yaml, c.said);
         }
+    }
+    void Expect(const std::string& _children, const std::vector<const char*>& _said) {
+        auto got = Check(_children);
+        ASSERT_EQ(got.size(), _said.size()) << ::testing::PrintToString(got);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NE(got[i].find(_said[i]), std::string::npos) << got[i];
     }
     test::TempDir dir;
     engine::Content content{ESCAPE_DEFAULT_CONTENT};
@@ -185,42 +189,36 @@ TEST_F(PuzzleRules, HintsThatNeverShowAndAHintButtonThatOpensNothingAreReported)
          {"the dialog needs the object its hints are below"}},
     };
     ExpectEach(cases);
-    // A room's hint button: wired by the shell, put away, or left unwired.
+    // A room's hint button: wired by the shell, put away, or left unwired (the room's other children).
     const Case rooms[] = {
         {"wired",
-         R"(
-    - name: Room2
-      components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
-      children:
-        - {name: V, components: [{type: EscActionView, id: v}]}
-        - {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Open"]}]}
-        - {name: D, components: [{type: EscHintDialog, id: d}]}
+         R"(- {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Open"]}]}
+- {name: D, components: [{type: EscHintDialog, id: d}]}
 )",
          {}},
         {"put away",
-         R"(
-    - name: Room2
-      components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
-      children:
-        - {name: V, components: [{type: EscActionView, id: v}]}
-        - name: UI
-          active: false
-          children:
-            - {name: Hint, components: [{type: Button, id: hint}]}
+         R"(- name: UI
+  active: false
+  children:
+    - {name: Hint, components: [{type: Button, id: hint}]}
 )",
          {}},
         {"unwired",
-         R"(
+         R"(- {name: D, components: [{type: EscHintDialog, id: d}]}
+- {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Close"]}]}
+)",
+         {"the hint button opens nothing"}},
+    };
+    for (const auto& c : rooms) {
+        SCOPED_TRACE(c.what);
+        Expect(R"(
     - name: Room2
       components: [{type: EscSystem, onStartView: "#v", hintButton: "#hint"}]
       children:
         - {name: V, components: [{type: EscActionView, id: v}]}
-        - {name: D, components: [{type: EscHintDialog, id: d}]}
-        - {name: Hint, components: [{type: Button, id: hint, onClick: ["#d.Close"]}]}
-)",
-         {"the hint button opens nothing"}},
-    };
-    ExpectEach(rooms);
+)" + test::Indented(c.yaml, 8),
+               c.said);
+    }
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "data/MiniAccessor.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cxxabi.h>
 #include <memory>
+
+#include "engine/core/Numbers.h"
 
 namespace game::mini {
 namespace {
@@ -18,7 +19,7 @@ std::string_view Trim(std::string_view _s) {
     return _s;
 }
 
-// from_chars takes a leading '-' but not '+'.
+// Numbers are read with a leading '-' but not '+'.
 std::string_view DropPlus(std::string_view _s) {
     if (_s.size() > 1 && _s.front() == '+' && _s[1] != '-' && _s[1] != '+') _s.remove_prefix(1);
     return _s;
@@ -27,16 +28,14 @@ std::string_view DropPlus(std::string_view _s) {
 std::optional<int64_t> ParseInteger(std::string_view _text) {
     std::string_view s = DropPlus(Trim(_text));
     int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (!engine::ReadNumber(s, v)) return std::nullopt;
     return v;
 }
 
 std::optional<double> ParseReal(std::string_view _text) {
     std::string_view s = DropPlus(Trim(_text));
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (!engine::ReadNumber(s, v)) return std::nullopt;
     return v;
 }
 
@@ -57,12 +56,6 @@ bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
             return false;
     }
     return true;
-}
-
-std::string GeneralText(double _v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _v);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
 } // namespace
@@ -117,7 +110,7 @@ std::optional<std::string> ToText(const JsonTree& _obj) {
     if (_obj.is_null()) return std::string(); // none stays none
     if (_obj.is_number_unsigned()) return std::to_string(_obj.get<uint64_t>());
     if (_obj.is_number_integer()) return std::to_string(_obj.get<int64_t>());
-    if (_obj.is_number_float()) return GeneralText(_obj.get<double>());
+    if (_obj.is_number_float()) return engine::NumberText(_obj.get<double>());
     if (_obj.is_boolean()) return std::string(_obj.get<bool>() ? "True" : "False");
     return std::nullopt;
 }

@@ -217,12 +217,15 @@ class OrderedMap {
     friend bool operator==(const OrderedMap& _a, const OrderedMap& _b) noexcept {
         return _a.items_ == _b.items_;
     }
-    friend auto operator<=>(const OrderedMap& _a, const OrderedMap& _b) noexcept {
-        return std::lexicographical_compare_three_way(
-            _a.begin(), _a.end(), _b.begin(), _b.end(), [](const value_type& _x, const value_type& _y) {
-                if (auto c = _x.first <=> _y.first; c != 0) return std::partial_ordering(c);
-                return std::partial_ordering(_x.second <=> _y.second);
-            });
+    friend std::partial_ordering operator<=>(const OrderedMap& _a, const OrderedMap& _b) noexcept {
+        auto x = _a.begin(), y = _b.begin();
+        for (; x != _a.end() && y != _b.end(); ++x, ++y) {
+            if (auto c = x->first <=> y->first; c != 0) return c;
+            if (auto c = std::partial_ordering(x->second <=> y->second); c != 0) return c;
+        }
+        if (x != _a.end()) return std::partial_ordering::greater;
+        if (y != _b.end()) return std::partial_ordering::less;
+        return std::partial_ordering::equivalent;
     }
 
   private:

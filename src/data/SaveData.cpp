@@ -1,12 +1,12 @@
 #include "data/SaveData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <random>
 #include <unordered_map>
 
 #include "data/MD5.h"
 #include "data/MiniAccessor.h"
+#include "engine/core/Numbers.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Files.h"
 #include "frame/SystemRoot.h"
@@ -29,9 +29,7 @@ int32_t Draw(const std::array<int32_t, 4>& _candidates) {
 }
 
 std::string FloatText(float _value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::general, 7);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return engine::SignificantText(double(_value), 7);
 }
 
 } // namespace
@@ -319,8 +317,7 @@ const char* SaveData::WrongShape(const std::string& _key, std::string_view _text
         return nullptr;
     case StoredKey::Shape::Integer: {
         int64_t value = 0;
-        auto [end, ec] = std::from_chars(_text.data(), _text.data() + _text.size(), value);
-        if (_text.empty() || ec != std::errc() || end != _text.data() + _text.size()) return "not an integer";
+        if (!engine::ReadNumber(_text, value)) return "not an integer";
         return nullptr;
     }
     }

@@ -1,8 +1,8 @@
 #include "devtools/DebugSlider.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Owned.h"
 
 namespace game {
@@ -22,9 +22,7 @@ float DebugSlider::RoundDecimal(float _value, int _decimals, std::string* _text)
     _decimals = std::clamp(_decimals, 0, 6);
     // The shortest decimal that reads back as the value: 0.35f is "0.35" here, not 0.3499999940...,
     // so its tie is seen as the tie the author typed.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, _value, std::chars_format::fixed);
-    std::string digits = ec == std::errc() ? std::string(buf, end) : std::string("0");
+    std::string digits = std::isfinite(_value) ? engine::FixedText(_value) : std::string("0");
     bool negative = !digits.empty() && digits[0] == '-';
     if (negative) digits.erase(0, 1);
     auto dot = digits.find('.');
@@ -53,7 +51,9 @@ float DebugSlider::RoundDecimal(float _value, int _decimals, std::string* _text)
     bool zero = text.find_first_not_of("0.") == std::string::npos;
     if (negative && !zero) text.insert(text.begin(), '-');
     if (_text) *_text = text;
-    return std::strtof(text.c_str(), nullptr);
+    float rounded = 0;
+    engine::ReadNumber(text, rounded);
+    return rounded;
 }
 
 void DebugSlider::SetValue(float _value) {

@@ -1,11 +1,11 @@
 #include "devtools/DialogDebugBanner.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "ads/AdBannerManager.h"
+#include "engine/core/Numbers.h"
 #include "engine/platform/Screen.h"
 #include "frame/VirtualScreen.h"
 
@@ -27,10 +27,7 @@ std::string RectText(engine::Rect _r) {
 // The whole text as a finite number, else none.
 std::optional<float> Number(const std::string& _text) {
     float v = 0;
-    const char* b = _text.data();
-    const char* e = b + _text.size();
-    auto [end, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
+    if (!engine::ReadNumber(_text, v)) return std::nullopt;
     return v;
 }
 } // namespace

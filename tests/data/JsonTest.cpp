@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <compare>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -250,6 +252,23 @@ TEST(OrderedMap, MembersSetAllAtOnceEndAsSetOneByOne) {
 TEST(Json, ObjectsCompareInMemberOrderAndLargeRecordsKeepTheirText) {
     EXPECT_EQ(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"a":1,"b":2})"));
     EXPECT_NE(*Json::Parse(R"({"a":1,"b":2})"), *Json::Parse(R"({"b":2,"a":1})"));
+    // Ordered member by member, names before values; a shorter record before the one it begins.
+    using Map = game::OrderedMap<std::string, double>;
+    const struct {
+        Map a, b;
+        std::partial_ordering order;
+    } orders[] = {
+        {{{"a", 1}}, {{"a", 2}}, std::partial_ordering::less},
+        {{{"a", 1}}, {{"a", 1}, {"b", 0}}, std::partial_ordering::less},
+        {{{"b", 0}}, {{"a", 5}}, std::partial_ordering::greater},
+        {{{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}, std::partial_ordering::equivalent},
+        {{{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 1}}, std::partial_ordering::greater},
+        {{{"a", NAN}, {"b", 2}}, {{"a", NAN}, {"b", 1}}, std::partial_ordering::unordered},
+        {{}, {}, std::partial_ordering::equivalent},
+    };
+    for (auto& o : orders)
+        EXPECT_EQ(o.a <=> o.b, o.order);
+    EXPECT_LT(*Json::Parse(R"({"a":1})"), *Json::Parse(R"({"a":1,"b":0})"));
 
     // A record far past the index's threshold, with a name given twice late in it and names that differ
     // only in their last character, written back as it was read.

@@ -87,6 +87,14 @@ TEST(MiniAccessor, DataCastConvertsByTheRulesAndLogsWhatItCannot) {
         {"3", 3.0, "double", false},
         {"\"x\"", 0.0, "double", true},
         {"false", 0.0, "double", false},
+        {"\" 2.5e-3 \"", 0.0025, "double", false},
+        {"\"+0.25\"", 0.25, "double", false},
+        {"\"nan\"", 0.0, "double", true},
+        {"\"inf\"", 0.0, "double", true},
+        {"\"-Infinity\"", 0.0, "double", true},
+        {"\"1e400\"", 0.0, "double", true},
+        {"1e21", "1e+21", "string", false},
+        {"0.1", "0.1", "string", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.json) + " as " + c.target);

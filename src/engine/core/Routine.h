@@ -1,10 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, Condition };
 
 // Book-keeping of one running routine, shared by the scheduler and every handle to it.
 struct RoutineState {
-    std::coroutine_handle<> handle;
+    coro::coroutine_handle<> handle;
     World* world = nullptr;
     Component* owner = nullptr;
     std::shared_ptr<AliveToken> ownerAlive; // the owner's token: a routine never resumes on a dead owner
@@ -50,10 +50,10 @@ class Routine {
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept {
             state->done = true;
             return {};
         }
@@ -75,15 +75,15 @@ class Routine {
         if (handle_) handle_.destroy();
     }
     // Hands the coroutine over to the scheduler.
-    std::coroutine_handle<promise_type> Release() {
+    coro::coroutine_handle<promise_type> Release() {
         auto h = handle_;
         handle_ = nullptr;
         return h;
     }
 
   private:
-    explicit Routine(std::coroutine_handle<promise_type> _h) : handle_(_h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Routine(coro::coroutine_handle<promise_type> _h) : handle_(_h) {}
+    coro::coroutine_handle<promise_type> handle_;
 };
 
 namespace wait {
@@ -94,7 +94,7 @@ double CurrentTime(World* _world);
 // Resume in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) const {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::NextFrame;
         s.waitFrame = CurrentFrame(s.world);
@@ -105,7 +105,7 @@ struct NextFrame {
 // Resume after this frame has been rendered.
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) const {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::EndOfFrame;
         s.waitFrame = CurrentFrame(s.world);
@@ -118,7 +118,7 @@ struct Seconds {
     double seconds;
     explicit Seconds(double _s) : seconds(_s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) const {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::Seconds;
         s.waitFrame = CurrentFrame(s.world);
@@ -132,7 +132,7 @@ struct While {
     std::function<bool()> condition;
     explicit While(std::function<bool()> _c) : condition(std::move(_c)) {}
     bool await_ready() const { return !condition(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::Condition;
         s.waitFrame = CurrentFrame(s.world);
@@ -146,7 +146,7 @@ struct Until {
     std::function<bool()> condition;
     explicit Until(std::function<bool()> _c) : condition(std::move(_c)) {}
     bool await_ready() const { return condition(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::Condition;
         s.waitFrame = CurrentFrame(s.world);
@@ -160,7 +160,7 @@ struct Finish {
     RoutineHandle other;
     explicit Finish(RoutineHandle _o) : other(std::move(_o)) {}
     bool await_ready() const { return !other.IsRunning(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> _h) {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
         auto& s = *_h.promise().state;
         s.wait = WaitKind::Condition;
         s.waitFrame = CurrentFrame(s.world);

@@ -2,10 +2,10 @@
 // Numbers of content files, read quickly.
 #include <yaml-cpp/yaml.h>
 
-#include <charconv>
 #include <string>
-#include <system_error>
 #include <type_traits>
+
+#include "engine/core/Numbers.h"
 
 namespace engine {
 
@@ -28,11 +28,7 @@ template <class N> bool PlainNumber(const std::string& _s, N& _out) {
                 return false;
         if (*digits != '.' && (*digits < '0' || *digits > '9')) return false;
     }
-    N v{};
-    auto [ptr, ec] = std::from_chars(p, end, v);
-    if (ec != std::errc() || ptr != end) return false;
-    _out = v;
-    return true;
+    return ReadNumber(std::string_view(_s), _out);
 }
 
 // _n.as<N>(), with plain numbers read quickly.

@@ -1,8 +1,8 @@
 #include "escape/gimmicks/EscLetterGimmicks.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "engine/core/Numbers.h"
 #include "engine/ui/TextLayout.h"
 #include "escape/EscSystem.h"
 #include "escape/actions/ActionReport.h"
@@ -107,13 +107,11 @@ void EscGimmickLetter::CheckFlag() {
 // ---- free text
 
 bool EscGimmickLetterFree::ReadInt32(const std::string& _text, int& _value) {
-    const char* begin = _text.data();
-    const char* end = begin + _text.size();
+    std::string_view text = _text;
     // A leading plus reads as the number, as the player would read it.
-    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     int32_t v = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || ptr != end || begin == end) return false;
+    if (!engine::ReadNumber(text, v)) return false;
     _value = v;
     return true;
 }

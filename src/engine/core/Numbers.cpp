@@ -119,7 +119,7 @@ class Big {
 };
 
 template <class T> struct Limits {
-    static constexpr int kDigits = std::numeric_limits<T>::digits;           // with the hidden bit
+    static constexpr int kDigits = std::numeric_limits<T>::digits;                // with the hidden bit
     static constexpr int kMinExponent = std::numeric_limits<T>::min_exponent - 1; // of 1.x * 2^e
     static constexpr int kMaxExponent = std::numeric_limits<T>::max_exponent - 1;
     // Below 10^kTooSmall a decimal is less than half the smallest subnormal; from 10^kTooLarge on it
@@ -402,7 +402,8 @@ std::string Fixed(const Decimal& _d, const Decimal* _whole = nullptr) {
     int64_t size = int64_t(_d.digits.size());
     if (point <= 0) return "0." + std::string(size_t(-point), '0') + _d.digits;
     if (point >= size) {
-        if (_whole) return _whole->digits + std::string(size_t(_whole->exponent) - _whole->digits.size(), '0');
+        if (_whole)
+            return _whole->digits + std::string(size_t(_whole->exponent) - _whole->digits.size(), '0');
         return _d.digits + std::string(size_t(point - size), '0');
     }
     return _d.digits.substr(0, size_t(point)) + "." + _d.digits.substr(size_t(point));

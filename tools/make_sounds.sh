@@ -182,7 +182,7 @@ b="$(section 0.55 pluck 0.6 sine 0.16 "12:2 10 8  7:2 5 3  5 7 8 10  12:4" "$F" 
 c="$(section 0.55 pluck 0.6 sine 0.16 "15:2 12 10  8:2 10 12  10 8 7 5  3:4" "$Am" "$F" "$G" "$C")"
 theme "$bgm/07-Ending.ogg" 70 lowpass 4500 reverb 45 -- "$a" "$b" "$a" "$c" "$b" "$c" "$a" "$a"
 
-# 08-Quiz: light and quick, F major (the quiz dialog's slot).
+# 08-Quiz: light and quick, F major: the one quiz music (the quiz window's default, BGM1).
 a="$(section 0.3 pluck 0.6 triangle 0.12 "8 12 15 12  13 12 10 8  10 7 5 7  8 r 8 r" "$F" "$Bb" "$C" "$F")"
 b="$(section 0.3 pluck 0.6 triangle 0.12 "15 13 12 10  12 10 8 7  5 7 8 10  12 r 15 r" "$Dm" "$Bb" "$C" "$F")"
 theme "$bgm/08-Quiz.ogg" 62 lowpass 4500 reverb 20 -- "$a" "$b" "$a" "$b" "$a" "$a" "$b" "$a" "$b" "$a" "$b" "$a" "$a"
@@ -192,12 +192,6 @@ acoustic="$(combine mix \
     "$(track pluck 0.25 0.6 -14 -7 -2 2 -2 -7 -2 2  -17 -10 -5 -2 -5 -10 -5 -2  -21 -14 -9 -5 -9 -14 -9 -5  -19 -12 -7 -3 -7 -12 -7 -3)" \
     "$(track pluck 1 0.35 -26 -26 -29 -29 -33 -33 -31 -31)")"
 finish "$acoustic" "$bgm/98-Acoustic.wav" 8 lowpass 3500 reverb 20
-
-# 03-Quiz: brisk and a little tense, D minor, Dm - Bb - C - A, a ticking melody over square chords.
-quiz="$(combine mix \
-    "$(pad square 2 0.06 "-19 -7 -4 0" "-23 -11 -7 -4" "-21 -9 -5 -2" "-24 -12 -8 -5")" \
-    "$(track pluck 0.25 0.7 5 r 8 r 12 r 8 5  3 r 7 r 10 r 7 3  7 r 10 r 14 r 10 7  4 r 8 r 11:2 r r)")"
-finish "$quiz" "$bgm/03-Quiz.wav" 8 lowpass 4500 reverb 15
 
 for f in "$se"/*.wav "$bgm"/*.wav "$bgm"/*.ogg; do
     [ -e "$f" ] || continue

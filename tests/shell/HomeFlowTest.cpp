@@ -325,10 +325,13 @@ TEST_F(Game, AClearedChapterLeavesNoSaveAndItsBonusPlaysOnTheWayHome) {
     Home()->StartEscapeFromHome("Vesk.Chapter1", false);
     ASSERT_TRUE(tw->StepUntil([&] { return Settled("Escape"); }, 10));
     ASSERT_TRUE(tw->StepUntil([&] { return tw->HasLine("talk open"); }, 3));
-    // The first look round is skipped; then a turn to the next wall saves the room.
+    // The first look round is skipped, the letter it shows is put away; then a turn to the next wall saves
+    // the room.
     tw->StepSeconds(0.5);
     ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/TalkDialog/Panel/Modes/Skip"));
     ASSERT_TRUE(tw->StepUntil([&] { return tw->HasLine("talk end"); }, 10));
+    tw->StepSeconds(1);
+    ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/ItemDialog/Panel/Close"));
     tw->StepSeconds(1);
     ASSERT_TRUE(tw->Tap("/SceneEscape/Canvas/Root/Room/UI/RightButton"));
     tw->Step();

@@ -576,6 +576,22 @@ svg("Chapter3/wall3.svg", tower_wall() + gear(700, 380, 200, 16, BR, 8) + gear(1
     + R(1450, 160, 40, 540, "#3a2a20", 6) + "".join(L(1470, 200 + i * 160, 1470, 260 + i * 160, 5) for i in range(3)) + R(480, 640, 260, 60, "#5a3d25", 6, 6))
 svg("Chapter3/wall4.svg", tower_wall() + R(660, 100, 600, 480, "#3a2a20", 10, 6) + R(690, 130, 540, 420, "url(#night)", 6)
     + "".join(R(720 + i * 70, 480 - (i % 3) * 40, 50, 70 + (i % 3) * 40, "#2b2130", 0) for i in range(7)) + R(1400, 500, 260, 200, "#5a3d25", 6, 6) + haru(1530, 500, 1.3))
+# the view from the tower's window, twice a screen tall: scrolled from the stars down to the town and its station
+def town_pan():
+    b = '<rect width="1920" height="2160" fill="url(#sky)"/>' + C(1280, 420, 90, "#f4efe2", 0, extra='opacity="0.85"')
+    b += "".join(C(80 + i * 197 % 1760, 160 + i * 113 % 1000, 4 + i % 3 * 2, "#f4efe2", 0) for i in range(40))
+    b += P("M0,1300 Q480,1180 960,1220 Q1440,1260 1920,1200 L1920,2160 L0,2160 Z", "#e8eef4", 6)
+    for i in range(9):
+        x, w, h = 60 + i * 210, 150, 100 + (i * 37) % 90
+        b += R(x, 1460 - h, w, h + 200, "#3b3448", 6) + P(f"M{x - 20},{1460 - h} L{x + w // 2},{1380 - h} L{x + w + 20},{1460 - h} Z", "#f4f6f8", 6)
+        b += R(x + 45, 1520 - h, 60, 70, CANDLE if i % 2 == 0 else "#2b2130", 4)
+    # the station in front: a long roof, its clock at 3:40, the lit platform; snow fields below
+    b += R(560, 1560, 800, 180, "#5a3d25", 6) + P("M520,1560 L960,1460 L1400,1560 Z", "#f4f6f8", 6)
+    b += clock_face(960, 1530, 46, 3, 40, ticks=False, face="#f4efe2", sw=5) + R(600, 1640, 720, 40, CANDLE, 4)
+    b += P("M0,1800 Q960,1740 1920,1800 L1920,2160 L0,2160 Z", "#f4f6f8", 6)
+    return b
+svg("Chapter3/town_pan.svg", town_pan(), 1920, 2160, defs=sky(1920, 2160, "#101826", "#3a4a66"))
+svg("Chapter3/window_frame.svg", R(20, 20, 1880, 1040, "none", 40, 12, "#3a2a20") + L(960, 20, 960, 1060, 24, "#3a2a20", "butt"))
 svg("Chapter3/railing.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(100, 420, 1720, 60, "#3a2a20", 8, 6) + "".join(R(160 + i * 220, 480, 40, 500, "#3a2a20", 6) for i in range(8)))
 svg("Chapter3/face.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + C(960, 500, 460, "#2a1c12", 10) + R(640, 180, 640, 640, "#1b1410", 8, 8))
 svg("Chapter3/dirt.svg", R(0, 0, 640, 640, "#6e695f", 0, 8, extra='opacity="0.92"') + "".join(C(80 + i * 97 % 560, 60 + i * 131 % 560, 40 + i % 3 * 20, "#5a554c", 0) for i in range(12)), 640, 640)

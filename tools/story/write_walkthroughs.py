@@ -59,7 +59,7 @@ def chapter1():
     global t
     t += 6.5
     expect("shown", f"{R}/Views/Wall1", 0.0)
-    talk(7)
+    talk(7); close()   # the letter's close-up opens after the first talk
     note("the workshop: the screwdriver on the bench", 0.2)
     ui("Right"); r("Views/Wall2/Bench"); take("Views/BenchView/DriverSpot")
     r("Views/BenchView/LampGear"); ui("Back")
@@ -89,8 +89,10 @@ def chapter1_rest():
     mess(2, 1.6); take("Views/MusicBoxView/Drawer/KeySpot"); r("Views/MusicBoxView/Drawer/Note"); talk(4); ui("Back")
     note("the door panel: the candles' rings")
     ui("Right"); ui("Right"); r("Views/Wall1/Panel")
-    for g, n in ((1, 3), (2, 1), (3, 4), (4, 2)):
-        for i in range(n): r(f"Views/DoorPanelView/Gauges/Gauge{g}/Up", 0.25)
+    # The gauges wrap round: the last two are set downwards (4 is one press down, 2 three), which keeps the
+    # taps off the top edge, where the shell's ログ button lies over a room shrunk under the banner (480 x 270).
+    for g, n, way in ((1, 3, "Up"), (2, 1, "Up"), (3, 1, "Down"), (4, 3, "Down")):
+        for i in range(n): r(f"Views/DoorPanelView/Gauges/Gauge{g}/{way}", 0.25)
     mess(1, 1.0); ui("Back")
     note("the door")
     walk_out("BrassKey", "Views/Wall1/Door", "Views/Wall1/DoorOpen")

@@ -53,6 +53,8 @@ void EscSystem::Fields(engine::FieldVisitor& _v) {
     _v("talkLog", talkLog);
     _v("logDialog", logDialog);
     _v("dialogOK", dialogOK);
+    _v("dialogs", dialogs,
+       engine::FieldHint{}.Note("the room's other dialogs, which their actions find by their class"));
     _v("blockTouch", blockTouch);
     _v("notInitialize", notInitialize);
     _v("showNullImage", showNullImage);

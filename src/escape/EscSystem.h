@@ -37,6 +37,9 @@ class EscSystem : public engine::Component {
     engine::Ref<EscTalkHistory> talkLog;
     engine::Ref<EscBacklogWindow> logDialog;
     engine::Ref<DialogMessageOK> dialogOK;
+    // The room's other dialogs, found by their class (`Dialog<T>()`): a dialog the room itself never
+    // opens joins this list in the shell rather than taking a field of the room's own.
+    std::vector<engine::Ref<EscModalDialog>> dialogs;
     engine::Ref<engine::SceneObject> blockTouch;
     bool notInitialize = true;
     bool showNullImage = true;
@@ -48,6 +51,12 @@ class EscSystem : public engine::Component {
     std::vector<engine::Ref<EscItem>> items;
 
     bool Initialized() const { return initialized; }
+    // The first of the room's dialogs that is a T; none if the shell lists none.
+    template <class T> T* Dialog() const {
+        for (auto& d : dialogs)
+            if (auto* t = dynamic_cast<T*>(d.get())) return t;
+        return nullptr;
+    }
 
     void BlockTouch(bool _active);
     void SetButtons(EscActionView* _backView, EscActionView* _leftView, EscActionView* _rightView);

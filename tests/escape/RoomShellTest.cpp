@@ -6,8 +6,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/TempDir.h"
 #include "escape/EscActionView.h"
+#include "escape/EscHint.h"
 #include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
+#include "escape/gimmicks/EscGimmick.h"
 #include "game/GameTypes.h"
 #include "support/ShellStage.h"
 
@@ -59,6 +61,25 @@ TEST_F(RoomShell, ARoomFillsTheShellsSlotsAndKeepsItsSavedPaths) {
     EXPECT_EQ(game::EscSaveKeys::Of(room),
               (std::vector<std::string>{"/Views/Wall/Spot/Spot", "/ItemLayer/ItemBar/Key/Key"}));
     world.Destroy(room);
+}
+
+// A dialog listed in the room's dialogs is found by its class (a base class too); one not listed is not.
+TEST_F(RoomShell, TheRoomFindsTheDialogsItListsByTheirClass) {
+    std::string yaml = test::ShellRoomFile(
+        R"(escapeID: "mine", onStartView: "#wall", dialogs: ["TalkDialog", "HintDialog"])",
+        test::WallView("- {name: Spot, components: [{type: EscArticle}]}\n"));
+    engine::World world(std::shared_ptr<engine::Content>(std::shared_ptr<engine::Content>{}, &content));
+    std::vector<engine::SceneObject*> roots;
+    ASSERT_TRUE(content.BuildText(yaml, "Mine.yaml", world, roots));
+    auto* system = roots.at(0)->GetComponent<game::EscSystem>();
+    auto* hints = roots[0]->FindPath("HintDialog")->GetComponent<game::EscHintAdDialog>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(system->Dialog<game::EscHintAdDialog>(), hints);
+    EXPECT_EQ(system->Dialog<game::EscHintDialog>(), hints);
+    EXPECT_EQ(system->Dialog<game::EscTalkWindow>(), system->talkDialog.get());
+    EXPECT_EQ(system->Dialog<game::EscModalDialog>(), system->talkDialog.get()) << "the first listed";
+    EXPECT_EQ(system->Dialog<game::EscMessDialog>(), nullptr) << "the message window is not listed";
+    world.Destroy(roots[0]);
 }
 
 TEST_F(RoomShell, ViewsAddedAfterTheButtonsAreReported) {

@@ -13,6 +13,8 @@ namespace game {
 // player switched it on, and tells layouts how much room it takes.
 class AdBannerManager : public Singleton<AdBannerManager> {
   public:
+    static constexpr const char* Description = "Keeps one banner at the top edge of every scene but "
+                                               "\"Initialize\", and tells layouts how much room it takes.";
     static constexpr const char* ClassName = "AdBannerManager";
     static constexpr const char* KeyBannerStatus = stored::AdBannerStatus;
     // The label of the service in the log.

@@ -8,11 +8,12 @@
 
 namespace game {
 
-// Shows rewarded videos: a caller asks for one and is answered exactly once, true only when the video
-// was watched to its end. One video is kept prepared in advance (with preLoad), and the next one is
-// prepared whenever a video is closed.
+// One video is kept prepared in advance (with preLoad), and the next one is prepared whenever a video is
+// closed.
 class AdRewardManager : public Singleton<AdRewardManager> {
   public:
+    static constexpr const char* Description = "Shows rewarded videos and answers each request once: true "
+                                               "only when the video was watched to its end.";
     static constexpr const char* ClassName = "AdRewardManager";
     // The label of the service in the log.
     static constexpr const char* Label = "AdReward";

@@ -16,10 +16,8 @@ void RegisterAdsTypes(engine::Content& _content) {
     }();
     (void)listening;
     auto& r = _content.Registry();
-    r.Register<AdBannerManager>("Keeps one banner at the top edge of every scene but \"Initialize\", and "
-                                "tells layouts how much room it takes.");
-    r.Register<AdRewardManager>("Shows rewarded videos and answers each request once: true only when the "
-                                "video was watched to its end.");
+    r.Register<AdBannerManager>();
+    r.Register<AdRewardManager>();
 }
 
 } // namespace game

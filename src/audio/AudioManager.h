@@ -15,6 +15,8 @@ struct Options;
 // slot under "/System/Sounds/BGM".
 class AudioManager : public Singleton<AudioManager> {
   public:
+    static constexpr const char* Description = "All music and sound effects: effect templates under "
+                                               "/System/Sounds/SE, music slots under /System/Sounds/BGM.";
     static constexpr const char* ClassName = "AudioManager";
     using AudioSource = engine::audio::AudioSource;
 

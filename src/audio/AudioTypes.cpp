@@ -15,8 +15,7 @@ void RegisterAudioTypes(engine::Content& _content) {
         return true;
     }();
     (void)listening;
-    _content.Registry().Register<AudioManager>("All music and sound effects: effect templates under "
-                                               "/System/Sounds/SE, music slots under /System/Sounds/BGM.");
+    _content.Registry().Register<AudioManager>();
     // Effect fields name a template source "SE_" + name below /System/Sounds/SE of the first scene.
     _content.DefineNames("sound", [](engine::Content& _c, engine::World& _world) {
         std::set<std::string> names = {"None"};

@@ -12,11 +12,10 @@ namespace game {
 
 void RegisterDataTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SaveData>("The encrypted preference store of the whole run (hashed keys, enciphered values).");
-    r.Register<GameData>("The chapter catalogue, in the order the home screen lists it.");
-    r.Register<PlayerData>(
-        "The player's progress: the cleared chapters and the chapter ended last this run.");
-    r.Register<OptionData>("The options in memory, applied to the audio manager and kept in \"SaveOption\".");
+    r.Register<SaveData>();
+    r.Register<GameData>();
+    r.Register<PlayerData>();
+    r.Register<OptionData>();
     // Catalogue mistakes that would make a chapter unplayable or never count as cleared.
     _content.AddRule<GameData>("catalogue", [](GameData& _data, engine::ContentCheck& _check) {
         for (auto& problem : GameData::CheckCatalogue(_data.chapters))

@@ -35,6 +35,8 @@ struct EscapeInfo {
 // The chapter catalogue, in the authors' order (authored content, see content/Catalogue/).
 class GameData : public Singleton<GameData> {
   public:
+    static constexpr const char* Description =
+        "The chapter catalogue, in the order the home screen lists it.";
     static constexpr const char* ClassName = "GameData";
 
     std::vector<EscapeInfo> chapters;

@@ -26,6 +26,8 @@ struct Options {
 // The options in memory, kept in "SaveOption" as JSON; whoever applies them (the audio) listens.
 class OptionData : public Singleton<OptionData> {
   public:
+    static constexpr const char* Description =
+        "The options in memory, applied to the audio manager and kept in \"SaveOption\".";
     static constexpr const char* ClassName = "OptionData";
     static constexpr const char* KeyOption = stored::SaveOption;
 

@@ -9,9 +9,10 @@
 
 namespace game {
 
-// The player's progress: the cleared chapters (kept in "ClearEscapes") and the chapter ended last this run.
 class PlayerData : public Singleton<PlayerData> {
   public:
+    static constexpr const char* Description =
+        "The player's progress: the cleared chapters and the chapter ended last this run.";
     static constexpr const char* ClassName = "PlayerData";
     static constexpr const char* KeyCleardEscape = stored::ClearEscapes;
 

@@ -28,6 +28,8 @@ namespace game {
 // a new key replaces the old one.
 class SaveData : public Singleton<SaveData> {
   public:
+    static constexpr const char* Description =
+        "The encrypted preference store of the whole run (hashed keys, enciphered values).";
     static constexpr const char* ClassName = "SaveData";
 
     // ---- build constants of the save format (the only place they are set)

@@ -22,6 +22,9 @@ struct DebugStartSwitches {
 // dialog, and switches applied at start. Developer mode means that one exists.
 class DebugRoot : public Singleton<DebugRoot> {
   public:
+    static constexpr const char* Description =
+        "The developer panel of development builds (Devtools/DebugRoot.yaml): saved-data reset, the banner "
+        "test dialog, start-up switches.";
     static constexpr const char* ClassName = "DebugRoot";
     static constexpr const char* ConfirmDelete = "セーブデータを削除しますか？";
     static constexpr const char* DeletedNotice = "セーブデータを削除しました。\nアプリを再起動してください。";

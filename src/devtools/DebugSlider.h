@@ -12,6 +12,8 @@ namespace game {
 // default, for tuning values in a development build.
 class DebugSlider : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "A slider with its value at `round` decimals and a default button.";
     engine::Ref<engine::ui::Slider> slider;
     engine::Ref<engine::ui::Text> sliderText;
     engine::Ref<engine::ui::Text> defaultText;

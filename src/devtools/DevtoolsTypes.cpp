@@ -11,22 +11,18 @@ namespace game {
 
 void RegisterDevtoolsTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SceneRoomPreview>(
-        "A developer scene that shows a room outside the chapter flow, so authors can walk through it.");
+    r.Register<SceneRoomPreview>();
     r.Method<SceneRoomPreview>("OnClick_Back", &SceneRoomPreview::OnClick_Back);
-    r.Register<EscWork>("Runs a room placed in a work scene: the saved escape or the start view, "
-                        "banner and notch switches, the talk list for the developers.");
+    r.Register<EscWork>();
     r.Method<EscWork>("SwitchBanner", &EscWork::SwitchBanner);
     r.Method<EscWork>("SwitchSafeArea", &EscWork::SwitchSafeArea);
-    r.Register<DebugRoot>("The developer panel of development builds (Devtools/DebugRoot.yaml): "
-                          "saved-data reset, the banner test dialog, start-up switches.");
+    r.Register<DebugRoot>();
     r.Method<DebugRoot>("HideDebug", &DebugRoot::HideDebug);
     r.Method<DebugRoot>("OnClickDeleteSaveData", &DebugRoot::OnClickDeleteSaveData);
-    r.Register<DebugSlider>("A slider with its value at `round` decimals and a default button.");
+    r.Register<DebugSlider>();
     r.Method<DebugSlider>("SetDefaultValue", &DebugSlider::SetDefaultValue);
     r.Method<DebugSlider>("OnSliderChanged", &DebugSlider::OnSliderChanged);
-    r.Register<DialogDebugBanner>(
-        "The banner test dialog: screen and banner metrics, a placeholder to resize.");
+    r.Register<DialogDebugBanner>();
     r.Method<DialogDebugBanner>("OnClickOpen", &DialogDebugBanner::OnClickOpen);
     r.Method<DialogDebugBanner>("OnClickOK", &DialogDebugBanner::OnClickOK);
     r.Method<DialogDebugBanner>("OnClickCancel", &DialogDebugBanner::OnClickCancel);

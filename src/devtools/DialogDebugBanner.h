@@ -13,6 +13,8 @@ namespace game {
 // the banner to show, hide, resize and move.
 class DialogDebugBanner : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "The banner test dialog: screen and banner metrics, a placeholder to resize.";
     engine::Ref<engine::ui::Button> buttonOpen;
     engine::Ref<engine::ui::Text> textInfo;
     engine::Ref<engine::ui::InputField> inputHeight, inputPosX, inputPosY;

@@ -16,6 +16,9 @@ namespace game {
 // developers.
 class EscWork : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Runs a room placed in a work scene: the saved escape or the start view, banner and notch switches, "
+        "the talk list for the developers.";
     engine::Ref<engine::SceneObject> panel, bannerArea;
     bool showBanner = false;
     bool deleteSave = false;

@@ -3,9 +3,10 @@
 
 namespace game {
 
-// One view of the room (a wall, a close-up) with its navigation targets.
 class EscActionView : public EscAction {
   public:
+    static constexpr const char* Description =
+        "One view of the room (a wall, a close-up) with the views its left, right and back buttons lead to.";
     engine::Ref<EscActionView> backView, leftView, rightView;
     engine::Ref<EscAction> moveAction;
 

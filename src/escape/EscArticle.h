@@ -11,9 +11,10 @@ namespace game {
 // Gives a room component's object a button whose only tap listener is the given handler.
 void SetupTapButton(engine::Component* _owner, std::function<void()> _onTap);
 
-// A tappable thing that runs an action, or one of two by a gimmick's solved flag.
 class EscArticle : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "A tappable thing that runs an action (Action), or one of two by a gimmick's solved flag (Branch).";
     enum class Mode { Action = 0, Branch = 1 };
     Mode mode = Mode::Action;
     engine::Ref<EscAction> action;
@@ -31,9 +32,10 @@ class EscArticle : public engine::Component {
     }
 };
 
-// One of a ring of tappable states: tapping the one that holds "on" passes it to the next.
 class EscToggle : public EscObject {
   public:
+    static constexpr const char* Description =
+        "One of a ring of tappable states: tapping the one that holds \"on\" passes it to the next.";
     bool isOn = false;
     engine::Ref<EscToggle> nextToggle;
     engine::Ref<EscAction> activeAction;

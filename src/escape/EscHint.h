@@ -16,9 +16,11 @@ namespace game {
 class EscGimmick;
 class Undo;
 
-// One hint of the room, tied to what marks its puzzle as done: gimmicks solved, one-time actions run.
 class EscHint : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "One hint of the room, done once its gimmicks are solved and its one-time actions have run; the "
+        "dialog shows the first one not done.";
     std::string message;
     std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
     std::vector<engine::Ref<EscAction>> actions;
@@ -36,9 +38,9 @@ class EscHint : public engine::Component {
     }
 };
 
-// A hint in levels, from the gentlest (level 0) to the most explicit.
 class EscHintAd : public EscHint {
   public:
+    static constexpr const char* Description = "A hint in levels, from the gentlest to the most explicit.";
     std::vector<std::string> messages;
 
     bool ExistHint(int _lv) const { return _lv >= 0 && size_t(_lv) < messages.size(); }
@@ -50,10 +52,10 @@ class EscHintAd : public EscHint {
     }
 };
 
-// Shows the message of the room's first hint whose puzzle is not done. It opens at once over whatever
-// shows: a stuck player asks for it, and it waits for no other dialog.
+// It opens at once over whatever shows: a stuck player asks for it, and it waits for no other dialog.
 class EscHintDialog : public EscModalDialog {
   public:
+    static constexpr const char* Description = "Shows the message of the room's first hint not done.";
     engine::Ref<engine::SceneObject> panel;
     engine::Ref<engine::ui::Image> bezel;
     engine::Ref<engine::ui::Text> text;
@@ -97,6 +99,8 @@ class EscHintDialog : public EscModalDialog {
 // is kept while the dialog is closed and starts at 0 when another hint becomes current; it is not saved.
 class EscHintAdDialog : public EscHintDialog {
   public:
+    static constexpr const char* Description = "Shows the room's first hint not done in levels: the first "
+                                               "free, each further one after a rewarded video.";
     static constexpr const char* AdFailedMessage = "広告が再生できませんでした。\n電波の環境でプレイしていた"
                                                    "だくか、\n端末の広告設定のご確認をお願いします。";
 

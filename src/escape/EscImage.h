@@ -3,7 +3,9 @@
 
 namespace game {
 
-// The room's own raw image class.
-class EscImage : public engine::ui::RawImage {};
+class EscImage : public engine::ui::RawImage {
+  public:
+    static constexpr const char* Description = "The room's own raw image.";
+};
 
 } // namespace game

@@ -7,9 +7,10 @@
 
 namespace game {
 
-// One slot of the inventory bar: shown while the player holds at least one of the thing.
 class EscItem : public EscObject {
   public:
+    static constexpr const char* Description =
+        "One slot of the inventory bar: shown while the player holds at least one of the thing.";
     int32_t count = 0;
     engine::Ref<engine::ui::RawImage> itemPic;
     engine::Ref<engine::ui::Text> text;
@@ -38,9 +39,10 @@ class EscItem : public EscObject {
     bool countChanged_ = false;
 };
 
-// The close-up of one item, with whatever the authors placed inside it.
 class EscItemDialog : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "The close-up of one item, with whatever the authors placed inside it.";
     engine::Ref<engine::SceneObject> panel;
     engine::Ref<engine::ui::Image> bezel;
     engine::Ref<engine::ui::Button> closeButton;

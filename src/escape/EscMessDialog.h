@@ -15,6 +15,8 @@ class EscActionMess;
 // (on taps, or by themselves), fades out and runs the action's follow-up.
 class EscMessDialog : public EscActionDialog<EscActionMess> {
   public:
+    static constexpr const char* Description =
+        "The room's narration dialog: shows a message action's texts one after another.";
     static constexpr float AutoTime = 0.1f;
     static constexpr float MinAutoTime = 0.8f;
     // textTime while no text has finished appearing.

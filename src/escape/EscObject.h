@@ -33,9 +33,9 @@ class EscObject : public engine::Component {
 // declaration describes it, and the table of stored keys.
 engine::ReferenceExtras SavedStateReference();
 
-// Base of every action: does one thing when executed.
 class EscAction : public EscObject {
   public:
+    static constexpr const char* Description = "Base of every action: does one thing when executed.";
     virtual void Execute() {}
 };
 

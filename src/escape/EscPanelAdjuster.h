@@ -4,10 +4,10 @@
 
 namespace game {
 
-// Shrinks a UI panel to leave room for the banner, or to keep its height within its width times an
-// aspect.
 class EscPanelAdjuster : public engine::Component {
   public:
+    static constexpr const char* Description = "Shrinks a UI panel to leave room for the banner, or to keep "
+                                               "its height within its width times an aspect.";
     engine::Ref<engine::SceneObject> panel;
     bool onStart = false;
     bool onEnable = false;

@@ -35,6 +35,8 @@ class EscCache {
 // (data/StoredKeys.h), each save in one batch so the record is never half written.
 class EscSaveCache : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "The in-progress save of a room: every saveable component's state, the shown view and the music.";
     static constexpr const char* KeyCacheEscapeID = stored::CacheEscapeID;
     static constexpr const char* KeyCacheEscapeData = stored::CacheEscapeData;
     static constexpr const char* KeyCacheActiveView = stored::CacheEscapeActiveView;

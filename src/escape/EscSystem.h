@@ -13,9 +13,10 @@ namespace game {
 class EscActionView;
 class DialogMessageOK;
 
-// The room controller: one per room, on the room's root object.
 class EscSystem : public engine::Component {
   public:
+    static constexpr const char* Description = "The room controller, on the room's root object: views, "
+                                               "navigation buttons, items and the room's dialogs.";
     inline static engine::Ref<EscSystem> instance;
 
     std::string escapeID;

@@ -9,10 +9,11 @@
 
 namespace game {
 
-// The escape scene's main component: loads the chapter's room from the catalogue, restores the escape
-// in progress or starts it new, and at the end records the clear and goes home.
 class SceneEscape : public SceneMain {
   public:
+    static constexpr const char* Description =
+        "The escape scene's main component: builds the chapter's room, restores the escape in progress or "
+        "starts it new, and at the end records the clear and goes home.";
     // Shown at home when a chapter's room could not be loaded; {0} is the chapter's identifier.
     static constexpr const char* LoadFailedMsg = "章のデータを読み込めませんでした。\n\n[{0}]";
 

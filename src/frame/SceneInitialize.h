@@ -4,9 +4,10 @@
 
 namespace game {
 
-// The first scene: turns the screen black and goes on to the title.
 class SceneInitialize : public SceneMain {
   public:
+    static constexpr const char* Description =
+        "The first scene's main component: turns the screen black and goes on to the title.";
     inline static engine::Ref<SceneInitialize> Instance;
     // The scene the game goes on to; a developer may start at another one (--scene).
     inline static std::string firstScene = scenes::Title;

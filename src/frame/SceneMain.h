@@ -8,9 +8,11 @@
 
 namespace game {
 
-// Base of each scene's main component: the sequencer calls these hooks in order.
+// The sequencer calls these hooks in order.
 class SceneMain : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Base of each scene's main component; a scene whose top-level object carries it can be changed to.";
     // Hold flags: while one is true the sequencer waits at that step.
     bool initializing = false;
     bool ending = false;

@@ -21,9 +21,10 @@ struct SceneChange {
     bool fadeout = true;
 };
 
-// Performs every change from one scene to another: hooks, waits and the black fade, in a fixed order.
 class SceneSequence : public Singleton<SceneSequence> {
   public:
+    static constexpr const char* Description =
+        "Performs every change from one scene to another: hooks, waits and the black fade, in a fixed order.";
     static constexpr const char* ClassName = "SceneSequence";
 
     static bool ChangeScene(const std::string& _sceneName, const SceneChange& _change = {});
@@ -66,9 +67,10 @@ class SceneSequence : public Singleton<SceneSequence> {
     int startedSerial_ = 0;
 };
 
-// The screen shown when no scene can be: it names the file that failed.
 class SceneError : public SceneMain {
   public:
+    static constexpr const char* Description =
+        "The screen shown when no scene can be: it names the file that failed.";
     void OnStartScene() override;
 };
 

@@ -5,9 +5,10 @@
 
 namespace game {
 
-// The boot object's component: frame rate, touch mode, screen measure and the start-up flag.
 class SystemRoot : public Singleton<SystemRoot> {
   public:
+    static constexpr const char* Description =
+        "The boot object's component: frame rate, touch mode, screen measure and the start-up flag.";
     static constexpr const char* ClassName = "SystemRoot";
 
     int frameRate = 60;

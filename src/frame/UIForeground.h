@@ -4,9 +4,9 @@
 
 namespace game {
 
-// The full-screen fade overlay, drawn above everything else.
 class UIForeground : public Singleton<UIForeground> {
   public:
+    static constexpr const char* Description = "The full-screen fade overlay, drawn above everything else.";
     static constexpr const char* ClassName = "UIForeground";
     enum class Type { None = 0, Fadein = 1, Fadeout = 2 };
 

@@ -19,9 +19,10 @@ class VirtualScreen {
     static bool IsExistSafeArea();
 };
 
-// Fits a canvas and its main panels to screens wider or narrower than 16:9.
 class CanvasFitter : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Fits a canvas and its main panels to screens wider or narrower than 16:9.";
     engine::Ref<engine::ui::CanvasScaler> canvasScaler;
     std::vector<engine::Ref<engine::SceneObject>> panels;
 

@@ -8,9 +8,10 @@
 
 namespace game {
 
-// Replays of the story episodes already seen: the opening, the interlude and the ending.
+// The episodes: the opening, the interlude and the ending.
 class DialogHistory : public DialogBase {
   public:
+    static constexpr const char* Description = "Replays of the story episodes already seen.";
     static constexpr const char* OpeningID = "Vesk.Opening";
     static constexpr const char* InterludeID = "Vesk.Bonus01";
     static constexpr const char* EndingID = "Vesk.Ending";
@@ -39,6 +40,8 @@ class DialogHistory : public DialogBase {
 // An episode button of the history dialog: its tap asks the dialog above it to replay that episode.
 class DialogHistoryButton : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "An episode button of the history dialog: a tap asks to replay escapeID.";
     std::string escapeID;
 
     void OnCreate() override;
@@ -48,6 +51,8 @@ class DialogHistoryButton : public engine::Component {
 // The main component of a developer scene with two buttons that start the sample chapter.
 class SceneHistory : public SceneMain {
   public:
+    static constexpr const char* Description =
+        "A developer scene whose buttons start or resume the sample chapter.";
     static constexpr const char* SampleID = "Sample_01";
     inline static engine::Ref<SceneHistory> Instance;
 

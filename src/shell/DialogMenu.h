@@ -4,9 +4,10 @@
 
 namespace game {
 
-// The in-game menu: home (after a confirmation), the profiles, the contact mail.
 class DialogMenu : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "The in-game menu: home (after a confirmation), the profiles, the contact mail.";
     static constexpr const char* ConfirmHome = "謎解きを中断して\nホーム画面に戻りますか？";
     static constexpr const char* ConfirmContact =
         "お問い合わせメールを送信しますか？\n\nメーラーが起動されますので、\nお問い合わせ内容をご記入の上\n送"
@@ -39,6 +40,8 @@ class DialogMenu : public DialogBase {
 // The options: music and effect volumes, vibration; written through as the controls move, saved on close.
 class DialogOption : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "The options dialog: music and effect volumes and vibration, saved on close.";
     engine::Ref<engine::ui::Slider> sliderBGM, sliderSE;
     engine::Ref<engine::ui::Toggle> toggleBGM, toggleSE, toggleVibrate;
     bool isInit = false;

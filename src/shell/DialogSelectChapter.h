@@ -11,9 +11,10 @@
 
 namespace game {
 
-// One chapter entry of the chapter-select dialog; its scene object is named after the chapter.
 class DialogSelectChapterItem : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "One chapter entry of the chapter select; its scene object is named after the chapter.";
     std::string escapeID;
     engine::Ref<engine::SceneObject> panel;
     engine::Ref<engine::ui::Text> chapterTitle;
@@ -37,9 +38,11 @@ class DialogSelectChapterItem : public engine::Component {
     }
 };
 
-// The chapters as a horizontally paged list, one a page, opening on the page after the cleared ones.
 class DialogSelectChapter : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "The chapter select: the chapters as a horizontally paged list, one a page, opening on the page "
+        "after the cleared ones.";
     engine::Ref<UISizeFitter> sizeFitter;
     engine::Ref<PageScrollRect> scrollRect;
     std::vector<engine::Ref<DialogSelectChapterItem>> items;

@@ -9,10 +9,11 @@
 
 namespace game {
 
-// The full-screen question before a chapter is entered: start, resume, or delete another chapter's
-// save. It opens and closes through black, so that one question can follow another without a flash.
+// It opens and closes through black, so that one question can follow another without a flash.
 class DialogStartChapter : public DialogBase {
   public:
+    static constexpr const char* Description = "The full-screen question before a chapter is entered: start, "
+                                               "resume, or delete another chapter's save.";
     enum class Mode { Start = 0, Restart = 1, Delete = 2, Restart2 = 9 };
     static constexpr const char* SaveTimeFormat = "セーブ時間:{0}";
 

@@ -15,6 +15,8 @@ namespace game {
 // leads a chosen chapter through its questions into the escape scene.
 class SceneHome : public SceneMain {
   public:
+    static constexpr const char* Description = "The hub between chapters: the opening and bonus episodes, "
+                                               "the chapter artwork, and the way into a chapter.";
     static constexpr const char* OpeningID = "Vesk.Opening";
     static constexpr const char* CantPlayChapter =
         "この章はまだプレイできません。\n\nプレイ条件:\n{0}をクリア";

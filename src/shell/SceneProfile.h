@@ -14,6 +14,8 @@ namespace game {
 // unlocked character drawn per visit as the navigator, and a detail screen per character.
 class SceneProfile : public SceneMain {
   public:
+    static constexpr const char* Description = "The character gallery: characters unlocked by cleared "
+                                               "chapters, a navigator drawn per visit, a detail screen each.";
     struct ProfileChara {
         std::string name;
         std::string detail;

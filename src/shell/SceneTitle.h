@@ -8,6 +8,8 @@ namespace game {
 // progress loaded, then home. Also the privacy-policy, contact and link buttons.
 class SceneTitle : public SceneMain {
   public:
+    static constexpr const char* Description =
+        "The title scene's main component: fades in and starts the game.";
     static constexpr const char* DisconnectConfirmTitle = "ネットワーク未接続";
     static constexpr const char* DisconnectConfirmMsg = "ネットワーク接続がない場合、\n一部機能が使用できませ"
                                                         "ん。\n\nオフラインモードで\nゲームを開始しますか？";

@@ -14,7 +14,7 @@ namespace game {
 
 void RegisterShellTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SceneTitle>("The title scene's main component: fades in and starts the game.");
+    r.Register<SceneTitle>();
     r.Method<SceneTitle>("OnClickStart", &SceneTitle::OnClickStart);
     r.Method<SceneTitle>("OnClickPolicy", &SceneTitle::OnClickPolicy);
     r.Method<SceneTitle>("OnClickContact", &SceneTitle::OnClickContact);
@@ -24,29 +24,25 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<SceneTitle>("OnClickFB", &SceneTitle::OnClickFB);
     r.Method<SceneTitle>("OnClickRegister", &SceneTitle::OnClickRegister);
     r.Method<SceneTitle>("OnClickKenri", &SceneTitle::OnClickKenri);
-    r.Register<SceneHome>("The hub between chapters: the opening and bonus episodes, the "
-                          "chapter artwork, and the way into a chapter.");
+    r.Register<SceneHome>();
     r.Method<SceneHome>("OnClickSelect", &SceneHome::OnClickSelect);
     r.Method<SceneHome>("OnClickContinue", &SceneHome::OnClickContinue);
     r.Method<SceneHome>("OnClickOption", &SceneHome::OnClickOption);
-    r.Register<DialogSelectChapter>("The chapter select: the chapters as a horizontally paged list, one a "
-                                    "page, opening on the page after the cleared ones.");
+    r.Register<DialogSelectChapter>();
     r.Method<DialogSelectChapter>("OnClickPrev", &DialogSelectChapter::OnClickPrev);
     r.Method<DialogSelectChapter>("OnClickNext", &DialogSelectChapter::OnClickNext);
-    r.Register<DialogSelectChapterItem>(
-        "One chapter entry of the chapter select; its scene object is named after the chapter.");
-    r.Register<DialogStartChapter>("The full-screen question before a chapter is entered: start, resume, or "
-                                   "delete another chapter's save.");
+    r.Register<DialogSelectChapterItem>();
+    r.Register<DialogStartChapter>();
     r.Method<DialogStartChapter>("OnClickYes", &DialogStartChapter::OnClickYes);
     r.Method<DialogStartChapter>("OnClickNo", &DialogStartChapter::OnClickNo);
-    r.Register<DialogMenu>("The in-game menu: home (after a confirmation), the profiles, the contact mail.");
+    r.Register<DialogMenu>();
     r.Method<DialogMenu>("OnClick_Home", &DialogMenu::OnClick_Home);
     r.Method<DialogMenu>("OnClick_Profile", &DialogMenu::OnClick_Profile);
     r.Method<DialogMenu>("OnClick_Contact", &DialogMenu::OnClick_Contact);
     r.Method<DialogMenu>("OnClick_Operate", &DialogMenu::OnClick_Operate);
     r.Method<DialogMenu>("OnClick_Option", &DialogMenu::OnClick_Option);
     r.Method<DialogMenu>("OnClick_Copyright", &DialogMenu::OnClick_Copyright);
-    r.Register<DialogOption>("The options dialog: music and effect volumes and vibration, saved on close.");
+    r.Register<DialogOption>();
     r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
@@ -58,14 +54,12 @@ void RegisterShellTypes(engine::Content& _content) {
 
 void RegisterProfileTypes(engine::Content& _content) {
     auto& r = _content.Registry();
-    r.Register<SceneProfile>("The character gallery: characters unlocked by cleared chapters, "
-                             "a navigator drawn per visit, a detail screen each.");
+    r.Register<SceneProfile>();
     r.Method<SceneProfile>("OnClickCloseDetail", &SceneProfile::OnClickCloseDetail);
     r.Method<SceneProfile>("OnClickBackHome", &SceneProfile::OnClickBackHome);
-    r.Register<DialogHistory>("Replays of the story episodes already seen.");
-    r.Register<DialogHistoryButton>(
-        "An episode button of the history dialog: a tap asks to replay escapeID.");
-    r.Register<SceneHistory>("A developer scene whose buttons start or resume the sample chapter.");
+    r.Register<DialogHistory>();
+    r.Register<DialogHistoryButton>();
+    r.Register<SceneHistory>();
     r.Method<SceneHistory>("OnClickSelect", &SceneHistory::OnClickSelect);
     r.Method<SceneHistory>("OnClickContinue", &SceneHistory::OnClickContinue);
     // A navigator is always shown: the gallery needs someone who is never locked.

@@ -13,6 +13,9 @@ namespace game {
 // window).
 class EscActionQuiz : public EscAction {
   public:
+    static constexpr const char* Description =
+        "A quiz: a questioner's lines, then choices; a right answer runs postAction, a wrong one offers a "
+        "retry after a rewarded video.";
     engine::Ref<EscAction> preAction;
     engine::Ref<EscAction> postAction;
     engine::Ref<EscCharacter> questioner;

@@ -7,9 +7,11 @@
 
 namespace game {
 
-// A story conversation: its script is played by the room's talk dialog.
 class EscActionTalk : public EscAction {
   public:
+    static constexpr const char* Description =
+        "A conversation: a script of talk entries (messages, stills, fades, waits, music and sounds) played "
+        "by the room's talk dialog.";
     std::string title;
     engine::Ref<EscAction> preAction;
     // Runs once the talk has closed; another talk here chains a follow-up conversation.

@@ -19,6 +19,9 @@ namespace game {
 // offers a retry after a rewarded video. The room's music gives way to the quiz music meanwhile.
 class EscQuizDialog : public EscQuizWindow {
   public:
+    static constexpr const char* Description =
+        "The room's quiz window: question lines one per tap, shuffled choices, the result, and the quiz "
+        "music in place of the room's.";
     enum class Mode : int32_t { Question = 0, Answer = 1, Result = 2, Retry = 3 };
 
     static constexpr float FadeTime = 0.7f;

@@ -8,9 +8,10 @@
 
 namespace game {
 
-// A character of a room: the name shown over its lines, its standing figures and its face icons.
 class EscCharacter : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "A character of a room: the name shown over its lines, its standing figures and its face icons.";
     std::string charaName;
     std::vector<engine::Ref<engine::ui::Image>> charaFigure;
     std::vector<engine::Ref<engine::ui::Image>> charaIcon;

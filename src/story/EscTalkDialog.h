@@ -18,6 +18,8 @@ class EscActionTalk;
 // read by taps (Normal), by itself (Auto, Skip), or put away to look at the picture (Hide).
 class EscTalkDialog : public EscTalkWindow {
   public:
+    static constexpr const char* Description =
+        "The room's conversation window: plays a talk entry by entry, in Normal, Auto, Skip or Hide mode.";
     enum class Mode : int32_t { Normal, Auto, Skip, Hide, Log };
 
     static constexpr float AutoTime = 0.09f;

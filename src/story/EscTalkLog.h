@@ -13,6 +13,8 @@ class EscActionTalk;
 // read, and when. Saved with the room; the backlog shows it.
 class EscTalkLog : public EscTalkHistory {
   public:
+    static constexpr const char* Description =
+        "The room's talk log: sections of talks with which were read and when; saved with the room.";
     // When a talk was read, for merging sections by reading time.
     struct LogSort {
         int64_t time = 0;

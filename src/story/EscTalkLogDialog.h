@@ -17,6 +17,9 @@ namespace game {
 // window's log button.
 class EscTalkLogDialog : public EscBacklogWindow {
   public:
+    static constexpr const char* Description =
+        "The backlog: the sections' titles and a section's read talks, or the conversation in progress up to "
+        "the message on screen.";
     enum class Mode : int32_t { Title = 0, Log = 1, ActiveTalk = 2 };
     using TalkLogData = EscTalkLog::TalkLogData;
 

@@ -7,9 +7,10 @@
 
 namespace game {
 
-// A modal window: a panel that pops open and shut over a full-screen backdrop.
 class DialogBase : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "A modal window: a panel that pops open and shut over a full-screen backdrop.";
     enum class State { Closed = 0, Open = 1, Opened = 2, Close = 3 };
 
     engine::Ref<engine::SceneObject> panel;

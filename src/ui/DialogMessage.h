@@ -7,9 +7,10 @@
 
 namespace game {
 
-// A notice with one button; its callback runs once, after the dialog has closed.
 class DialogMessageOK : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "A notice with one button; its callback runs once, after the dialog has closed.";
     engine::Ref<engine::ui::Text> title, message, buttonText;
     engine::Ref<engine::SceneObject> objTitle;
     std::string okSE;
@@ -34,9 +35,10 @@ class DialogMessageOK : public DialogBase {
     bool answered_ = false;
 };
 
-// A question with Yes and No; the callback gets true only for Yes.
 class DialogMessageYesNo : public DialogBase {
   public:
+    static constexpr const char* Description =
+        "A question with Yes and No; the callback gets true only for Yes.";
     engine::Ref<engine::ui::Text> title, message;
     engine::Ref<engine::SceneObject> objTitle;
     std::string yesSE, noSE;
@@ -63,9 +65,9 @@ class DialogMessageYesNo : public DialogBase {
     bool answered_ = false;
 };
 
-// Holds one of each general dialog for system-wide use.
 class GeneralRoot : public Singleton<GeneralRoot> {
   public:
+    static constexpr const char* Description = "Holds one of each general dialog for system-wide use.";
     static constexpr const char* ClassName = "GeneralRoot";
     engine::Ref<DialogMessageOK> dialogOk;
     engine::Ref<DialogMessageYesNo> dialogYesNo;

@@ -3,9 +3,10 @@
 
 namespace game {
 
-// A scroll view that settles on equally sized pages after every drag, and moves a page at a time.
 class PageScrollRect : public engine::ui::ScrollRect {
   public:
+    static constexpr const char* Description =
+        "A scroll view that settles on equally sized pages after every drag and moves a page at a time.";
     static constexpr float PageAdjustThreshold = 0.01f;
     static constexpr float DragSpeedThreshold = 2.0f;
 

@@ -5,10 +5,11 @@
 
 namespace game {
 
-// Keeps a rectangle stretched over its parent's height clear of the banner: lowers its top edge while
-// the banner is shown, and gives the edge back once it is hidden.
+// It lowers its top edge while the banner is shown, and gives the edge back once it is hidden.
 class UIBannerAdjuster : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Keeps a rectangle stretched over its parent's height clear of the banner while the banner is shown.";
     bool initialized = false;
     engine::Vec2 offsetMin{0, 0};
     engine::Vec2 offsetMax{0, 0};

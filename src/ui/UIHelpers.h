@@ -9,9 +9,10 @@
 
 namespace game {
 
-// Shows and hides its targets in turn, or fades their transparency.
 class UIBlinker : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Shows and hides its targets in turn (showTime, hideTime), or fades their transparency.";
     float showTime = 1;
     float hideTime = 0.3f;
     bool setAlpha = false;
@@ -36,9 +37,9 @@ class UIBlinker : public engine::Component {
     void SetAlphaStep(int _k, bool _out);
 };
 
-// Plays a sound effect on every click of a button.
 class UIButtonSE : public engine::Component {
   public:
+    static constexpr const char* Description = "Plays a sound effect on every click of a button.";
     engine::Ref<engine::ui::Button> button;
     std::string seName;
     float seVolume = 1;
@@ -52,9 +53,9 @@ class UIButtonSE : public engine::Component {
     }
 };
 
-// A keyed list of alternative objects, of which one is shown.
 class UIGameObjectList : public engine::Component {
   public:
+    static constexpr const char* Description = "A keyed list of alternative objects, of which one is shown.";
     struct Data {
         std::string key;
         engine::Ref<engine::SceneObject> gameObject;
@@ -91,9 +92,11 @@ class UIGameObjectList : public engine::Component {
     int IndexOf(const std::string& _key) const;
 };
 
-// A number drawn with digit pictures, least significant digit first.
+// Its digits are laid out least significant first.
 class UIImageValue : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "A number drawn with digit pictures (spriteNumbers 0 to 9), kept between minValue and maxValue.";
     enum class Align { None = 0, Right = 1, Center = 2, Left = 3 };
     int minValue = 0;
     int maxValue = 999;
@@ -116,9 +119,9 @@ class UIImageValue : public engine::Component {
     void Fields(engine::FieldVisitor& _v) override;
 };
 
-// Gives its targets its own width and/or height.
 class UISizeFitter : public engine::Component {
   public:
+    static constexpr const char* Description = "Gives its targets its own width and/or height.";
     bool onStart = false;
     bool onEnable = false;
     std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
@@ -140,9 +143,10 @@ class UISizeFitter : public engine::Component {
     }
 };
 
-// Scales its targets so that they take its own width and/or height.
 class UISizeScaler : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Scales its targets so that they take its own width and/or height.";
     std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>()};
     bool isScaleW = false, isScaleH = false;
 
@@ -156,9 +160,10 @@ class UISizeScaler : public engine::Component {
     }
 };
 
-// Shows one group of objects while a toggle is on and another while it is off.
 class UIToggleActive : public engine::Component {
   public:
+    static constexpr const char* Description =
+        "Shows one group of objects while a toggle is on and another while it is off.";
     engine::Ref<engine::ui::Toggle> toggle;
     std::vector<engine::Ref<engine::SceneObject>> onActives, offActives;
 

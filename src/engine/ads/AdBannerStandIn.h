@@ -11,6 +11,8 @@ namespace engine::ads {
 // units are screen pixels, so it is placed exactly where a device's banner view would be.
 class AdBannerStandIn : public engine::ads::BannerService {
   public:
+    static constexpr const char* Description =
+        "The desktop build's banner service: a strip the game draws itself, marked as an advertisement.";
     static constexpr const char* AppId = "local-banner";
     static constexpr float LoadSeconds = 0.3f;
     static constexpr int LoadErrorCode = 3; // "no fill", as a real network would answer

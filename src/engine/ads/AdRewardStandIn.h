@@ -12,6 +12,9 @@ namespace engine::ads {
 // loads complete or fail, and whether a video is closed before its end or fails to show.
 class AdRewardStandIn : public engine::ads::RewardedVideoService {
   public:
+    static constexpr const char* Description =
+        "The desktop build's rewarded video service: a full-screen overlay the game draws itself, marked as "
+        "an advertisement, counting down.";
     static constexpr const char* AppId = "local-reward";
     static constexpr const char* NetworkKey = "local";
     static constexpr float LoadSeconds = 0.3f;

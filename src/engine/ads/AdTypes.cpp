@@ -7,11 +7,9 @@
 namespace engine::ads {
 
 void RegisterTypes(TypeRegistry& _r) {
-    _r.Register<AdBannerStandIn>(
-        "The desktop build's banner service: a strip the game draws itself, marked as an advertisement.");
+    _r.Register<AdBannerStandIn>();
     _r.Method<AdBannerStandIn>("OnClickBanner", &AdBannerStandIn::OnClickBanner);
-    _r.Register<AdRewardStandIn>("The desktop build's rewarded video service: a full-screen overlay the game "
-                                 "draws itself, marked as an advertisement, counting down.");
+    _r.Register<AdRewardStandIn>();
     _r.Method<AdRewardStandIn>("OnClickClose", &AdRewardStandIn::OnClickClose);
 }
 

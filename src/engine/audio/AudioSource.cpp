@@ -74,8 +74,7 @@ void Install(World& _world) {
 }
 
 void RegisterTypes(TypeRegistry& _registry) {
-    _registry.Register<AudioSource>(
-        "A sound on a scene object: a clip, a volume and a loop flag; copies play on voices of their own.");
+    _registry.Register<AudioSource>();
 }
 
 } // namespace engine::audio

@@ -18,6 +18,8 @@ namespace engine::audio {
 // mixer. Copying the object copies the settings; each copy plays on its own voice, so copies overlap.
 class AudioSource : public Component {
   public:
+    static constexpr const char* Description =
+        "A sound on a scene object: a clip, a volume and a loop flag; copies play on voices of their own.";
     // The clip: loaded from the authored asset path on first use, or set by code.
     ClipPtr Clip();
     void SetClip(ClipPtr _clip);

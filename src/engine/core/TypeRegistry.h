@@ -16,9 +16,12 @@ std::string PlainTypeName(const std::type_info& _type);
 // Component types by name, and the methods that content may bind taps to.
 class TypeRegistry {
   public:
-    // Registers T under its class name (without namespaces), the name content gives it.
-    // _description: one line for authors, shown in the component reference.
+    // Registers T under its class name (without namespaces), the name content gives it, with its one
+    // line for authors (shown in the component reference): the one the class carries,
+    // `static constexpr const char* Description`, unless _description is given (types of tests).
     template <class T> void Register(std::string _description = {}) {
+        if constexpr (requires { T::Description; })
+            if (_description.empty()) _description = T::Description;
         const std::string _name = PlainTypeName(typeid(T));
         Entry e;
         e.make = [] { return std::unique_ptr<Component>(new T()); };

@@ -16,6 +16,8 @@ namespace engine::ui {
 //           - {path: "Mark", property: scale, keys: [[0, 1], [0.3, 1.15], [0.6, 1]]}
 class Animator : public Component {
   public:
+    static constexpr const char* Description = "Plays named authored states: linear curves over scale, "
+                                               "alpha, x, y and active of the object or a child.";
     enum class Property { Scale, Alpha, X, Y, Active };
     struct Curve {
         std::string path; // below this object; empty for the object itself

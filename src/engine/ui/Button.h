@@ -9,10 +9,12 @@
 
 namespace engine::ui {
 
-// A tappable control: a tap (press and release on it without a drag) invokes onClick. Keys named in
-// `keys` ("Return", "space", "Escape", "Left", ...) tap it too, when a tap at its centre would reach it.
+// Keys named in `keys` ("Return", "space", "Escape", "Left", ...) tap it too, when a tap at its centre would
+// reach it.
 class Button : public Component, public PointerHandler {
   public:
+    static constexpr const char* Description = "A tappable control: a tap (press and release on it without a "
+                                               "drag) runs onClick; keys may tap it too.";
     enum class Transition { None, ColorTint };
 
     Event onClick;

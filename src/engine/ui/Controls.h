@@ -8,9 +8,10 @@
 
 namespace engine::ui {
 
-// An on/off switch: a tap flips it; its graphic is shown while on.
 class Toggle : public Component, public PointerHandler {
   public:
+    static constexpr const char* Description =
+        "An on/off switch: a tap flips it; its graphic is shown while on.";
     bool isOn = false;
     bool interactable = true;
     Ref<SceneObject> graphic;
@@ -35,6 +36,8 @@ class Toggle : public Component, public PointerHandler {
 // A horizontal value control: dragging or tapping along it sets the value.
 class Slider : public Component, public PointerHandler {
   public:
+    static constexpr const char* Description =
+        "A horizontal value control from minValue to maxValue: dragging or tapping along it sets the value.";
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -71,6 +74,8 @@ class Slider : public Component, public PointerHandler {
 // committed) goes into it; Return, Escape or a tap elsewhere ends the edit.
 class InputField : public Component, public PointerHandler {
   public:
+    static constexpr const char* Description =
+        "A one-line text entry with a character limit; typed and IME text go into it while it is focused.";
     std::string text;
     int characterLimit = 0; // UTF-16 code units; 0 for none
     bool interactable = true;

@@ -7,16 +7,18 @@
 
 namespace engine::ui {
 
-// The root of a UI tree: its rectangle is the whole screen. Drawn in ascending sortOrder.
 class Canvas : public Component {
   public:
+    static constexpr const char* Description = "The root of a UI tree: its rectangle is the whole screen; "
+                                               "canvases are drawn in ascending sortOrder.";
     int sortOrder = 0;
     void Fields(FieldVisitor& _v) override { _v("sortOrder", sortOrder); }
 };
 
-// Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).
 class CanvasScaler : public Component {
   public:
+    static constexpr const char* Description =
+        "Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).";
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0;
     float ScaleFactor(float _screenWidth, float _screenHeight) const;
@@ -26,12 +28,16 @@ class CanvasScaler : public Component {
     }
 };
 
-// Children are drawn and touched only inside this object's rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+  public:
+    static constexpr const char* Description =
+        "Children are drawn and touched only inside this object's rectangle.";
+};
 
-// Base of everything drawn in a canvas: a colour and whether it takes touches.
 class Graphic : public Component {
   public:
+    static constexpr const char* Description =
+        "Base of everything drawn in a canvas: a colour and whether it takes touches.";
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplied into the colour by controls (a pressed button's tint); not authored.
@@ -47,9 +53,9 @@ class Graphic : public Component {
     }
 };
 
-// A picture (PNG or SVG asset) stretched over the rectangle.
 class Image : public Graphic {
   public:
+    static constexpr const char* Description = "A picture (PNG or SVG asset) stretched over the rectangle.";
     std::string sprite;
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
@@ -58,9 +64,9 @@ class Image : public Graphic {
     }
 };
 
-// A texture drawn with a uv rectangle.
 class RawImage : public Graphic {
   public:
+    static constexpr const char* Description = "A texture drawn with a uv rectangle.";
     std::string texture;
     Rect uvRect{0, 0, 1, 1};
     void Draw(DrawList& _out, const Rect& _rect) const override;
@@ -73,6 +79,8 @@ class RawImage : public Graphic {
 
 class Text : public Graphic {
   public:
+    static constexpr const char* Description =
+        "Text in the rectangle, broken per character with the Japanese line-start and line-end rules.";
     std::string text;
     float fontSize = 40;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -90,8 +98,11 @@ class Text : public Graphic {
     }
 };
 
-// A plain rectangle in its own colour that takes touches: the touch area of room objects.
-class NullImage : public Graphic {};
+class NullImage : public Graphic {
+  public:
+    static constexpr const char* Description =
+        "A plain rectangle in its own colour that takes touches: the touch area of room objects.";
+};
 
 } // namespace engine::ui
 

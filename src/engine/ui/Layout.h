@@ -21,9 +21,10 @@ struct Padding {
     }
 };
 
-// Lays its active children out in a row, left to right, keeping their sizes.
 class HorizontalLayoutGroup : public Component, public LayoutController {
   public:
+    static constexpr const char* Description =
+        "Lays its active children out in a row, left to right, keeping their sizes.";
     Padding padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -43,6 +44,9 @@ class HorizontalLayoutGroup : public Component, public LayoutController {
 // childControlWidth they take the column's width inside the paddings.
 class VerticalLayoutGroup : public Component, public LayoutController {
   public:
+    static constexpr const char* Description =
+        "Lays its active children out in a column, top to bottom, keeping their heights (and, with "
+        "childControlWidth, giving them its width).";
     Padding padding;
     float spacing = 0;
     bool childControlWidth = true;
@@ -57,9 +61,10 @@ class VerticalLayoutGroup : public Component, public LayoutController {
     }
 };
 
-// Sizes its rectangle to what it holds: a row's width, or a text's height at its width.
 class ContentSizeFitter : public Component, public LayoutController {
   public:
+    static constexpr const char* Description = "Sizes its rectangle to what it holds: a row's width, a "
+                                               "column's height, or a text's height at its width.";
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;

@@ -9,6 +9,8 @@ namespace engine::ui {
 // with a normalised position per axis (0 left/bottom to 1 right/top), elasticity and inertia.
 class ScrollRect : public Component, public PointerHandler {
   public:
+    static constexpr const char* Description =
+        "Drag scrolling of a content rectangle inside a viewport, with elasticity and inertia.";
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     Ref<SceneObject> content;

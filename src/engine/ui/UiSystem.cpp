@@ -531,35 +531,23 @@ void Install(World& _world) {
 }
 
 void RegisterTypes(TypeRegistry& _r) {
-    _r.Register<Canvas>("The root of a UI tree: its rectangle is the whole screen; canvases are "
-                        "drawn in ascending sortOrder.");
-    _r.Register<CanvasScaler>(
-        "Scales a canvas from a reference resolution, matching the screen's width (0) or height (1).");
-    _r.Register<RectMask>("Children are drawn and touched only inside this object's rectangle.");
-    _r.Register<Graphic>("Base of everything drawn in a canvas: a colour and whether it takes touches.");
-    _r.Register<Image>("A picture (PNG or SVG asset) stretched over the rectangle.");
-    _r.Register<RawImage>("A texture drawn with a uv rectangle.");
-    _r.Register<Text>(
-        "Text in the rectangle, broken per character with the Japanese line-start and line-end rules.");
-    _r.Register<NullImage>(
-        "A plain rectangle in its own colour that takes touches: the touch area of room objects.");
-    _r.Register<Button>("A tappable control: a tap (press and release on it without a drag) runs "
-                        "onClick; keys may tap it too.");
-    _r.Register<Toggle>("An on/off switch: a tap flips it; its graphic is shown while on.");
-    _r.Register<Slider>(
-        "A horizontal value control from minValue to maxValue: dragging or tapping along it sets the value.");
-    _r.Register<InputField>(
-        "A one-line text entry with a character limit; typed and IME text go into it while it is focused.");
-    _r.Register<ScrollRect>(
-        "Drag scrolling of a content rectangle inside a viewport, with elasticity and inertia.");
-    _r.Register<HorizontalLayoutGroup>(
-        "Lays its active children out in a row, left to right, keeping their sizes.");
-    _r.Register<VerticalLayoutGroup>("Lays its active children out in a column, top to bottom, keeping "
-                                     "their heights (and, with childControlWidth, giving them its width).");
-    _r.Register<ContentSizeFitter>("Sizes its rectangle to what it holds: a row's width, a column's height, "
-                                   "or a text's height at its width.");
-    _r.Register<Animator>("Plays named authored states: linear curves over scale, alpha, x, y "
-                          "and active of the object or a child.");
+    _r.Register<Canvas>();
+    _r.Register<CanvasScaler>();
+    _r.Register<RectMask>();
+    _r.Register<Graphic>();
+    _r.Register<Image>();
+    _r.Register<RawImage>();
+    _r.Register<Text>();
+    _r.Register<NullImage>();
+    _r.Register<Button>();
+    _r.Register<Toggle>();
+    _r.Register<Slider>();
+    _r.Register<InputField>();
+    _r.Register<ScrollRect>();
+    _r.Register<HorizontalLayoutGroup>();
+    _r.Register<VerticalLayoutGroup>();
+    _r.Register<ContentSizeFitter>();
+    _r.Register<Animator>();
 }
 
 } // namespace engine::ui

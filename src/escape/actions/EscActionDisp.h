@@ -6,9 +6,10 @@
 
 namespace game {
 
-// Shows or hides scene objects by its own flag or by whether its gimmicks are solved.
 class EscActionDisp : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Shows or hides scene objects by its own flag or by whether its gimmicks are solved.";
     enum class Mode { Active = 0, Branch = 1, Switch = 2 };
     Mode mode = Mode::Branch;
     engine::Ref<engine::SceneObject> display;

@@ -6,6 +6,7 @@ namespace game {
 // Opens the item close-up on a given item, or closes it, from a chain of actions.
 class EscActionItemDialog : public EscAction {
   public:
+    static constexpr const char* Description = "Opens the item close-up on a given item, or closes it.";
     bool open = false;
     engine::Ref<EscItem> openItem;
 

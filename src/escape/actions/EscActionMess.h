@@ -6,9 +6,10 @@
 
 namespace game {
 
-// Shows a few lines of narration in the room's message dialog.
 class EscActionMess : public EscAction {
   public:
+    static constexpr const char* Description =
+        "A few lines of narration shown in the room's message dialog, then a follow-up action.";
     engine::Ref<EscAction> preAction;
     engine::Ref<EscAction> postAction;
     float messageDelay = 0.1f;

@@ -10,9 +10,10 @@ namespace game {
 
 class ActionReport;
 
-// Runs the next of its actions on each execution; once used up, nothing.
 class EscActionSequence : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Runs the next of its actions on each execution; once used up, nothing.";
     std::vector<engine::Ref<EscAction>> seqActions;
     int idxSeq = 0;
     void Execute() override;
@@ -24,9 +25,10 @@ class EscActionSequence : public EscAction {
     }
 };
 
-// Runs one of two actions by whether its gimmicks are all solved.
 class EscActionBranch : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Runs one of two actions by whether its gimmicks are all solved.";
     engine::Ref<EscAction> falseAction, trueAction;
     std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
     void Execute() override;
@@ -37,9 +39,10 @@ class EscActionBranch : public EscAction {
     }
 };
 
-// Runs an action only the first time, or one action the first time and another after.
 class EscActionOnce : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Runs an action only the first time, or one action the first time and another after.";
     enum class Mode { Action = 0, Branch = 1 };
     Mode mode = Mode::Action;
     engine::Ref<EscAction> onceAction;
@@ -57,17 +60,17 @@ class EscActionOnce : public EscAction {
     }
 };
 
-// Runs a list of actions.
 class EscActionExecute : public EscAction {
   public:
+    static constexpr const char* Description = "Runs a list of actions.";
     std::vector<engine::Ref<EscAction>> actions{engine::Ref<EscAction>()};
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override { _v("actions", actions); }
 };
 
-// Runs an action, waits, runs another.
 class EscActionTimer : public EscAction {
   public:
+    static constexpr const char* Description = "Runs an action, waits delayTime seconds, runs another.";
     engine::Ref<EscAction> preAction, postAction;
     bool onEnable = false;
     float delayTime = 0.1f;
@@ -89,9 +92,9 @@ class EscActionTimer : public EscAction {
     engine::Routine DelayAction(ActionReport _report);
 };
 
-// Sets toggles off and on.
 class EscActionResetToggle : public EscAction {
   public:
+    static constexpr const char* Description = "Sets toggles off and on.";
     std::vector<engine::Ref<EscToggle>> onToggles, offToggles;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
@@ -100,9 +103,10 @@ class EscActionResetToggle : public EscAction {
     }
 };
 
-// Saves the escape in progress at once, or marks it to restart from the beginning.
 class EscActionSave : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Saves the escape in progress at once, or marks it to restart from the beginning.";
     bool refreshDic = true;
     bool forceInit = false;
     void Execute() override;
@@ -112,9 +116,9 @@ class EscActionSave : public EscAction {
     }
 };
 
-// Ends the chapter as cleared.
 class EscActionEndEscape : public EscAction {
   public:
+    static constexpr const char* Description = "Ends the chapter as cleared.";
     bool deleteSave = true;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override { _v("deleteSave", deleteSave); }
@@ -124,6 +128,8 @@ class EscActionEndEscape : public EscAction {
 // read).
 class EscActionPlayerData : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Writes a story flag, a text or a number to the preference store, for chapters' play conditions.";
     enum class DataType { Flag = 0, Text = 1, Number = 2 };
     std::string key;
     DataType type = DataType::Flag;

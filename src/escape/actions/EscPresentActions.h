@@ -10,9 +10,10 @@ namespace game {
 
 class ActionReport;
 
-// A full-screen fade to or from a colour, then a follow-up action.
 class EscActionFade : public EscAction {
   public:
+    static constexpr const char* Description =
+        "A full-screen fade to or from a colour, then a follow-up action.";
     engine::Ref<EscAction> preAction, postAction;
     bool fadeOut = true;
     float time = 0.1f;
@@ -30,9 +31,9 @@ class EscActionFade : public EscAction {
     engine::Routine DelayAction(ActionReport _report);
 };
 
-// Recolours images over a time.
 class EscActionColor : public EscAction {
   public:
+    static constexpr const char* Description = "Recolours images over a time.";
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     engine::Color color = engine::Color::White();
@@ -49,9 +50,9 @@ class EscActionColor : public EscAction {
     engine::Routine SetColor();
 };
 
-// Scales objects to a local scale over a time.
 class EscActionScale : public EscAction {
   public:
+    static constexpr const char* Description = "Scales objects to a local scale over a time.";
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     engine::Vec3 scale{1, 1, 1};
@@ -68,9 +69,10 @@ class EscActionScale : public EscAction {
     engine::Routine Scaler();
 };
 
-// Scrolls a tall panel through its parent, top to bottom.
 class EscActionScroll : public EscAction {
   public:
+    static constexpr const char* Description = "Scrolls a tall panel through its parent, top to bottom (the "
+                                               "other modes hold the panel still at its parent's centre).";
     enum class ScrollMode { TopToBottom = 0, BottomToTop = 1, LeftToRight = 2, RightToLeft = 3 };
     engine::Ref<EscAction> preAction, postAction;
     engine::Ref<engine::SceneObject> panel;
@@ -91,9 +93,9 @@ class EscActionScroll : public EscAction {
     engine::Routine ScrollAction();
 };
 
-// Shakes objects for a time, then puts them back exactly.
 class EscActionShake : public EscAction {
   public:
+    static constexpr const char* Description = "Shakes objects for a time, then puts them back exactly.";
     engine::Ref<EscAction> postAction;
     float duration = 0.3f;
     float intensity = 1;
@@ -116,9 +118,10 @@ class EscActionShake : public EscAction {
     int shaking_ = 0;
 };
 
-// Starts or stops the music of a slot, and remembers it for a continued escape.
 class EscActionPlayBGM : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Starts or stops the music of a slot, and remembers it for a continued escape.";
     enum class BgmSlot { Slot0 = 0, Slot1 = 1 };
     BgmSlot bgmSlot = BgmSlot::Slot0;
     std::string bgmName;
@@ -139,6 +142,7 @@ class EscActionPlayBGM : public EscAction {
 
 class EscActionPlaySE : public EscAction {
   public:
+    static constexpr const char* Description = "Plays a sound effect.";
     std::string seName;
     float volume = 1;
     void Execute() override;
@@ -148,9 +152,10 @@ class EscActionPlaySE : public EscAction {
     }
 };
 
-// Vibrates once, when the device can, the room allows it and the player's option is on.
 class EscActionVibrate : public EscAction {
   public:
+    static constexpr const char* Description =
+        "Vibrates once, when the device can, the room allows it and the player's option is on.";
     void Execute() override;
 };
 

@@ -13,10 +13,11 @@ namespace game {
 
 class Undo;
 
-// Base of every puzzle element of a room: its solved flag, what runs when it is solved and the clear
-// effect. Articles, branches, displays and hints read `flag`.
+// Articles, branches, displays and hints read `flag`.
 class EscGimmick : public EscObject {
   public:
+    static constexpr const char* Description =
+        "Base of every puzzle element: its solved flag, what runs when it is solved and the solved effect.";
     bool flag = false;
     engine::Ref<EscAction> onSolved;
     std::string solvedSE;

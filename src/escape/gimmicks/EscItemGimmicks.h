@@ -9,9 +9,10 @@
 
 namespace game {
 
-// A spot where an item lies: a tap gives it once and opens its close-up.
 class EscGimmickGetItem : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "A spot where an item lies: a tap gives it once and opens its close-up.";
     engine::Ref<EscItem> getItem;
     engine::Ref<EscItem> delItem;
     engine::Ref<engine::SceneObject> itemImage;
@@ -36,9 +37,10 @@ class EscGimmickGetItem : public EscGimmick {
     engine::Routine GetRoutine(StateHold _hold, Undo _undo);
 };
 
-// A lock that takes the selected item when it is one it wants; solved once every wanted item is given.
 class EscGimmickUseItem : public EscGimmick {
   public:
+    static constexpr const char* Description = "A lock that takes the selected item when it is one it wants; "
+                                               "solved once every wanted item is given.";
     struct AnswerItem {
         engine::Ref<EscItem> item;
         engine::Ref<engine::SceneObject> useImage;
@@ -78,10 +80,11 @@ class EscGimmickUseItem : public EscGimmick {
     engine::Routine UseRoutine(int _entry, StateHold _hold, Undo _undo);
 };
 
-// A slot that holds one of several items, placed from the bar and taken back by taps; solved while an
-// answer item is in it.
+// Solved while an answer item is in it.
 class EscGimmickToggleItem : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "A slot that holds one of several items, placed from the bar and taken back by taps.";
     struct EnableItem {
         bool answer = false;
         engine::Ref<EscItem> item;

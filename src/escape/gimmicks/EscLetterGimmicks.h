@@ -14,6 +14,8 @@ namespace game {
 // wheel shows its answer.
 class EscGimmickLetter : public EscGimmick {
   public:
+    static constexpr const char* Description = "A combination lock of character wheels (digits or capitals); "
+                                               "opens the moment every wheel shows its answer.";
     // The characters a wheel turns through: the digits 0 to 9, or the capitals A to Z.
     enum class LetterType { Number = 0, Alphabet = 1 };
 
@@ -70,6 +72,8 @@ class EscGimmickLetter : public EscGimmick {
 // (touches blocked), then `falseAction` runs and the field shows `initial` again.
 class EscGimmickLetterFree : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "A lock opened by typing its exact answer into a text field; a wrong entry is turned away and reset.";
     bool onReset = true;
     std::string answer;
     std::string initial;

@@ -14,6 +14,8 @@ class Undo;
 // into each other's place); solved once every slot holds its answer piece.
 class EscGimmickSwap : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "Slots of pieces swapped two at a time by taps; solved once every slot holds its answer piece.";
     static constexpr double SwapTime = 0.3;
 
     struct SwapItem {

@@ -7,9 +7,10 @@
 
 namespace game {
 
-// A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.
 class EscGimmickSwitch : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "A row of dials stepped by plus and minus buttons; solved the moment every dial shows its answer.";
     // Toggle: a dial shows the picture of its position; Indicator: every picture up to it, as a gauge.
     enum class SwitchType { Toggle = 0, Indicator = 1 };
 
@@ -61,9 +62,10 @@ class EscGimmickSwitch : public EscGimmick {
     void CheckFlag();
 };
 
-// Buttons pressed in a sequence; solved when the presses since it was last shown begin with the answer.
 class EscGimmickSignal : public EscGimmick {
   public:
+    static constexpr const char* Description =
+        "Buttons pressed in a sequence; solved when the presses begin with the answer.";
     struct Signal {
         engine::Ref<engine::ui::Button> button;
         void Fields(engine::FieldVisitor& _v) { _v("button", button); }

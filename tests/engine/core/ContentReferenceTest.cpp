@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Content.h"
@@ -15,8 +16,14 @@ namespace {
 TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeIsDescribed) {
     test::TestWorld tw;
     auto& registry = tw.content().Registry();
-    for (auto& name : registry.TypeNames())
-        EXPECT_FALSE(registry.Description(name).empty()) << name << " has no description";
+    // A class that writes no description of its own would show its base's.
+    std::map<std::string, std::string> described;
+    for (auto& name : registry.TypeNames()) {
+        const std::string& d = registry.Description(name);
+        EXPECT_FALSE(d.empty()) << name << " has no description";
+        auto [at, fresh] = described.emplace(d, name);
+        EXPECT_TRUE(fresh || d.empty()) << name << " has the description of " << at->second;
+    }
     std::string written = engine::ComponentReference(registry, game::SavedStateReference());
     std::ifstream in(ESCAPE_DEFAULT_CONTENT "/../docs/reference.md", std::ios::binary);
     std::stringstream checkedIn;

@@ -35,7 +35,8 @@ TEST(Walkthrough, FromTheFirstStartToAClearedChapterAndItsBonus) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string scripts = ESCAPE_TEST_FIXTURES "/walkthrough/";
-    std::string common = "--headless --data-dir " + dir.string() + " --script " + scripts;
+    // The quizzes shuffle their choices; the scripts tap where this seed puts the right ones.
+    std::string common = "--headless --quiz-seed 1 --data-dir " + dir.string() + " --script " + scripts;
 
     auto first = Game(common + "first-run.yaml --offline");
     EXPECT_EQ(first.code, 0) << first.out;
@@ -93,7 +94,7 @@ TEST(Walkthrough, EachChapterIsClearedByItsScript) {
         SCOPED_TRACE(chapter);
         fs::path dir = fs::temp_directory_path() / ("escape-chapter-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        auto run = Game("--headless --offline --data-dir " + dir.string() +
+        auto run = Game("--headless --offline --quiz-seed 1 --data-dir " + dir.string() +
                         " --script " ESCAPE_TEST_FIXTURES "/chapters/" + chapter + ".yaml");
         EXPECT_EQ(run.code, 0) << run.out;
         EXPECT_EQ(run.out.find("went to"), std::string::npos) << run.out;

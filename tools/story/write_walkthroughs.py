@@ -32,12 +32,40 @@ def close():
     r("ItemDialog/Panel/Close", 1.0)
     t += 0.4
 def take(p): r(p, 0.6); close()
-def quiz(lines, answer):
-    """A quiz's lines read by taps, then its right choice (the choices are not shuffled)."""
+# The game shuffles a quiz's choices each time it opens; run with --quiz-seed QUIZ_SEED, the orders are the
+# same in every build, and these scripts tap where the right choice stands.
+QUIZ_SEED = 1
+class MT19937:
+    """std::mt19937 as the game seeds it (one 32-bit seed)."""
+    def __init__(self, seed):
+        self.mt = [seed & 0xffffffff]
+        for i in range(1, 624):
+            self.mt.append((1812433253 * (self.mt[-1] ^ (self.mt[-1] >> 30)) + i) & 0xffffffff)
+        self.i = 624
+    def __call__(self):
+        if self.i >= 624:
+            for k in range(624):
+                y = (self.mt[k] & 0x80000000) | (self.mt[(k + 1) % 624] & 0x7fffffff)
+                self.mt[k] = self.mt[(k + 397) % 624] ^ (y >> 1) ^ (0x9908b0df if y & 1 else 0)
+            self.i = 0
+        y = self.mt[self.i]; self.i += 1
+        y ^= y >> 11; y ^= (y << 7) & 0x9d2c5680; y ^= (y << 15) & 0xefc60000; y ^= y >> 18
+        return y
+shuffler = MT19937(QUIZ_SEED)
+def shown_order(count):
+    """The order the quiz window shows a quiz's choices in: its own walk over the seeded generator."""
+    order = list(range(count))
+    for i in range(count, 1, -1):
+        j = shuffler() % i
+        order[i - 1], order[j] = order[j], order[i - 1]
+    return order
+assert MT19937(5489)() == 3499211612   # the first draw the C++ standard gives for the default seed
+def quiz(lines, answer, choices=4):
+    """A quiz's lines read by taps, then the button its right choice shows on."""
     global t
     t += 1.0   # the quiz window opens
     for i in range(lines - 1): r("QuizDialog/Panel/Board", 0.9)
-    r(f"QuizDialog/Panel/Choices/Choice{answer}", 1.0)
+    r(f"QuizDialog/Panel/Choices/Choice{shown_order(choices).index(answer)}", 1.0)
     t += 3.5   # the mark, then the next quiz or the window's close
 def ui(b, dt=0.6): r(f"UI/{b}Button", dt)
 
@@ -86,7 +114,7 @@ def chapter1_rest():
     note("the music box: the score's six notes")
     ui("Left"); ui("Left"); r("Views/Wall3/MusicBox"); item("WindKey"); r("Views/MusicBoxView/Hole"); mess(2, 1.0)
     for k in (5, 3, 4, 2, 1, 3): r(f"Views/MusicBoxView/Open/Keys/Key{k}", 0.3)
-    mess(2, 1.6); take("Views/MusicBoxView/Drawer/KeySpot"); r("Views/MusicBoxView/Drawer/Note"); talk(4); ui("Back")
+    mess(2, 1.6); take("Views/MusicBoxView/Drawer/KeySpot"); r("Views/MusicBoxView/Drawer/Note"); talk(5); ui("Back")
     note("the door panel: the candles' rings")
     ui("Right"); ui("Right"); r("Views/Wall1/Panel")
     # The gauges wrap round: the last two are set downwards (4 is one press down, 2 three), which keeps the
@@ -194,10 +222,13 @@ def bonus_and_home():
     episode(9.0, BONUS_TAPS, "Chapter1", 8.0)
     expect("hidden", "/SceneHome/Canvas/Panel/Art/Chapter1")
 def write(name, head):
+    """One script, one run of the game: the quiz orders start again from the seed in the next."""
+    global shuffler
     os.makedirs(os.path.dirname(name), exist_ok=True)
     with open(name, "w") as f:
         f.write(head + "\n".join(steps) + "\n")
     steps.clear()
+    shuffler = MT19937(QUIZ_SEED)
 
 opening(True); start_chapter("Vesk.Chapter1"); chapter1(); chapter1_rest(); bonus_and_home()
 write(sys.argv[1] + "/chapters/chapter1.yaml",
@@ -225,7 +256,8 @@ start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
 expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter2Cleared", 9.0)
 write(sys.argv[1] + "/chapters/chapter2.yaml",
       "# From a first start to the second chapter cleared: the opening, the workshop and the interlude as in\n"
-      "# chapter1.yaml, then the study's whole chain to the tower door, and home with its cleared artwork.\n")
+      "# chapter1.yaml, then the study's whole chain to the tower door, and home with its cleared artwork.\n"
+      "# Play with --quiz-seed 1: the quizzes' choices stand where the script taps.\n")
 t = 3.0; steps.append(f"- {{at: {t}, tap: /SceneTitle/Canvas/TouchScreen}}")
 t = 6.5; start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
 expect("shown", "/SceneHome/Canvas/Panel/Art/Chapter2Cleared", 9.0)
@@ -239,9 +271,11 @@ start_chapter("Vesk.Chapter3", 0, wait=9.5); chapter3(); ending()
 write(sys.argv[1] + "/chapters/chapter3.yaml",
       "# From a first start to the third chapter and the ending: the opening, the workshop, the interlude and the\n"
       "# study as in chapter2.yaml, then the tower's whole chain to the bells, the ending that plays by itself,\n"
-      "# and home with the chapter's and the ending's cleared artwork.\n")
+      "# and home with the chapter's and the ending's cleared artwork. Play with --quiz-seed 1 (the quizzes'\n"
+      "# choices stand where the script taps).\n")
 t = 3.0; steps.append(f"- {{at: {t}, tap: /SceneTitle/Canvas/TouchScreen}}")
 t = 6.5; start_chapter("Vesk.Chapter3", 0, wait=0.5); chapter3(); ending()
 write(sys.argv[1] + "/walkthrough/fourth-run.yaml",
       "# The fourth start: the third chapter from the chapter list, its whole chain to the bells, the ending that\n"
-      "# plays by itself, home with the ending's artwork.\n")
+      "# plays by itself, home with the ending's artwork. Play with --quiz-seed 1 (the quizzes' choices stand\n"
+      "# where the script taps).\n")

@@ -71,6 +71,14 @@ std::string HelpText(bool _development) {
         "  --check [PATH]         validate content files (a file or folder) and exit\n"
         "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
         "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
+        "  --room ROOM            play one room file (Rooms/X.yaml) in the preview scene, with a data\n"
+        "                         folder of its own unless --data-dir names one\n"
+        "  --solve ROOM           search a room file's states for the way out and for dead ends, and exit\n"
+        "  --write-script FILE    with --solve: write the way out as a --script walkthrough for --room\n"
+        "  --solve-states N       with --solve: stop short after N states (default 20000)\n"
+        "  --solve-seconds S      with --solve: stop short after S seconds (default 120)\n"
+        "  --solve-first          with --solve: stop at the first way out (no dead ends looked for)\n"
+        "  --quiz-seed N          shuffle quiz choices in a repeatable order (for scripts)\n"
         "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
         "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
         "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
@@ -165,6 +173,29 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             if (i + 1 < _argc && std::string(_argv[i + 1]).rfind("--", 0) != 0) _o.checkPath = _argv[++i];
         } else if (a == "--save-keys") {
             if (!need(i, a, _o.saveKeysRoom)) return false;
+        } else if (a == "--room") {
+            if (!need(i, a, _o.roomFile)) return false;
+        } else if (a == "--solve") {
+            if (!need(i, a, _o.solveRoom)) return false;
+        } else if (a == "--write-script") {
+            if (!need(i, a, _o.writeScript)) return false;
+        } else if (a == "--solve-first") {
+            _o.solveFirst = true;
+        } else if (a == "--solve-states") {
+            if (!need(i, a, v)) return false;
+            auto s = ParseNumber(v, 1, 10000000, true);
+            if (!s) return refuse(a, "a whole number of states " + RangeText(1, 10000000), v);
+            _o.solveStates = size_t(*s);
+        } else if (a == "--solve-seconds") {
+            if (!need(i, a, v)) return false;
+            auto s = ParseNumber(v, 0.001, 86400);
+            if (!s) return refuse(a, "a number of seconds " + RangeText(0.001, 86400), v);
+            _o.solveSeconds = *s;
+        } else if (a == "--quiz-seed") {
+            if (!need(i, a, v)) return false;
+            auto s = ParseNumber(v, 0, 4294967295.0, true);
+            if (!s) return refuse(a, "a whole number " + RangeText(0, 4294967295.0), v);
+            _o.quizSeed = unsigned(*s);
         } else if (a == "--script") {
             if (!need(i, a, _o.scriptFile)) return false;
         } else if (a == "--scene") {
@@ -218,6 +249,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             return false;
         }
     }
+    if (!_o.writeScript.empty() && _o.solveRoom.empty())
+        return _error = "--write-script goes with --solve", false;
     return true;
 }
 

@@ -33,6 +33,13 @@ struct Options {
     // Writes the component reference for authors there and exits.
     std::string referenceFile;
     std::string saveKeysRoom; // --save-keys: the room file whose save-key list to write
+    std::string roomFile;     // --room: the room file the preview scene plays
+    std::string solveRoom;    // --solve: the room file to prove finishable
+    std::string writeScript;  // --write-script: where --solve writes the way out
+    std::optional<size_t> solveStates;
+    bool solveFirst = false;
+    std::optional<double> solveSeconds;
+    std::optional<unsigned> quizSeed; // --quiz-seed: the quiz shuffle made repeatable for scripts
     std::string scriptFile;
     std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include <stdlib.h>
+
 #include "app/Options.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
 #include "devtools/DebugRoot.h"
 #include "devtools/EscWork.h"
+#include "devtools/RoomSolver.h"
+#include "devtools/SceneRoomPreview.h"
 #include "engine/ads/AdService.h"
 #include "engine/audio/Mixer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -35,6 +39,84 @@
 #include "story/EscQuizDialog.h"
 
 namespace {
+
+// A data folder of the run's own, removed when the run ends: a room played or searched by itself
+// never replaces a player's record.
+class TempDataDir {
+  public:
+    TempDataDir() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "escape-game-XXXXXX").string();
+        if (ec) pattern = "/tmp/escape-game-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The data folder of a run: the option's, else one of its own (false when none could be made).
+bool UseDataDir(const app::Options& _o, std::unique_ptr<TempDataDir>& _own) {
+    if (!_o.dataDir.empty()) {
+        engine::platform::SetDataDirectory(_o.dataDir);
+        return true;
+    }
+    _own = std::make_unique<TempDataDir>();
+    if (_own->Path().empty()) {
+        std::fprintf(stderr, "escape-game: no data folder of its own could be made (--data-dir names one)\n");
+        return false;
+    }
+    engine::platform::SetDataDirectory(_own->Path());
+    return true;
+}
+
+// Searches one room; prints the report (and writes the way out when asked). 0 when the room can be
+// finished and has no fault.
+int SolveRoom(const app::Options& _o, const std::string& _root, const std::string& _room) {
+    game::SolveLimits limits;
+    if (_o.solveStates) limits.maxStates = *_o.solveStates;
+    if (_o.solveSeconds) limits.maxSeconds = *_o.solveSeconds;
+    limits.stopAtWayOut = _o.solveFirst;
+    game::SolveReport report;
+    {
+        auto world = game::MakeWorld(_root);
+        report = game::RoomSolver(*world, _room, limits).Run();
+    }
+    std::printf("%s", report.Text().c_str());
+    if (!_o.writeScript.empty() && report.cleared) {
+        auto world = game::MakeWorld(_root);
+        std::string error;
+        auto way = report.way;
+        if (!game::RoomSolver::Replay(*world, _room, way, error)) {
+            std::printf("%s: the way out did not play again: %s\n", _room.c_str(), error.c_str());
+            return 1;
+        }
+        std::ofstream out(_o.writeScript, std::ios::binary);
+        out << game::RoomSolver::ScriptText(_room, way);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "escape-game: can't write the script to %s\n", _o.writeScript.c_str());
+            return 73;
+        }
+        std::printf("walkthrough written: %s\n", _o.writeScript.c_str());
+    }
+    return report.cleared && report.faults.empty() ? 0 : 1;
+}
+
+int RunSolve(const app::Options& _o, const std::string& _root) {
+    engine::Log::SetConsole(false);
+    std::unique_ptr<TempDataDir> own;
+    if (!UseDataDir(_o, own)) return 73;
+    return SolveRoom(_o, _root, _o.solveRoom);
+}
 
 int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Log::SetConsole(false);
@@ -200,11 +282,18 @@ int main(int _argc, char** _argv) {
     if (!o.referenceFile.empty()) return WriteReference(o, root);
     if (!o.saveKeysRoom.empty()) return RunSaveKeys(o, root);
     if (!o.exportTalksRoom.empty()) return RunExportTalks(o, root);
+    if (!o.solveRoom.empty()) return RunSolve(o, root);
     if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
         std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
         return 66;
     }
     if (!o.scene.empty()) game::SceneInitialize::firstScene = o.scene;
+    std::unique_ptr<TempDataDir> ownData;
+    if (!o.roomFile.empty()) {
+        game::SceneInitialize::firstScene = game::scenes::RoomPreview;
+        if (!UseDataDir(o, ownData)) return 73;
+    }
+    if (o.quizSeed) game::EscQuizDialog::SeedShuffle(*o.quizSeed);
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
@@ -214,6 +303,10 @@ int main(int _argc, char** _argv) {
     if (o.quizSeed) game::EscQuizDialog::SeedShuffle(*o.quizSeed);
 
     auto world = game::MakeWorld(root);
+    if (!o.roomFile.empty() && !game::SceneRoomPreview::UseRoom(world->GetContent(), o.roomFile, error)) {
+        std::fprintf(stderr, "escape-game: --room: %s\n", error.c_str());
+        return 66;
+    }
     std::unique_ptr<app::Script> script;
     if (!o.scriptFile.empty()) {
         script = std::make_unique<app::Script>();

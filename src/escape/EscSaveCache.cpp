@@ -338,14 +338,7 @@ void EscSaveCache::Save(bool _refresh) {
     Json::Write(dicCache, recordText);
     SaveData::SetString(KeyCacheEscapeData, recordText, recordBuffers);
     SaveData::SetLong(KeyCacheTime, GameTime::UnixTime());
-    for (size_t place : viewPlaces) {
-        const auto& [key, esc] = dicEsc.begin()[long(place)];
-        auto* view = static_cast<EscActionView*>(esc.get());
-        if (view && view->Object()->ActiveSelf()) {
-            SaveData::SetString(KeyCacheActiveView, key);
-            break;
-        }
-    }
+    if (std::string view = ActiveViewKey(); !view.empty()) SaveData::SetString(KeyCacheActiveView, view);
     // An empty name stores nothing, which would leave an earlier save's music beside this save's data.
     if (escapeBGM.empty())
         SaveData::DeleteKey(KeyCacheBGM);
@@ -408,13 +401,19 @@ bool EscSaveCache::Load() {
         return false;
     }
     dicCache = std::move(*decoded);
+    ApplyRecord(version, SaveData::GetString(KeyCacheActiveView));
+    escapeBGM = SaveData::GetString(KeyCacheBGM);
+    return true;
+}
+
+void EscSaveCache::ApplyRecord(int32_t _version, const std::string& _viewKey) {
     // States no object of this room takes (an object renamed or moved since the save) stay in the record,
     // but the room may not be finishable without them: said once, naming them all.
     std::string orphans;
     size_t orphanCount = 0;
     for (const auto& [key, state] : dicCache.items()) {
         if (auto* esc = FindEsc(key)) {
-            esc->SetState(state, version);
+            esc->SetState(state, _version);
         } else if (++orphanCount <= MaxOrphansNamed) {
             orphans += (orphans.empty() ? "" : ", ") + key;
         }
@@ -429,10 +428,35 @@ bool EscSaveCache::Load() {
     for (const auto& [key, esc] : dicEsc) {
         if (auto* e = esc.get()) e->OnStateRestored();
     }
-    const std::string viewKey = SaveData::GetString(KeyCacheActiveView);
-    if (auto* view = dynamic_cast<EscActionView*>(FindEsc(viewKey))) view->Execute();
-    escapeBGM = SaveData::GetString(KeyCacheBGM);
-    return true;
+    if (auto* view = dynamic_cast<EscActionView*>(FindEsc(_viewKey))) view->Execute();
+}
+
+std::string EscSaveCache::ActiveViewKey() const {
+    for (size_t place : viewPlaces) {
+        const auto& [key, esc] = dicEsc.begin()[long(place)];
+        auto* view = static_cast<EscActionView*>(esc.get());
+        if (view && view->Object()->ActiveSelf()) return key;
+    }
+    return {};
+}
+
+EscSaveCache::Snapshot EscSaveCache::Take() const {
+    Snapshot s;
+    auto& states = s.states.get_ref<JsonTree::object_t&>();
+    for (const auto& [key, esc] : dicEsc) {
+        auto* e = esc.get();
+        if (!e || dicCache.find(key) == dicCache.end()) continue;
+        states.emplace(key, e->GetState());
+    }
+    s.view = ActiveViewKey();
+    s.bgm = escapeBGM;
+    return s;
+}
+
+void EscSaveCache::Restore(const Snapshot& _snapshot) {
+    dicCache = _snapshot.states;
+    ApplyRecord(StateVisitor::RecordVersion, _snapshot.view);
+    escapeBGM = _snapshot.bgm;
 }
 
 void EscSaveCache::DeleteCache() {

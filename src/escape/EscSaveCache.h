@@ -94,6 +94,18 @@ class EscSaveCache : public engine::Component {
     void DeleteCache();
     void StopAutoSave() { saveFlag = false; }
 
+    // The room as a save records it, held in memory: every state, the shown view and the music.
+    struct Snapshot {
+        JsonTree states = JsonTree::object();
+        std::string view;
+        std::string bgm;
+    };
+    // What the room's components hold now (not what was last recorded).
+    Snapshot Take() const;
+    // Hands every component its state of the snapshot and shows its view, as a resume does from the
+    // store; nothing is read or written there.
+    void Restore(const Snapshot& _snapshot);
+
     // The keys a cache of that room saves (its components with a state), in tree pre-order.
     static std::vector<std::string> SavedKeys(engine::SceneObject* _room);
 
@@ -144,6 +156,10 @@ class EscSaveCache : public engine::Component {
     void UpdateState(EscObject* _esc);
     void RequestSave();
     EscObject* FindEsc(const std::string& _key) const;
+    // The key of the view shown now, or empty.
+    std::string ActiveViewKey() const;
+    // Hands dicCache's states to the components, then shows the view.
+    void ApplyRecord(int32_t _version, const std::string& _viewKey);
     bool CanWrite(const char* _what);
     void KeepOtherRecord();
 };

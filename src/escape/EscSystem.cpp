@@ -140,10 +140,13 @@ void EscSystem::EndTalk(EscActionTalk* _talk) {
 }
 
 void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
+    ++endCount;
     if (SceneSequence::nowScene() == scenes::Escape)
         SceneEscape::EndEscape(_clear, _deleteCache);
-    else
+    else {
         Debug::LogWarning("EndEscape!!!!");
+        if (endElsewhere) endElsewhere(_clear);
+    }
 }
 
 DialogMessageOK* EscSystem::GetDialogOK() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class EscSystem : public engine::Component {
             if (auto* t = dynamic_cast<T*>(d.get())) return t;
         return nullptr;
     }
+    // Outside the escape scene (a room played by itself, in a preview or a tool) the room's end goes
+    // here instead of to the chapter flow.
+    inline static std::function<void(bool _clear)> endElsewhere;
+    // How often this room's end action ran.
+    int EndCount() const { return endCount; }
 
     void BlockTouch(bool _active);
     void SetButtons(EscActionView* _backView, EscActionView* _leftView, EscActionView* _rightView);
@@ -85,6 +91,7 @@ class EscSystem : public engine::Component {
   private:
     void Navigate(EscActionView* _target);
     bool initialized = false;
+    int endCount = 0;
 };
 
 // Holds the room's touch blocker while asked to, and lets it go when it goes: held inside a routine, a

@@ -10,6 +10,8 @@ inline constexpr const char* Home = "Home";
 // Plays a chapter's room.
 inline constexpr const char* Escape = "Escape";
 inline constexpr const char* Profile = "Profile";
+// A developer scene: a room played outside the chapter flow (--room).
+inline constexpr const char* RoomPreview = "RoomPreview";
 // The plain screen shown when no scene can be; built by the sequencer, it has no file.
 inline constexpr const char* Error = "Error";
 

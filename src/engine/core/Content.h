@@ -168,6 +168,17 @@ class Content {
     void ClearErrors() { errors_.clear(); }
     void ReportError(ContentError _error);
 
+    // Every include of the template _from builds _to instead (a scene made around another room); an
+    // empty _to takes the substitution back.
+    void SubstituteTemplate(const std::string& _from, const std::string& _to);
+    // The template an include of _path builds: _path itself unless substituted.
+    const std::string& TemplateFor(const std::string& _path) const;
+    // While on, builds keep where each object and component was written, for tools that report faults
+    // found in play at their lines. Off by default: a game has no use for it.
+    void KeepOrigins(bool _keep) { keepOrigins_ = _keep; }
+    // Where a built object or component was written, if builds kept it.
+    const ContentOrigin* OriginOf(const void* _objectOrComponent) const;
+
   private:
     struct Build;
     using Built = std::function<void(const content_detail::BuildRecord&, const std::vector<SceneObject*>&)>;
@@ -201,6 +212,9 @@ class Content {
     std::vector<std::pair<std::string, ContentRule>> rules_;
     std::vector<std::pair<std::string, ContentRule>> fileRules_;
     std::map<std::string, ContentNames> names_;
+    std::map<std::string, std::string> substitutes_;
+    bool keepOrigins_ = false;
+    std::unordered_map<const void*, ContentOrigin> keptOrigins_;
 };
 
 // The closest of the candidates to a mistyped word, or empty when none is close.

@@ -316,7 +316,7 @@ struct Content::Build : BuildRecord {
                   "wrong value " + Quote(_t) + ", expected a template's path");
             return nullptr;
         }
-        std::string path = _t.Scalar();
+        std::string path = content.TemplateFor(_t.Scalar());
         for (auto& p : includeStack)
             if (p == path) {
                 Error(_s->file, LineOf(_t), "template", "template [" + path + "] includes itself");
@@ -595,12 +595,32 @@ bool Content::BuildNode(const YAML::Node& _doc, const std::string& _label, World
         b.ResolveAll();
         for (auto* r : _roots)
             CheckUniqueNames(b.origins, r, _label);
+        if (keepOrigins_)
+            for (auto& [at, origin] : b.origins)
+                keptOrigins_[at] = origin;
         if (_built) _built(b, _roots);
     } catch (const std::exception& e) {
         // Every shape of YAML is read with checks; this is the last line, so that no file ends the game.
         ReportError({_label, 0, "", std::string("content could not be built: ") + e.what()});
     }
     return true;
+}
+
+void Content::SubstituteTemplate(const std::string& _from, const std::string& _to) {
+    if (_to.empty())
+        substitutes_.erase(_from);
+    else
+        substitutes_[_from] = _to;
+}
+
+const std::string& Content::TemplateFor(const std::string& _path) const {
+    auto it = substitutes_.find(_path);
+    return it == substitutes_.end() ? _path : it->second;
+}
+
+const ContentOrigin* Content::OriginOf(const void* _objectOrComponent) const {
+    auto it = keptOrigins_.find(_objectOrComponent);
+    return it == keptOrigins_.end() ? nullptr : &it->second;
 }
 
 bool Content::BuildFile(const std::string& _relative, World& _world, std::vector<SceneObject*>& _roots,

@@ -78,7 +78,7 @@ std::string HelpText(bool _development) {
         "  --solve-states N       with --solve: stop short after N states (default 20000)\n"
         "  --solve-seconds S      with --solve: stop short after S seconds (default 120)\n"
         "  --solve-first          with --solve: stop at the first way out (no dead ends looked for)\n"
-        "  --quiz-seed N          shuffle quiz choices in a repeatable order (for scripts)\n"
+
         "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
         "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
         "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
@@ -191,11 +191,6 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             auto s = ParseNumber(v, 0.001, 86400);
             if (!s) return refuse(a, "a number of seconds " + RangeText(0.001, 86400), v);
             _o.solveSeconds = *s;
-        } else if (a == "--quiz-seed") {
-            if (!need(i, a, v)) return false;
-            auto s = ParseNumber(v, 0, 4294967295.0, true);
-            if (!s) return refuse(a, "a whole number " + RangeText(0, 4294967295.0), v);
-            _o.quizSeed = unsigned(*s);
         } else if (a == "--script") {
             if (!need(i, a, _o.scriptFile)) return false;
         } else if (a == "--scene") {

@@ -39,7 +39,6 @@ struct Options {
     std::optional<size_t> solveStates;
     bool solveFirst = false;
     std::optional<double> solveSeconds;
-    std::optional<unsigned> quizSeed; // --quiz-seed: the quiz shuffle made repeatable for scripts
     std::string scriptFile;
     std::string scene; // the scene the game starts at after "Initialize"
     struct Shot {

@@ -293,7 +293,6 @@ int main(int _argc, char** _argv) {
         game::SceneInitialize::firstScene = game::scenes::RoomPreview;
         if (!UseDataDir(o, ownData)) return 73;
     }
-    if (o.quizSeed) game::EscQuizDialog::SeedShuffle(*o.quizSeed);
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);

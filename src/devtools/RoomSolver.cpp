@@ -86,11 +86,11 @@ struct Lock {
 // One state of the search: what a save records, and an open item close-up.
 struct Node {
     EscSaveCache::Snapshot snapshot;
-    std::string closeUp; // the item's path in the room, or empty
+    std::string closeUp;  // the item's path in the room, or empty
     std::string progress; // the puzzles solved and the items held
     int score = 0;        // how many of them
     int parent = -1;
-    std::vector<SolveStep> way;  // from the parent's first place to here
+    std::vector<SolveStep> way;      // from the parent's first place to here
     std::vector<std::string> solved; // the puzzles the way from the parent solved
     bool ends = false;
     std::vector<int> next;
@@ -134,7 +134,7 @@ struct RoomSolver::Impl {
     std::vector<SceneObject*> candidates;
     std::vector<SceneObject*> items; // the item bar's slots
     std::vector<EscGimmick*> gimmicks;
-    std::set<std::string> itemKeys;  // their save keys
+    std::set<std::string> itemKeys; // their save keys
     std::vector<Lock> locks;
     std::vector<SolveFault> faults;
 
@@ -168,7 +168,8 @@ struct RoomSolver::Impl {
         constexpr int kGrid = 5;
         for (int j = 0; j < kGrid; ++j)
             for (int i = 0; i < kGrid; ++i) {
-                engine::Vec2 p{r.x + r.width * (float(i) + 0.5f) / kGrid, r.y + r.height * (float(j) + 0.5f) / kGrid};
+                engine::Vec2 p{r.x + r.width * (float(i) + 0.5f) / kGrid,
+                               r.y + r.height * (float(j) + 0.5f) / kGrid};
                 if (p.x >= 0 && p.y >= 0 && p.x < float(engine::platform::Screen::Width()) &&
                     p.y < float(engine::platform::Screen::Height()) && reaches(p))
                     return p;
@@ -246,7 +247,8 @@ struct RoomSolver::Impl {
     bool Quiet() const {
         if (!sys || !cache) return false;
         if (cache->waitAction || cache->waitGimmick) return false;
-        if (Showing(sys->messDialog.get()) || Showing(sys->talkDialog.get()) || Showing(sys->quizDialog.get()))
+        if (Showing(sys->messDialog.get()) || Showing(sys->talkDialog.get()) ||
+            Showing(sys->quizDialog.get()))
             return false;
         if (auto* b = sys->blockTouch.get(); b && b->ActiveInHierarchy()) return false;
         for (auto& l : locks)
@@ -386,7 +388,8 @@ struct RoomSolver::Impl {
 
     bool LockShown(const Lock& _l) const {
         if (_l.gimmick->flag || !_l.gimmick->Object()->ActiveInHierarchy()) return false;
-        return std::any_of(_l.buttons.begin(), _l.buttons.end(), [&](SceneObject* _b) { return Reachable(_b); });
+        return std::any_of(_l.buttons.begin(), _l.buttons.end(),
+                           [&](SceneObject* _b) { return Reachable(_b); });
     }
 
     // Enters the lock's answer from what it shows now.
@@ -440,7 +443,8 @@ struct RoomSolver::Impl {
             }
         } else if (auto* g = dynamic_cast<EscGimmickSignal*>(_l.gimmick)) {
             for (int index : g->AnswerSequence()) {
-                if (index < 0 || size_t(index) >= g->signals.size() || !g->signals[size_t(index)].button) break;
+                if (index < 0 || size_t(index) >= g->signals.size() || !g->signals[size_t(index)].button)
+                    break;
                 Tap(g->signals[size_t(index)].button->Object());
                 between();
             }
@@ -522,7 +526,8 @@ struct RoomSolver::Impl {
             moves.push_back({c, nullptr, nullptr, "tap " + RoomPathOf(c, root)});
             if (c->GetComponent<EscGimmickUseItem>() || c->GetComponent<EscGimmickToggleItem>())
                 for (auto* i : held)
-                    moves.push_back({c, i, nullptr, "use " + RoomPathOf(i, root) + " on " + RoomPathOf(c, root)});
+                    moves.push_back(
+                        {c, i, nullptr, "use " + RoomPathOf(i, root) + " on " + RoomPathOf(c, root)});
         }
         for (auto* i : held)
             moves.push_back({i, i, nullptr, "look at " + RoomPathOf(i, root)});
@@ -598,25 +603,26 @@ struct RoomSolver::Impl {
                     int n = int(s.images.size());
                     if (s.answer < 0 || s.answer >= n)
                         FieldFault(c, "switches",
-                                   "the dial lock " + Name(c) + " can never be opened: dial " + std::to_string(i) +
-                                       " wants position " + std::to_string(s.answer) + " and shows only 0 to " +
-                                       std::to_string(n - 1));
+                                   "the dial lock " + Name(c) + " can never be opened: dial " +
+                                       std::to_string(i) + " wants position " + std::to_string(s.answer) +
+                                       " and shows only 0 to " + std::to_string(n - 1));
                     else if (!s.button && !s.buttonR && s.answer != s.initial)
                         FieldFault(c, "switches",
-                                   "the dial lock " + Name(c) + " can never be opened: dial " + std::to_string(i) +
-                                       " has no button to turn it to its answer");
+                                   "the dial lock " + Name(c) + " can never be opened: dial " +
+                                       std::to_string(i) + " has no button to turn it to its answer");
                 }
             } else if (auto* g = dynamic_cast<EscGimmickLetter*>(c)) {
                 for (size_t i = 0; i < g->letters.size(); ++i) {
                     auto& w = g->letters[i];
                     if (!EscGimmickLetter::IsLetterOf(g->letterType, w.answer))
                         FieldFault(c, "letters",
-                                   "the wheel lock " + Name(c) + " can never be opened: wheel " + std::to_string(i) +
-                                       " wants [" + w.answer + "], which its wheel never shows");
+                                   "the wheel lock " + Name(c) + " can never be opened: wheel " +
+                                       std::to_string(i) + " wants [" + w.answer +
+                                       "], which its wheel never shows");
                     else if (!w.plusButton && !w.minusButton && w.answer != w.initial)
                         FieldFault(c, "letters",
-                                   "the wheel lock " + Name(c) + " can never be opened: wheel " + std::to_string(i) +
-                                       " has no button to turn it to its answer");
+                                   "the wheel lock " + Name(c) + " can never be opened: wheel " +
+                                       std::to_string(i) + " has no button to turn it to its answer");
                 }
             } else if (auto* g = dynamic_cast<EscGimmickSwap*>(c)) {
                 std::multiset<int32_t> answers, pieces;
@@ -625,9 +631,10 @@ struct RoomSolver::Impl {
                     pieces.insert(i.initial);
                 }
                 if (answers != pieces)
-                    FieldFault(c, "items",
-                               "the swap lock " + Name(c) +
-                                   " can never be opened: its answer is not an order of the pieces it starts with");
+                    FieldFault(
+                        c, "items",
+                        "the swap lock " + Name(c) +
+                            " can never be opened: its answer is not an order of the pieces it starts with");
             } else if (auto* g = dynamic_cast<EscGimmickSignal*>(c)) {
                 auto seq = g->AnswerSequence();
                 bool ok = !seq.empty();
@@ -635,8 +642,8 @@ struct RoomSolver::Impl {
                     if (i < 0 || size_t(i) >= g->signals.size() || !g->signals[size_t(i)].button) ok = false;
                 if (!ok)
                     FieldFault(c, "answer",
-                               "the button sequence " + Name(c) + " can never be solved: its answer [" + g->answer +
-                                   "] names a button it does not have (it has " +
+                               "the button sequence " + Name(c) + " can never be solved: its answer [" +
+                                   g->answer + "] names a button it does not have (it has " +
                                    std::to_string(g->signals.size()) + ")");
             } else if (auto* g = dynamic_cast<EscGimmickLetterFree*>(c)) {
                 auto* field = g->inputLetter.get();
@@ -645,7 +652,8 @@ struct RoomSolver::Impl {
                     if ((ch & 0xC0) != 0x80) ++units;
                 if (g->answer.empty() || !field)
                     FieldFault(c, "answer",
-                               "the text lock " + Name(c) + " can never be opened: it has no answer or no field");
+                               "the text lock " + Name(c) +
+                                   " can never be opened: it has no answer or no field");
                 else if (field->characterLimit > 0 && units > size_t(field->characterLimit))
                     FieldFault(c, "answer",
                                "the text lock " + Name(c) + " can never be opened: its answer [" + g->answer +
@@ -680,7 +688,9 @@ struct RoomSolver::Impl {
         SolveReport report;
         report.room = room;
         const auto start = std::chrono::steady_clock::now();
-        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         std::string error;
         if (!Boot(error)) {
             faults.push_back({room, 0, "the room could not be played: " + error});
@@ -756,8 +766,11 @@ struct RoomSolver::Impl {
                     if (!first) Restore(here.node);
                     first = false;
                     ++moves;
-                    SolveStep step{m.label, RoomPathOf(m.lock ? m.lock->gimmick->Object() : m.tap, root),
-                                   m.item ? RoomPathOf(m.item, root) : std::string(), m.lock != nullptr, {}};
+                    SolveStep step{m.label,
+                                   RoomPathOf(m.lock ? m.lock->gimmick->Object() : m.tap, root),
+                                   m.item ? RoomPathOf(m.item, root) : std::string(),
+                                   m.lock != nullptr,
+                                   {}};
                     recording = &step.inputs;
                     bool made = Make(m);
                     recording = nullptr;
@@ -772,7 +785,8 @@ struct RoomSolver::Impl {
                     auto way = here.way;
                     way.push_back(std::move(step));
                     if (!n.ends && ProgressKey(n) == progress) {
-                        if (placesSeen.insert(PlaceKey(n)).second) inner.push_back({std::move(n), std::move(way)});
+                        if (placesSeen.insert(PlaceKey(n)).second)
+                            inner.push_back({std::move(n), std::move(way)});
                         continue;
                     }
                     std::string key = n.ends ? std::string("end") : ProgressKey(n);
@@ -791,7 +805,8 @@ struct RoomSolver::Impl {
                         }
                     }
                     auto& next = nodes[size_t(at)].next;
-                    if (std::find(next.begin(), next.end(), it->second) == next.end()) next.push_back(it->second);
+                    if (std::find(next.begin(), next.end(), it->second) == next.end())
+                        next.push_back(it->second);
                     if (Ended()) Restart();
                 }
             }

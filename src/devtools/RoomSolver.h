@@ -13,7 +13,7 @@ namespace game {
 // How far a search may go before it stops short and says so.
 struct SolveLimits {
     size_t maxStates = 20000;
-    double maxSeconds = 120; // of the machine's time
+    double maxSeconds = 120;   // of the machine's time
     bool stopAtWayOut = false; // end the search once a way out is found (no dead ends looked for)
 };
 
@@ -27,10 +27,10 @@ struct SolveFault {
 
 // One input of a way through a room, as a script gives it.
 struct SolveInput {
-    std::string tap;  // an object's path
-    std::string text; // or text committed into the focused field
-    std::string key;  // or a key
-    double at = 0;    // game time of the frame that takes it
+    std::string tap;      // an object's path
+    std::string text;     // or text committed into the focused field
+    std::string key;      // or a key
+    double at = 0;        // game time of the frame that takes it
     bool atPoint = false; // the tap at a point of the 1920 x 1080 canvas (its object's centre is covered)
     float x = 0, y = 0;
 };

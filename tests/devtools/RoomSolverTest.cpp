@@ -52,8 +52,8 @@ TEST(RoomOption, TakesOnlyARoomFileOfTheContentFolder) {
 // The room plays in the preview with a data folder of its own: a player's record stays as it was.
 TEST(RoomOption, PlaysTheRoomInThePreviewWithoutTouchingThePlayersData) {
     test::TempDir home;
-    auto run = test::RunGame("--headless --seconds 4 --room Rooms/Chapter1.yaml --log " + home.path() +
-                             "/log.txt");
+    auto run =
+        test::RunGame("--headless --seconds 4 --room Rooms/Chapter1.yaml --log " + home.path() + "/log.txt");
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("EscSystem create: Room"), std::string::npos) << run.out;
 }

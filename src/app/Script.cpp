@@ -48,6 +48,8 @@ void Script::Step::Fields(engine::FieldVisitor& _v) {
     _v("key", key);
     _v("to", to);
     _v("text", text);
+    _v("wheel", wheel, engine::FieldHint::Range(-kMaxNotches, kMaxNotches));
+    _v("over", over);
     _v("composing", composing);
     _v("log", log);
     _v("expect", expect);
@@ -110,11 +112,16 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
             faults.push_back(where + ".at: " + buf + " is not a time " + RangeText(0, kMaxRunSeconds) + " s");
         }
         int actions = int(s.tapPoint || !s.tap.empty()) + int(!s.key.empty()) + int(!s.text.empty()) +
-                      int(!s.expect.Empty());
+                      int(s.wheel != 0) + int(!s.expect.Empty());
         if (actions == 0 && s.log.empty())
-            faults.push_back(where + ": a step needs \"tap\", \"key\", \"text\", \"expect\" or \"log\"");
+            faults.push_back(where +
+                             ": a step needs \"tap\", \"key\", \"text\", \"wheel\", \"expect\" or \"log\"");
         if (actions > 1)
-            faults.push_back(where + ": a step takes only one of \"tap\", \"key\", \"text\" and \"expect\"");
+            faults.push_back(
+                where + ": a step takes only one of \"tap\", \"key\", \"text\", \"wheel\" and \"expect\"");
+        if ((s.wheel != 0) != !s.over.empty())
+            faults.push_back(where + (s.wheel ? ".wheel: needs \"over\", the object the pointer is on"
+                                              : ".over: goes with a turn of \"wheel\" (not 0)"));
         if (int(!s.expect.shown.empty()) + int(!s.expect.hidden.empty()) + int(!s.expect.log.empty()) > 1)
             faults.push_back(where +
                              ".expect: an expect takes only one of \"shown\", \"hidden\" and \"log\"");
@@ -146,6 +153,7 @@ std::string Script::Describe(const Step& _s) const {
     if (_s.tapPoint) return "tap " + Point(_s.point);
     if (!_s.tap.empty()) return "tap " + _s.tap;
     if (!_s.key.empty()) return "key " + _s.key + (_s.to.empty() ? "" : " to " + _s.to);
+    if (_s.wheel) return "wheel " + std::to_string(_s.wheel) + " over " + _s.over;
     if (!_s.text.empty()) return std::string(_s.composing ? "composing" : "text") + " \"" + _s.text + "\"";
     if (!_s.expect.shown.empty()) return "expect shown " + _s.expect.shown;
     if (!_s.expect.hidden.empty()) return "expect hidden " + _s.expect.hidden;
@@ -244,6 +252,18 @@ void Script::Queue(engine::World& _world, const Step& _s) {
         e.type = _s.composing ? engine::InputEvent::Type::TextEditing : engine::InputEvent::Type::TextInput;
         e.text = _s.text;
         _world.QueueInput(e);
+    } else if (_s.wheel) {
+        auto* target = _world.FindPath(_s.over);
+        std::string fault = target ? engine::ui::TapFault(target) : "not found";
+        if (!fault.empty()) {
+            Fail(_s, fault);
+            return;
+        }
+        engine::InputEvent e;
+        e.type = engine::InputEvent::Type::Wheel;
+        e.position = engine::ui::PlacementOf(target).ScreenRect().center();
+        e.wheel = float(_s.wheel);
+        _world.QueueInput(e);
     } else if (!_s.key.empty()) {
         engine::InputEvent e;
         e.type = engine::InputEvent::Type::KeyDown;
@@ -295,7 +315,7 @@ void Script::AfterFrame(engine::World& _world) {
         Pass(s, "into " + p.field);
         return;
     }
-    if (!s.key.empty() || s.tapPoint) {
+    if (!s.key.empty() || s.tapPoint || s.wheel) {
         if (got)
             Pass(s, "went to " + PathOf(got));
         else

@@ -18,6 +18,7 @@ namespace app {
 //   - {at: 2.5, tap: [960, 540]}                          a tap at a point of the 1920 x 1080 canvas
 //   - {at: 3.0, key: Return}                              a key press
 //   - {at: 3.0, key: Tab, to: /SceneEscape/Room/View1/Drawer}  Tab until the keyboard's focus is on it
+//   - {at: 3.0, wheel: 2, over: /SceneEscape/Room/TalkLogDialog}  the mouse wheel, 2 notches up (down: -2)
 //   - {at: 3.5, text: "かぎ"}                              text committed into the focused input field
 //   - {at: 3.5, text: "か", composing: true}              an IME composition in progress
 //   - {at: 4.0, expect: {shown: /SceneHome}}              fails the run unless shown (hidden: not shown)
@@ -45,18 +46,22 @@ class Script {
         std::string key;
         std::string to; // with Tab: pressed until the focus is on the button a tap on this object reaches
         std::string text;
+        int wheel = 0;    // notches, up positive
+        std::string over; // with wheel: the pointer at the centre of this object
         bool composing = false;
         std::string log;
         Expect expect;
         void Fields(engine::FieldVisitor& _v);
         // Steps that send input run one a frame, so each report names its own input.
-        bool IsInput() const { return tapPoint || !tap.empty() || !key.empty() || !text.empty(); }
+        bool IsInput() const { return tapPoint || !tap.empty() || !key.empty() || !text.empty() || wheel; }
     };
 
     // Files larger than this are refused before they are read (a script is a short list of steps).
     static constexpr uintmax_t kMaxFileBytes = 4u << 20;
     // Tab presses one "to" step makes at most before it fails: more than any screen's buttons.
     static constexpr int kMaxTabs = 200;
+    // The most notches one wheel step turns.
+    static constexpr int kMaxNotches = 100;
 
     Script();
     ~Script();

@@ -36,6 +36,15 @@ void OptionData::SetVibrate(bool _vibrate) {
     if (auto* self = Instance()) self->option.isVibrate(_vibrate);
 }
 
+bool OptionData::IsSkipReadOnly() {
+    auto* self = Instance();
+    return self && self->skipReadOnly;
+}
+
+void OptionData::SetSkipReadOnly(bool _on) {
+    if (auto* self = Instance()) self->skipReadOnly = _on;
+}
+
 void OptionData::SaveOption() {
     if (auto* self = Instance()) self->Save();
 }
@@ -53,6 +62,7 @@ void OptionData::Initialize() {
 }
 
 void OptionData::Load() {
+    skipReadOnly = SaveData::GetBool(KeySkipReadOnly, false);
     const std::string text = SaveData::GetString(KeyOption, "");
     if (text.empty()) return;
     auto tree = Json::Parse(text);
@@ -86,6 +96,9 @@ void OptionData::Load() {
 }
 
 void OptionData::Save() {
+    // Written only once the switch was used: a first start's store holds no such key.
+    if (skipReadOnly != SaveData::GetBool(KeySkipReadOnly, false))
+        SaveData::SetBool(KeySkipReadOnly, skipReadOnly);
     std::string text = Json::Write(MiniAccessor::ClassToDictionary(option));
     // The menu and the options save when they close, which is mostly with nothing changed (and once
     // as each is made, hidden); a read is far cheaper than a write, which is a transaction on disk.

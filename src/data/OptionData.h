@@ -30,11 +30,15 @@ class OptionData : public Singleton<OptionData> {
         "The options in memory, applied to the audio manager and kept in \"SaveOption\".";
     static constexpr const char* ClassName = "OptionData";
     static constexpr const char* KeyOption = stored::SaveOption;
+    static constexpr const char* KeySkipReadOnly = stored::SkipReadOnly;
 
     // What a first start holds, and what a member the stored options lack takes.
     static constexpr Options FirstStart{80, 100, 1};
 
     Options option = FirstStart;
+    // Skip passes only the talks already read (off at first). Kept under a key of its own, so the
+    // options record stays as it is.
+    bool skipReadOnly = false;
     // Raised when the options are loaded and when the volumes are set; for every world, like the
     // options' readers (the audio layer listens, from its type registration).
     inline static engine::EventOf<Options> onChanged;
@@ -44,6 +48,8 @@ class OptionData : public Singleton<OptionData> {
     static void SetVolume(int _bgm, int _se);
     static bool IsVibrate();
     static void SetVibrate(bool _vibrate);
+    static bool IsSkipReadOnly();
+    static void SetSkipReadOnly(bool _on);
     static void SaveOption();
     static void ResetOption();
 

@@ -30,6 +30,7 @@ namespace stored {
 inline constexpr const char* SaveDataVersion = "SaveDataVersion";
 inline constexpr const char* ClearEscapes = "ClearEscapes";
 inline constexpr const char* SaveOption = "SaveOption";
+inline constexpr const char* SkipReadOnly = "SkipReadOnly";
 inline constexpr const char* AdBannerStatus = "AdBannerStatus";
 inline constexpr const char* CacheEscapeID = "CacheEscapeID";
 inline constexpr const char* CacheEscapeData = "CacheEscapeData";
@@ -47,6 +48,8 @@ inline constexpr StoredKey Keys[] = {
      "the version of the save format (1); not hashed, not enciphered"},
     {ClearEscapes, Shape::Line, Group::None, "the cleared chapters' IDs joined with \",\""},
     {SaveOption, Shape::Json, Group::None, "the options: `{\"bgm\":…,\"se\":…,\"vibrate\":…}`"},
+    {SkipReadOnly, Shape::Integer, Group::None,
+     "1 when the talk window's Skip passes only talks already read; missing or else: every talk"},
     {AdBannerStatus, Shape::Integer, Group::None, "the banner switch: 1 on, 0 off, missing on"},
     {CacheEscapeID, Shape::Line, Group::EscapeRecord, "the chapter of the escape in progress"},
     {CacheEscapeData, Shape::Json, Group::EscapeRecord,

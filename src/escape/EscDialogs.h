@@ -19,6 +19,8 @@ class EscTalkHistory : public EscObject {
   public:
     virtual void StartTalk(EscActionTalk* _talk) = 0;
     virtual void EndTalk(EscActionTalk* _talk) = 0;
+    // Whether the talk was played to its end before (a talk the history does not keep: no).
+    virtual bool IsRead(const EscActionTalk* _talk) const = 0;
 };
 
 // The room's backlog: the talks of a history, from its start (the room's log button) or up to the

@@ -139,6 +139,11 @@ void EscSystem::EndTalk(EscActionTalk* _talk) {
     if (auto* l = talkLog.get()) l->EndTalk(_talk);
 }
 
+bool EscSystem::IsTalkRead(const EscActionTalk* _talk) const {
+    auto* l = talkLog.get();
+    return l && _talk && l->IsRead(_talk);
+}
+
 void EscSystem::EndEscape(bool _clear, bool _deleteCache) {
     ++endCount;
     if (SceneSequence::nowScene() == scenes::Escape)

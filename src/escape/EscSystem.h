@@ -70,6 +70,8 @@ class EscSystem : public engine::Component {
     void SetButtonsActive(bool _value);
     void StartTalk(EscActionTalk* _talk);
     void EndTalk(EscActionTalk* _talk);
+    // The talk was read before, by the room's talk log; a room without one has read nothing.
+    bool IsTalkRead(const EscActionTalk* _talk) const;
     void EndEscape(bool _clear, bool _deleteCache);
     // The room's OK dialog, or the general one when the room has none (as the home screen does).
     DialogMessageOK* GetDialogOK() const;

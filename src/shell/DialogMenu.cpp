@@ -77,6 +77,7 @@ void DialogOption::Open() {
     if (auto* s = sliderBGM.get()) s->SetValue(float(OptionData::GetVolumeBGM()));
     if (auto* s = sliderSE.get()) s->SetValue(float(OptionData::GetVolumeSE()));
     if (auto* t = toggleVibrate.get()) t->SetIsOn(OptionData::IsVibrate());
+    if (auto* t = toggleSkipRead.get()) t->SetIsOn(OptionData::IsSkipReadOnly());
     isInit = false;
     Refresh();
     DialogBase::Open();
@@ -122,6 +123,11 @@ void DialogOption::OnValueChanged_Vibrate() {
     bool on = toggleVibrate->isOn;
     OptionData::SetVibrate(on);
     if (on && engine::platform::Device::SupportsVibration()) engine::platform::Device::Vibrate();
+}
+
+void DialogOption::OnValueChanged_SkipRead() {
+    if (isInit || !toggleSkipRead) return;
+    OptionData::SetSkipReadOnly(toggleSkipRead->isOn);
 }
 
 void DialogOption::Closed() {

@@ -40,10 +40,12 @@ class DialogMenu : public DialogBase {
 // The options: music and effect volumes, vibration; written through as the controls move, saved on close.
 class DialogOption : public DialogBase {
   public:
-    static constexpr const char* Description =
-        "The options dialog: music and effect volumes and vibration, saved on close.";
+    static constexpr const char* Description = "The options dialog: music and effect volumes, vibration and "
+                                               "skipping only what was read, saved on close.";
     engine::Ref<engine::ui::Slider> sliderBGM, sliderSE;
     engine::Ref<engine::ui::Toggle> toggleBGM, toggleSE, toggleVibrate;
+    // "Skip only what has been read" (optional: a layout without it leaves the option as it is).
+    engine::Ref<engine::ui::Toggle> toggleSkipRead;
     bool isInit = false;
 
     void Open() override;
@@ -51,6 +53,7 @@ class DialogOption : public DialogBase {
     void OnValueChanged_BGM();
     void OnValueChanged_SE() { OnValueChanged_BGM(); }
     void OnValueChanged_Vibrate();
+    void OnValueChanged_SkipRead();
     // The ON/OFF badges switch their sound off, and back on at the volume it had before.
     void OnValueChanged_ToggleBGM();
     void OnValueChanged_ToggleSE();
@@ -61,6 +64,8 @@ class DialogOption : public DialogBase {
         _v("sliderSE", sliderSE, engine::FieldHint::Names("sound"));
         _v("toggleSE", toggleSE, engine::FieldHint::Names("sound"));
         _v("toggleVibrate", toggleVibrate);
+        _v("toggleSkipRead", toggleSkipRead,
+           engine::FieldHint{}.Note("on: the talk window's Skip passes only talks already read"));
     }
 
   private:

@@ -46,6 +46,7 @@ void RegisterShellTypes(engine::Content& _content) {
     r.Method<DialogOption>("OnValueChanged_BGM", &DialogOption::OnValueChanged_BGM);
     r.Method<DialogOption>("OnValueChanged_SE", &DialogOption::OnValueChanged_SE);
     r.Method<DialogOption>("OnValueChanged_Vibrate", &DialogOption::OnValueChanged_Vibrate);
+    r.Method<DialogOption>("OnValueChanged_SkipRead", &DialogOption::OnValueChanged_SkipRead);
     r.Method<DialogOption>("OnValueChanged_ToggleBGM", &DialogOption::OnValueChanged_ToggleBGM);
     r.Method<DialogOption>("OnValueChanged_ToggleSE", &DialogOption::OnValueChanged_ToggleSE);
     RegisterProfileTypes(_content);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "data/OptionData.h"
 #include "engine/core/FrameSteps.h"
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
@@ -96,6 +97,8 @@ void EscTalkDialog::Show(EscActionTalk* _talk) {
     talk = _talk;
     talkIdx = 0;
     msgIdx = 0;
+    // A skip carried on from the talk before (one that chains to this) stops at a talk not read yet.
+    if (isSkip() && !MaySkip()) mode = Mode::Normal;
     textTime = NoTextTime;
     StopFigures();
     dicFigures.clear();
@@ -155,8 +158,15 @@ void EscTalkDialog::OnClickAuto() {
     ChangeMode(isAuto() ? Mode::Normal : Mode::Auto);
 }
 
+bool EscTalkDialog::MaySkip() const {
+    if (!OptionData::IsSkipReadOnly()) return true;
+    auto* room = EscSystem::instance.get();
+    return room && room->IsTalkRead(talk.get());
+}
+
 void EscTalkDialog::OnClickSkip() {
     if (!isTalk) return;
+    if (!isSkip() && !MaySkip()) return;
     ChangeMode(isSkip() ? Mode::Normal : Mode::Skip);
 }
 
@@ -223,7 +233,7 @@ void EscTalkDialog::SetModeControls() {
     SetInteractableOf(buttonHide, normal);
     SetInteractableOf(buttonLog, normal);
     SetInteractableOf(buttonAuto, normal || isAuto());
-    SetInteractableOf(buttonSkip, normal || isSkip());
+    SetInteractableOf(buttonSkip, (normal && MaySkip()) || isSkip());
 }
 
 // --- entries ---

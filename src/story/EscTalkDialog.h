@@ -61,6 +61,11 @@ class EscTalkDialog : public EscTalkWindow {
     bool isHide() const { return mode == Mode::Hide; }
     bool isAuto() const { return mode == Mode::Auto; }
     bool isSkip() const { return mode == Mode::Skip; }
+    // Skip may pass the talk shown: any talk, or with the option "skip only what has been read" one
+    // the room's talk log has seen to its end.
+    bool MaySkip() const;
+    // The window takes taps (a message is up, no change under way).
+    bool Interactable() const;
 
     void Close();
     void Refresh();
@@ -101,7 +106,6 @@ class EscTalkDialog : public EscTalkWindow {
     void SetAlpha(float _a);
     void SetTextAlpha(float _a);
     void SetInteractable(bool _value);
-    bool Interactable() const;
     void ShowDialog(bool _show);
     double Now() const;
     const EscTalkData* Entry() const;

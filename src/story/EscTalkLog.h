@@ -72,7 +72,7 @@ class EscTalkLog : public EscTalkHistory {
                           EscActionTalk*& _activeTalk) const;
     // Whether the talk is recorded as read in the first section that holds it (false for a talk that
     // belongs to none).
-    bool IsRead(const EscActionTalk* _talk) const;
+    bool IsRead(const EscActionTalk* _talk) const override;
 
     void State(StateVisitor& _s) override;
     void OnCreate() override;

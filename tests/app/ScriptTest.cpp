@@ -5,6 +5,7 @@
 
 #include "app/Script.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollRect.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -39,18 +40,28 @@ class ScriptSteps : public ::testing::Test {
     - name: Cover
       rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [1500, 900], sizeDelta: [300, 300]}
       components: [{type: NullImage}]
+    - name: L
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [1500, 300], sizeDelta: [300, 300]}
+      components: [{type: NullImage}, {type: RectMask}, {type: ScrollRect, content: "C/L/Content", horizontal: false}]
+      children:
+        - {name: Content, rect: {anchorMin: [0, 1], anchorMax: [0, 1], pivot: [0, 1], sizeDelta: [300, 900]}, components: [{type: NullImage}]}
 )");
         ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
         tw.Step();
     }
-    // Loads the steps and plays them to the end; the script's report.
-    std::string Play(const std::string& _steps) {
+    // Loads the steps into the script (through a file, as the program does).
+    bool Load(app::Script& _script, const std::string& _steps, std::string& _error) {
         auto file =
             std::filesystem::temp_directory_path() / ("script-" + std::to_string(::getpid()) + ".yaml");
         std::ofstream(file) << _steps;
-        std::string error;
-        EXPECT_TRUE(script.Load(tw.content(), file.string(), error)) << error;
+        bool loaded = _script.Load(tw.content(), file.string(), _error);
         std::filesystem::remove(file);
+        return loaded;
+    }
+    // Loads the steps and plays them to the end; the script's report.
+    std::string Play(const std::string& _steps) {
+        std::string error;
+        EXPECT_TRUE(Load(script, _steps, error)) << error;
         testing::internal::CaptureStdout();
         for (int i = 0; i < 600 && !script.Done(); ++i) {
             script.BeforeFrame(tw.world(), tw->GetTime().time + 1.0 / 60);
@@ -68,6 +79,25 @@ TEST_F(ScriptSteps, ATapThatMovesASliderIsReportedAsSuch) {
     EXPECT_NE(out.find("tap /C/S: found, moved the slider to 50"), std::string::npos) << out;
     EXPECT_EQ(script.Failures(), 0);
     EXPECT_FLOAT_EQ(tw.Get<Slider>("C/S")->value, 50);
+}
+
+TEST_F(ScriptSteps, AWheelTurnsOverAnObjectAndSaysWhatTookIt) {
+    auto out = Play("- {at: 0.1, wheel: -2, over: /C/L}\n"
+                    "- {at: 0.2, wheel: 1, over: /C/F}\n"
+                    "- {at: 0.3, wheel: 1, over: /C/Off}\n");
+    EXPECT_NE(out.find("wheel -2 over /C/L: went to [C/L]"), std::string::npos) << out;
+    EXPECT_NE(out.find("wheel 1 over /C/F: went to nothing"), std::string::npos) << out;
+    EXPECT_NE(out.find("wheel 1 over /C/Off: its centre"), std::string::npos) << out;
+    EXPECT_EQ(script.Failures(), 2);
+    EXPECT_NEAR(tw.Get<engine::ui::ScrollRect>("C/L")->verticalNormalizedPosition(), 1 - 240.f / 600, 1e-3);
+
+    app::Script refused;
+    std::string error;
+    EXPECT_FALSE(Load(
+        refused, "- {at: 0.1, wheel: 2}\n- {at: 0.2, over: /C/L}\n- {at: 0.3, wheel: 1000, over: /C/L}\n",
+        error));
+    for (const char* said : {"items[0].wheel: needs \"over\"", "items[1].over: goes with", "items[2].wheel"})
+        EXPECT_NE(error.find(said), std::string::npos) << said << "\n" << error;
 }
 
 TEST_F(ScriptSteps, TextGoesToTheFocusedFieldAndFailsWithoutOne) {

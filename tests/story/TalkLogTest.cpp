@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "data/OptionData.h"
+#include "data/SaveData.h"
 #include "data/SaveWorld.h"
+#include "engine/ui/ScrollRect.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "story/EscActionTalk.h"
+#include "story/EscTalkDialog.h"
 #include "story/EscTalkLog.h"
 #include "story/EscTalkLogDialog.h"
 #include "support/ShellStage.h"
@@ -206,4 +210,103 @@ TEST_F(TalkLog, RestoredStatesAreMendedWhereTheyCannotBeRight) {
     Read(0, 0);
     auto state = log->GetState();
     EXPECT_TRUE(state.contains("log_0") && state.contains("logtime_2"));
+}
+
+// With "skip only what has been read" on, Skip passes a talk the log has seen to its end and nothing
+// else: on a talk not read (or one of no section) its button is off and a press does nothing, and a
+// skip carried on into a chained talk not read stops there. Off, Skip passes every talk.
+TEST_F(TalkLog, SkipOnlyWhatHasBeenReadStopsAtTalksNotRead) {
+    auto* talk = T().Get<game::EscTalkDialog>("Stage/Room/TalkDialog");
+    auto* skipButton = talk->buttonSkip.get();
+    ASSERT_NE(skipButton, nullptr);
+    auto up = [&] { return T().StepUntil([&] { return talk->isTalk && talk->Interactable(); }, 5); };
+    auto finish = [&] {
+        T().StepUntil(
+            [&] {
+                if (talk->Interactable() && !talk->isSkip()) talk->OnClickPanel();
+                return !talk->IsShowing();
+            },
+            30);
+    };
+    // Talk indices: a0 0, a1 1, b0 2, b1 3, chained 4, c0 5, loose 6.
+    struct Case {
+        bool readOnly;
+        std::vector<int> read;
+        int played;
+        bool skips;
+    } cases[] = {
+        {false, {}, 1, true},  {true, {}, 1, false},  {true, {1}, 1, true},
+        {true, {6}, 6, false}, {true, {4}, 1, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "read only " << c.readOnly << ", talk " << c.played);
+        for (auto& d : log->logData) {
+            d.readIndex.clear();
+            d.readTime.clear();
+        }
+        for (int r : c.read)
+            Read(r);
+        game::OptionData::SetSkipReadOnly(c.readOnly);
+        talk->Open(Talk(c.played));
+        ASSERT_TRUE(up());
+        EXPECT_EQ(skipButton->interactable, c.skips);
+        talk->OnClickSkip();
+        EXPECT_EQ(talk->isSkip(), c.skips);
+        finish();
+        EXPECT_TRUE(log->IsRead(Talk(c.played)) || c.played == 6);
+    }
+
+    // b1 read, the talk it chains to not: the skip ends as the chained talk opens.
+    for (auto& d : log->logData) {
+        d.readIndex.clear();
+        d.readTime.clear();
+    }
+    Read(3);
+    talk->Open(Talk(3));
+    ASSERT_TRUE(up());
+    talk->OnClickSkip();
+    ASSERT_TRUE(talk->isSkip());
+    ASSERT_TRUE(T().StepUntil([&] { return talk->talk.get() == Talk(4); }, 10));
+    EXPECT_FALSE(talk->isSkip());
+    ASSERT_TRUE(up());
+    EXPECT_FALSE(skipButton->interactable);
+    EXPECT_EQ(talk->text->text, "chained") << "the unread talk waits on its first message";
+    finish();
+    game::OptionData::SetSkipReadOnly(false);
+}
+
+// The switch is kept under its own key, beside the options record, and read back at the next start.
+TEST(SkipReadOnly, TheSwitchIsKeptUnderItsOwnKey) {
+    test::SaveWorld world;
+    EXPECT_FALSE(game::OptionData::IsSkipReadOnly()) << "off at first";
+    game::OptionData::SaveOption();
+    EXPECT_FALSE(game::SaveData::ExistKey("SkipReadOnly")) << "nothing written while it is untouched";
+    std::string options = game::SaveData::GetString("SaveOption", "");
+    game::OptionData::SetSkipReadOnly(true);
+    game::OptionData::SaveOption();
+    EXPECT_EQ(game::SaveData::GetString("SaveOption", ""), options);
+    world.Restart();
+    EXPECT_TRUE(game::OptionData::IsSkipReadOnly());
+    game::OptionData::SetSkipReadOnly(false);
+    game::OptionData::SaveOption();
+    world.Restart();
+    EXPECT_FALSE(game::OptionData::IsSkipReadOnly());
+}
+
+// On a desktop the wheel turned up over a talk opens its backlog (the talk window's ログ), and over the
+// backlog it scrolls the lines instead of opening anything again.
+TEST_F(TalkLog, TheWheelUpOverATalkOpensItsBacklogWhichItThenScrolls) {
+    auto* talk = T().Get<game::EscTalkDialog>("Stage/Room/TalkDialog");
+    talk->Open(Talk(0));
+    ASSERT_TRUE(T().StepUntil([&] { return talk->isTalk && talk->Interactable(); }, 5));
+    engine::Vec2 middle = engine::ui::PlacementOf(T().Find("Stage")).ScreenRect().center();
+    auto* logButton = T().Wheel(middle, 1);
+    ASSERT_NE(logButton, nullptr);
+    EXPECT_EQ(logButton->Name(), "Log");
+    Settle();
+    EXPECT_EQ(dialog->mode, EscTalkLogDialog::Mode::ActiveTalk);
+    EXPECT_TRUE(dialog->IsShowing());
+    auto* scrolled = T().Wheel(engine::ui::PlacementOf(dialog->panel.get()).ScreenRect().center(), 1);
+    ASSERT_NE(scrolled, nullptr);
+    EXPECT_NE(scrolled->GetComponent<engine::ui::ScrollRect>(), nullptr) << scrolled->Path();
 }

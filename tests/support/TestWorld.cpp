@@ -4,6 +4,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/GameTime.h"
 #include "frame/SceneInitialize.h"
 #include "frame/SceneMain.h"
@@ -79,6 +80,17 @@ bool TestWorld::Tap(engine::SceneObject* _object) {
     engine::Ref<engine::SceneObject> keep(_object);
     world_->Step();
     return keep && engine::ui::TookTap(*world_, keep.get());
+}
+
+engine::SceneObject* TestWorld::Wheel(engine::Vec2 _at, float _notches) {
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::Wheel;
+    e.position = _at;
+    e.wheel = _notches;
+    world_->QueueInput(e);
+    world_->Step();
+    auto* ui = world_->GetSystem<engine::ui::UiSystem>();
+    return ui ? ui->LastTapTarget() : nullptr;
 }
 
 bool TestWorld::HasLine(const std::string& _part) const {

@@ -53,6 +53,9 @@ class TestWorld {
     // True when the tap reached the object (not a blocker in front of it).
     bool Tap(const std::string& _path);
     bool Tap(engine::SceneObject* _object);
+    // The mouse wheel turned at a screen point, run through one frame: what took it (a scroll view's
+    // object, or the button its key tapped), or none.
+    engine::SceneObject* Wheel(engine::Vec2 _at, float _notches);
     engine::SceneObject* Find(const std::string& _path) { return world_->FindPath(_path); }
     template <class T> T* Get(const std::string& _path) {
         auto* o = Find(_path);

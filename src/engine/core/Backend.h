@@ -16,6 +16,7 @@ struct InputEvent {
         TextInput,   // committed text (UTF-8)
         TextEditing, // IME composition in progress (UTF-8)
         KeyDown,     // key: one of the Key values (engine/core/Keys.h)
+        Wheel,       // the mouse wheel at position: wheel notches, up (away from the player) positive
         Pause,
         Resume, // focus lost or window minimised / back
         Quit
@@ -26,6 +27,7 @@ struct InputEvent {
     std::string text;
     int key = KeyNone;
     bool repeat = false; // a key held down, sent again
+    float wheel = 0;
 };
 
 // What the frame loop asks of the platform front end: events, time, and a picture.

@@ -11,7 +11,7 @@ struct Named {
     Key key;
 };
 
-constexpr std::array<Named, 13> Specials{{
+constexpr std::array<Named, 15> Specials{{
     {"Backspace", KeyBackspace},
     {"Return", KeyReturn},
     {"Escape", KeyEscape},
@@ -23,6 +23,8 @@ constexpr std::array<Named, 13> Specials{{
     {"Up", KeyUp},
     {"Down", KeyDown},
     {"Tab", KeyTab},
+    {"WheelUp", KeyWheelUp},
+    {"WheelDown", KeyWheelDown},
     // What people also call them.
     {"Enter", KeyReturn},
     {"Esc", KeyEscape},

@@ -24,6 +24,9 @@ enum Key : int {
     KeyZ = KeyA + 25,
     Key0, // Key0 + n is the digit n
     Key9 = Key0 + 9,
+    // A turn of the mouse wheel that no scroll view took, which a button may be bound to.
+    KeyWheelUp,
+    KeyWheelDown,
     KeyCount
 };
 

@@ -6,7 +6,7 @@ namespace engine::ui {
 struct PointerEvent {
     Vec2 position; // screen pixels, y upward
     Vec2 pressPosition;
-    Vec2 delta; // since the last move
+    Vec2 delta; // since the last move; for a mouse wheel, its turn in notches (y: up is positive)
 };
 
 // Implemented by components that take the single touch. Each returns true when it took the event;
@@ -20,6 +20,8 @@ class PointerHandler {
     virtual bool OnBeginDrag(const PointerEvent&) { return false; }
     virtual bool OnDrag(const PointerEvent&) { return false; }
     virtual bool OnEndDrag(const PointerEvent&) { return false; }
+    // A mouse wheel turned over it (a desktop's way to scroll).
+    virtual bool OnScroll(const PointerEvent&) { return false; }
 };
 
 } // namespace engine::ui

@@ -63,6 +63,21 @@ void ScrollRect::MoveContent(Vec2 _d) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
+bool ScrollRect::OnScroll(const PointerEvent& _e) {
+    auto* c = content.get();
+    if (!IsLive() || !vertical || !c) return false;
+    if (dragging_) return true; // the finger has it
+    velocity = {0, 0};
+    float step = _e.delta.y * WheelStep * PlacementOf(Viewport()).scale.y;
+    Vec2 start = WorldPosition(c);
+    SetWorldPosition(c, start - Vec2(0, step));
+    // Within the ends, whatever the movement type: a wheel does not pull the content past them.
+    Vec2 o = Overshoot();
+    if (o.y != 0) SetWorldPosition(c, WorldPosition(c) + Vec2(0, o.y));
+    if (WorldPosition(c).y != start.y) onValueChanged.Invoke(normalizedPosition());
+    return true;
+}
+
 bool ScrollRect::OnBeginDrag(const PointerEvent&) {
     if (!IsLive()) return false;
     dragging_ = true;

@@ -37,6 +37,10 @@ class ScrollRect : public Component, public PointerHandler {
     bool OnBeginDrag(const PointerEvent& _e) override;
     bool OnDrag(const PointerEvent& _e) override;
     bool OnEndDrag(const PointerEvent& _e) override;
+    // A view that scrolls up and down takes the wheel: a notch moves the content WheelStep canvas
+    // units (up: towards its top), never past its ends.
+    bool OnScroll(const PointerEvent& _e) override;
+    static constexpr float WheelStep = 120;
     void OnUpdate() override;
     void Fields(FieldVisitor& _v) override {
         _v("content", content);

@@ -337,6 +337,9 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
         case InputEvent::Type::KeyDown:
             KeyDown(e.key, e.repeat);
             break;
+        case InputEvent::Type::Wheel:
+            Wheel(e.position, e.wheel);
+            break;
         default:
             break;
         }
@@ -404,6 +407,22 @@ void UiSystem::PointerUp(Vec2 _p) {
     // Taken by a handler that may have destroyed itself: the handle then reads none.
     if (auto* c = Offer(press, "OnPointerClick", [&](PointerHandler& h) { return h.OnPointerClick(ev); }))
         lastTap_ = c->Object();
+}
+
+void UiSystem::Wheel(Vec2 _p, float _notches) {
+    lastTap_ = nullptr;
+    if (_notches == 0 || !std::isfinite(_notches)) return;
+    // A field being edited keeps the keyboard, not the wheel: a list under the pointer still scrolls.
+    Fresh();
+    if (Graphic* hit = Raycast(_p)) {
+        PointerEvent ev{_p, _p, {0, _notches}};
+        SceneObject* from = hit->Object();
+        if (auto* took = Offer(from, "OnScroll", [&](PointerHandler& _h) { return _h.OnScroll(ev); })) {
+            lastTap_ = took->Object();
+            return;
+        }
+    }
+    KeyDown(_notches > 0 ? KeyWheelUp : KeyWheelDown);
 }
 
 Button* UiSystem::KeyDown(int _key, bool _repeat) {

@@ -63,6 +63,10 @@ class UiSystem : public WorldSystem {
     // A key press: the focused input field's, else a tap on the topmost shown, interactable button
     // bound to it that a tap at its centre would reach. The button tapped, or none.
     Button* KeyDown(int _key, bool _repeat = false);
+    // The mouse wheel turned at a screen point: offered to what lies under it and its ancestors
+    // (a scroll view takes it); a turn nothing takes is the key "WheelUp" or "WheelDown". What took
+    // it (the scroll view's object, or the button the key tapped) is the last tap's target.
+    void Wheel(Vec2 _p, float _notches);
     // What took the last tap (for scripted steps); none when nothing did. After Tab, what has the focus.
     SceneObject* LastTapTarget() const { return lastTap_.get(); }
     // The keyboard's own focus, for a player without a pointer: Tab moves it over the interactable

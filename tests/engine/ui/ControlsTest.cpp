@@ -215,6 +215,53 @@ TEST_F(Controls, ScrollViewDragsWithinItsBoundsAndSpringsBack) {
     EXPECT_NEAR(sr->horizontalNormalizedPosition(), 0, 1e-3);
 }
 
+// The wheel scrolls the vertical view under the pointer, a notch at a time and never past its ends; a
+// turn nothing there takes (over a view that only scrolls sideways, or over nothing) is a key that a
+// button may be bound to.
+TEST_F(Controls, TheWheelScrollsTheListUnderThePointerOrIsAKey) {
+    tw.Load(R"(
+- name: C
+  components: [{type: Canvas}, {type: Listener, id: l}]
+  children:
+    - name: List
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0], sizeDelta: [400, 400]}
+      components: [{type: NullImage}, {type: RectMask}, {type: ScrollRect, content: "C/List/Content", horizontal: false}]
+      children:
+        - name: Content
+          rect: {anchorMin: [0, 1], anchorMax: [0, 1], pivot: [0, 1], sizeDelta: [400, 1000]}
+          components: [{type: NullImage}]
+    - name: Row
+      rect: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0], anchoredPosition: [500, 0], sizeDelta: [400, 400]}
+      components: [{type: NullImage}, {type: RectMask}, {type: ScrollRect, content: "C/Row/Content", vertical: false}]
+      children:
+        - name: Content
+          rect: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0], sizeDelta: [1000, 400]}
+          components: [{type: NullImage}]
+    - {name: Log, rect: {anchorMin: [1, 1], anchorMax: [1, 1], anchoredPosition: [-100, -100], sizeDelta: [100, 100]},
+       components: [{type: Image}, {type: Button, keys: [WheelUp], onClick: ["#l.OnAny"]}]}
+)");
+    ASSERT_TRUE(tw.Errors().empty()) << tw.Errors().front().Text();
+    tw.Step();
+    auto* list = tw.Get<ScrollRect>("C/List");
+    auto* listener = tw.Get<Listener>("C");
+    EXPECT_NEAR(list->verticalNormalizedPosition(), 1, 1e-4) << "at the top";
+    struct Turn {
+        float notches;
+        float position;
+    } turns[] = {{-2, 0.6f}, {-10, 0}, {1, 0.2f}, {10, 1}};
+    for (auto& t : turns) {
+        EXPECT_EQ(tw.Wheel({200, 200}, t.notches), tw.Find("C/List"));
+        EXPECT_NEAR(list->verticalNormalizedPosition(), t.position, 1e-3) << t.notches;
+    }
+    EXPECT_TRUE(listener->got.empty()) << "the list took every turn";
+    // Over the sideways view and over nothing, a turn up taps the button bound to it; down, nothing.
+    EXPECT_EQ(tw.Wheel({700, 200}, 1), tw.Find("C/Log"));
+    EXPECT_EQ(tw.Wheel({1200, 600}, 1), tw.Find("C/Log"));
+    EXPECT_EQ(tw.Wheel({1200, 600}, -1), nullptr);
+    EXPECT_EQ(listener->got, (std::vector<std::string>{"any", "any"}));
+    EXPECT_NEAR(tw.Get<ScrollRect>("C/Row")->horizontalNormalizedPosition(), 0, 1e-4);
+}
+
 TEST_F(Controls, AFittedTextIsMeasuredWithTheLineRulesOfTheWindowsText) {
     // Headless, a full-width character is one em and the rest half; lines are 1.2 em.
     struct Case {

@@ -264,12 +264,16 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
+        mouseX_ = _event.button.x;
+        mouseY_ = _event.button.y;
         if (_event.button.button == SDL_BUTTON_LEFT && !pointerDown_) {
             pointerDown_ = true;
             pointer(InputEvent::Type::PointerDown, _event.button.x, _event.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
+        mouseX_ = _event.motion.x;
+        mouseY_ = _event.motion.y;
         // A touch screen has no hover: moves count only while pressed.
         if (pointerDown_) pointer(InputEvent::Type::PointerMove, _event.motion.x, _event.motion.y);
         break;
@@ -279,6 +283,18 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
             pointer(InputEvent::Type::PointerUp, _event.button.x, _event.button.y);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        // Over the pointer, pressed or not (a touch screen has no hover; a desktop's wheel does).
+        int turn = _event.wheel.y;
+        if (_event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
+        if (turn == 0) break;
+        InputEvent e;
+        e.type = InputEvent::Type::Wheel;
+        e.position = Vec2(float(mouseX_), float(screen_.height - mouseY_));
+        e.wheel = float(turn);
+        _out.push_back(e);
+        break;
+    }
     case SDL_TEXTINPUT:
         text(InputEvent::Type::TextInput, _event.text.text);
         break;

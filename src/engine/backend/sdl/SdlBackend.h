@@ -97,6 +97,8 @@ class SdlBackend : public Backend {
     bool ownFullscreen_ = false; // done by moving and sizing the window (no window manager to ask)
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool pointerDown_ = false;
+    // Where the mouse was last seen (logical pixels, y downward): the wheel turns there.
+    int mouseX_ = 0, mouseY_ = 0;
     bool focusLost_ = false, minimised_ = false, paused_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

@@ -71,6 +71,27 @@ TEST_F(SdlWindowTest, TheMouseIsTheSingleTouchWithYUpward) {
     EXPECT_EQ(events[2].position, Vec2(130, 290));
 }
 
+// The wheel turns where the mouse was last seen, pressed or not; a flipped wheel's turn is set right.
+TEST_F(SdlWindowTest, TheWheelTurnsAtTheMouse) {
+    Poll();
+    Mouse(SDL_MOUSEMOTION, 200, 100);
+    auto wheel = [](int _y, Uint32 _direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = _y;
+        e.wheel.direction = _direction;
+        SDL_PushEvent(&e);
+    };
+    wheel(2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(1, SDL_MOUSEWHEEL_FLIPPED);
+    wheel(0, SDL_MOUSEWHEEL_NORMAL); // sideways only
+    auto events = Poll();
+    ASSERT_EQ(Types(events), (std::vector<T>{T::Wheel, T::Wheel}));
+    EXPECT_EQ(events[0].position, Vec2(200, 260));
+    EXPECT_EQ(events[0].wheel, 2);
+    EXPECT_EQ(events[1].wheel, -1);
+}
+
 TEST_F(SdlWindowTest, FocusLossAndMinimisingPauseUntilBothAreBack) {
     Poll();
     Window(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameSteps.h"
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
 #include "escape/actions/EscActionMess.h"
@@ -11,6 +12,8 @@ namespace game {
 
 void EscMessDialog::OnCreate() {
     ShowDialog(false);
+    // A tap during a fade goes on to the next text once the fade is over.
+    if (auto* b = button.get()) b->keepTap = true;
     if (auto* b = bezel.get()) cacheBezelColor = b->color;
     if (auto* b = board.get()) cacheBoardColor = b->color;
 }
@@ -91,12 +94,9 @@ engine::Routine EscMessDialog::OpenAnim(float _delay) {
     SetAlpha(0);
     SetInteractable(false);
     co_await engine::wait::Seconds(_delay);
-    SetAlpha(0);
-    co_await engine::wait::NextFrame();
-    for (int k = 1; k <= 10; ++k) {
-        SetAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    // Ten steps of 0.1 in game time, as long as ten frames at 60 fps on any machine.
+    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
+        SetAlpha(s.Up());
     SetInteractable(true);
     if (autoPlay) {
         textTime = Now();
@@ -106,31 +106,20 @@ engine::Routine EscMessDialog::OpenAnim(float _delay) {
 
 engine::Routine EscMessDialog::TextAnim() {
     SetInteractable(false);
-    SetTextAlpha(1);
-    co_await engine::wait::NextFrame();
-    for (int k = 9; k >= 0; --k) {
-        SetTextAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    const auto& time = GetWorld().GetTime();
+    for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+        SetTextAlpha(s.Down());
     Refresh();
-    SetTextAlpha(0);
-    co_await engine::wait::NextFrame();
-    for (int k = 1; k <= 10; ++k) {
-        SetTextAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+        SetTextAlpha(s.Up());
     SetInteractable(true);
     if (autoPlay) textTime = Now();
 }
 
 engine::Routine EscMessDialog::CloseAnim() {
     SetInteractable(false);
-    SetAlpha(1);
-    co_await engine::wait::NextFrame();
-    for (int k = 9; k >= 0; --k) {
-        SetAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
+        SetAlpha(s.Down());
     co_await engine::wait::Seconds(0.5);
     ShowDialog(false);
     Closed(mess.get(), FollowUp::AfterRunning);

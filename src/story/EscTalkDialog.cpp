@@ -61,6 +61,8 @@ void EscTalkDialog::Fields(engine::FieldVisitor& _v) {
 
 void EscTalkDialog::OnCreate() {
     ShowDialog(false);
+    // A tap on the window during a fade is acted on once the fade is over.
+    if (auto* b = button.get()) b->keepTap = true;
     // The log button only where there is a log to open (it would only make a sound).
     if (auto* b = buttonLog.get()) {
         auto* room = EscSystem::instance.get();
@@ -374,10 +376,9 @@ engine::Routine EscTalkDialog::OpenAnim() {
     SetAlpha(0);
     SetActiveOf(panel.get(), true);
     isTalk = true;
-    for (int k = 0; k <= 10; ++k) {
-        SetAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    // Each fade: ten steps of 0.1 in game time, as long as ten frames at 60 fps on any machine.
+    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
+        SetAlpha(s.Up());
     SetInteractable(true);
     textTime = Now();
 }
@@ -387,10 +388,9 @@ engine::Routine EscTalkDialog::CloseAnim(engine::Ref<EscActionTalk> _ended) {
     // The figures fade with the window from here: a figure fade still under way would leave them
     // part-faded, and the next registration would take that for their full alpha.
     StopFigures();
-    for (int k = 10; k >= 0; --k) {
-        SetAlpha(float(k) / 10);
-        SetFigureAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
+    for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame()) {
+        SetAlpha(s.Down());
+        SetFigureAlpha(s.Down());
     }
     co_await engine::wait::Seconds(0.5);
     ShowDialog(false);
@@ -408,11 +408,10 @@ engine::Routine EscTalkDialog::CloseAnim(engine::Ref<EscActionTalk> _ended) {
 
 engine::Routine EscTalkDialog::TextAnim(bool _next) {
     SetInteractable(false);
+    const auto& time = GetWorld().GetTime();
     if (!isSkip()) {
-        for (int k = 10; k >= 0; --k) {
-            SetTextAlpha(float(k) / 10);
-            co_await engine::wait::NextFrame();
-        }
+        for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+            SetTextAlpha(s.Down());
         if (auto* t = text.get()) t->text.clear();
     }
     if (_next) {
@@ -428,10 +427,8 @@ engine::Routine EscTalkDialog::TextAnim(bool _next) {
         co_await engine::wait::NextFrame();
         co_return;
     }
-    for (int k = 0; k <= 10; ++k) {
-        SetTextAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+        SetTextAlpha(s.Up());
     SetInteractable(true);
     textTime = Now();
 }
@@ -465,20 +462,17 @@ engine::Routine EscTalkDialog::ReadMessage(Mode _mode) {
 
 engine::Routine EscTalkDialog::HideAnim(bool _hide) {
     SetInteractable(false);
+    const auto& time = GetWorld().GetTime();
     if (_hide) {
-        for (int k = 10; k >= 0; --k) {
-            SetAlpha(float(k) / 10);
-            co_await engine::wait::NextFrame();
-        }
+        for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+            SetAlpha(s.Down());
         SetActiveOf(panel.get(), false);
         co_return;
     }
     SetAlpha(0);
     SetActiveOf(panel.get(), true);
-    for (int k = 0; k <= 10; ++k) {
-        SetAlpha(float(k) / 10);
-        co_await engine::wait::NextFrame();
-    }
+    for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
+        SetAlpha(s.Up());
     SetInteractable(true);
 }
 

@@ -4,6 +4,8 @@
 
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
+#include "engine/core/Keys.h"
+#include "engine/ui/UiSystem.h"
 #include "escape/EscMessDialog.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
@@ -130,15 +132,18 @@ TEST_F(MessDialog, TextsArePagedByTapsWithTenFrameFades) {
     EXPECT_EQ(change, 1 + 10 + 1 + 10);
     EXPECT_EQ(Shown(), "二つ目");
 
-    // A tap during a fade cannot advance the text.
+    // A tap during a fade is kept, one and not a queue, and acted on the frame after the fade ends.
     Tap();
     world->tw().Step(3);
+    Tap();
     Tap();
     FramesUntil([&] { return Ready(); });
     EXPECT_EQ(Shown(), "三つ目");
     EXPECT_EQ(dialog->index, 2);
 
-    Tap();
+    W().Step();
+    EXPECT_FALSE(Ready()) << "the kept tap closes the dialog after the last text";
+    EXPECT_EQ(dialog->index, 3);
     world->tw().Step(10);
     EXPECT_FLOAT_EQ(dialog->board->color.a, 0);
     EXPECT_TRUE(PanelShown());
@@ -244,4 +249,83 @@ TEST_F(MessDialog, AMessageOpenedOverAnotherWaitsForItAndNeitherFollowUpIsLost) 
     world->tw().Step();
     EXPECT_TRUE(cache->listAction.empty());
     EXPECT_FALSE(cache->saveFlag);
+}
+
+// The fades are written as ten frames at 60 fps and take that long in game time at any frame rate; a
+// slow machine skips steps instead of stretching them.
+TEST_F(MessDialog, FadesTakeTheirTimeNotTheirFramesAtAnyFrameRate) {
+    for (int fps : {60, 30, 24}) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        W().SetTargetFrameRate(fps);
+        const double frame = 1.0 / fps;
+        auto since = [&](double _t0) { return W().GetTime().time - _t0; };
+        double t0 = W().GetTime().time;
+        Mess("Three")->Execute();
+        FramesUntil([&] { return Ready(); });
+        // 0.1 s of delay, then eleven alphas a sixtieth apart with a frame after the last; each wait
+        // ends on a frame, so a slow machine may take up to a frame longer for each (counted in frames,
+        // 24 fps would take two and a half times as long).
+        EXPECT_NEAR(since(t0), 0.1 + 11 / 60.0, 2 * frame + 1e-6);
+        EXPECT_FLOAT_EQ(TextAlpha(), 1);
+        t0 = W().GetTime().time;
+        Tap();
+        FramesUntil([&] { return Ready(); });
+        EXPECT_NEAR(since(t0), 22 / 60.0, 3 * frame + 1e-6);
+        EXPECT_EQ(Shown(), "二つ目");
+        Tap();
+        FramesUntil([&] { return Ready(); });
+        t0 = W().GetTime().time;
+        Tap();
+        FramesUntil([&] { return !PanelShown(); });
+        EXPECT_NEAR(since(t0), 11 / 60.0 + 0.5, 3 * frame + 1e-6);
+        EXPECT_TRUE(cache->listAction.empty());
+    }
+}
+
+TEST_F(MessDialog, ATapDuringAFadeIsNeitherLostNorCarriedPastTheDialog) {
+    W().SetTargetFrameRate(30);
+    Mess("Three")->Execute();
+    // During the opening's delay and fade: the first text is shown whole, then the second comes.
+    W().Step();
+    Tap();
+    EXPECT_FALSE(Ready());
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "一つ目");
+    W().Step();
+    EXPECT_FALSE(Ready()) << "the kept tap pages on";
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "二つ目");
+    EXPECT_EQ(dialog->index, 1);
+
+    // A key bound to the window is kept the same way.
+    dialog->button->keys = {"Return"};
+    Tap();
+    W().Step();
+    engine::ui::QueueKey(W(), int(engine::KeyFromName("Return")));
+    W().Step();
+    EXPECT_TRUE(dialog->button->HasKeptTap());
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "三つ目");
+    W().Step();
+    EXPECT_EQ(dialog->index, 3) << "the kept key closes the dialog after the last text";
+    FramesUntil([&] { return !PanelShown(); });
+    Mess("Three")->Execute();
+    FramesUntil([&] { return Ready(); });
+    Tap();
+    FramesUntil([&] { return Ready(); });
+    ASSERT_EQ(Shown(), "二つ目");
+
+    // A tap during the closing fade goes with the dialog: the next opening starts with nothing kept.
+    Tap();
+    FramesUntil([&] { return Ready(); });
+    Tap();
+    W().Step();
+    Tap();
+    FramesUntil([&] { return !PanelShown(); });
+    EXPECT_FALSE(dialog->button->HasKeptTap());
+    Mess("Three")->Execute();
+    FramesUntil([&] { return Ready(); });
+    world->tw().Step(10);
+    EXPECT_TRUE(Ready());
+    EXPECT_EQ(Shown(), "一つ目");
 }

@@ -306,17 +306,20 @@ TEST_F(TalkDialog, TapsAdvanceMessagesThroughEntriesToTheCloseAndItsFollowUp) {
     EXPECT_LE(change, 23);
     EXPECT_EQ(Shown(), "二つ目");
 
-    // A tap during the change is not taken.
+    // A tap during the change is kept, one and not a queue, and acted on once the text is up.
     TapPanel();
     world->tw().Step(3);
+    TapPanel();
     TapPanel();
     WaitReady();
     EXPECT_EQ(Shown(), "三つ目");
     EXPECT_EQ(dialog->msgIdx, 2);
     EXPECT_TRUE(Shows("Stage/Room/Still"));
 
-    // The third advance runs the entries up to the next message before its text fades in.
-    TapPanel();
+    // The kept tap is the third advance: it runs the entries up to the next message before its text
+    // fades in.
+    W().Step();
+    EXPECT_FALSE(Ready());
     WaitReady();
     EXPECT_EQ(Shown(), "最後");
     EXPECT_EQ(dialog->talker->text, "レン");
@@ -583,4 +586,41 @@ TEST_F(TalkDialog, FadesStartWithoutWaitingAndWaitsHoldTheScript) {
     WaitReady();
     EXPECT_EQ(fg->type, UIForeground::Type::Fadein);
     EXPECT_EQ(Shown(), "明るい");
+}
+
+// The window's fades are written as frames at 60 fps and take that long in game time on a slower
+// machine; a tap on the window while one runs is not lost.
+TEST_F(TalkDialog, FadesKeepTheirTimeAt30FpsAndATapDuringOneIsKept) {
+    W().SetTargetFrameRate(30);
+    const double frame = 1.0 / 30;
+    auto now = [&] { return W().GetTime().time; };
+    Talk("Story")->Execute();
+    FramesUntil([&] { return PanelShown(); });
+    double t0 = now();
+    WaitReady();
+    EXPECT_NEAR(now() - t0, 11 / 60.0, frame + 1e-6) << "eleven steps a sixtieth apart";
+    EXPECT_FLOAT_EQ(dialog->board->color.a, 0.8f);
+
+    t0 = now();
+    TapPanel();
+    WaitReady();
+    EXPECT_NEAR(now() - t0, 22 / 60.0, 2 * frame + 1e-6) << "the text out and the next one in";
+    EXPECT_EQ(Shown(), "二つ目");
+
+    TapPanel();
+    TapPanel();
+    WaitReady();
+    EXPECT_EQ(Shown(), "三つ目");
+    W().Step();
+    EXPECT_FALSE(Ready()) << "the tap made during the change goes on once the text is up";
+    WaitReady();
+    EXPECT_EQ(Shown(), "最後");
+    W().Step(); // nothing more was kept
+    EXPECT_TRUE(Ready());
+
+    TapPanel();
+    FramesUntil([&] { return !dialog->isTalk; });
+    t0 = now();
+    WaitClosed();
+    EXPECT_NEAR(now() - t0, 11 / 60.0 + 0.5, 2 * frame + 1e-6);
 }

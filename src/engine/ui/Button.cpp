@@ -28,12 +28,23 @@ bool Button::BoundTo(int _key) const {
 
 void Button::OnDisable() {
     pressed_ = false;
+    kept_ = false;
     ApplyTint();
 }
 
 void Button::SetInteractable(bool _value) {
+    bool was = interactable;
     interactable = _value;
     ApplyTint();
+    // A frame later, not now: the caller (a fade's last step) is still running and would refuse it.
+    if (_value && !was && kept_ && IsLive()) StartRoutine(MakeKeptTap(), "KeptTap");
+}
+
+Routine Button::MakeKeptTap() {
+    co_await wait::NextFrame();
+    if (!kept_ || !interactable || !IsLive()) co_return;
+    kept_ = false;
+    onClick.Invoke();
 }
 
 void Button::ApplyTint() {
@@ -61,7 +72,13 @@ bool Button::OnPointerUp(const PointerEvent&) {
 
 bool Button::OnPointerClick(const PointerEvent&) {
     if (!IsLive()) return false;
-    if (interactable) onClick.Invoke();
+    if (interactable) {
+        // A tap of its own supersedes a kept one.
+        kept_ = false;
+        onClick.Invoke();
+    } else if (keepTap) {
+        kept_ = true;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Pointer.h"
 
@@ -24,6 +25,10 @@ class Button : public Component, public PointerHandler {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::vector<std::string> keys;
+    // A tap (or bound key) that lands while it is not interactable is kept, one and not a queue, and
+    // made a frame after it is interactable again; deactivating the button drops it. For windows that
+    // fade between texts: a tap during the fade is acted on when the fade ends instead of being lost.
+    bool keepTap = false;
 
     void OnCreate() override;
     void OnDisable() override;
@@ -32,6 +37,7 @@ class Button : public Component, public PointerHandler {
     bool OnPointerClick(const PointerEvent&) override;
     void SetInteractable(bool _value);
     bool IsPressed() const { return pressed_; }
+    bool HasKeptTap() const { return kept_; }
     // Whether one of `keys` names the key (engine/core/Keys.h).
     bool BoundTo(int _key) const;
 
@@ -41,12 +47,15 @@ class Button : public Component, public PointerHandler {
         _v("transition", transition);
         _v("targetGraphic", targetGraphic);
         _v("keys", keys, KeysHint());
+        _v("keepTap", keepTap);
     }
 
   private:
     static FieldHint KeysHint();
     void ApplyTint();
+    Routine MakeKeptTap();
     bool pressed_ = false;
+    bool kept_ = false;
 };
 
 } // namespace engine::ui

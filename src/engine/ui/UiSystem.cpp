@@ -455,7 +455,8 @@ Button* UiSystem::KeyDown(int _key, bool _repeat) {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         for (SceneObject* o = it->graphic->Object(); o; o = o->Parent()) {
             auto* b = o->GetComponent<Button>();
-            if (!b || !b->IsLive() || !b->interactable || !b->BoundTo(_key)) continue;
+            // A button that keeps taps keeps a key too, while it is not interactable.
+            if (!b || !b->IsLive() || !(b->interactable || b->keepTap) || !b->BoundTo(_key)) continue;
             if (std::find(tried.begin(), tried.end(), b) != tried.end()) continue;
             tried.push_back(b);
             // Where a finger would tap it; whatever lies on top there takes the key as it would the tap.

@@ -83,4 +83,45 @@ TEST_F(Pointer, ReleasingOutsideThePressedObjectIsNoTap) {
     EXPECT_EQ(taps, 0);
 }
 
+// A window that fades between texts keeps the tap it got during the fade: one, made a frame after it is
+// interactable again, and never carried past the window's hiding.
+TEST_F(Pointer, AButtonThatKeepsTapsMakesOneOnceItIsInteractableAgain) {
+    auto tapWhileOff = [&](int _times) {
+        button->SetInteractable(false);
+        for (int i = 0; i < _times; ++i)
+            Press({100, 100}, {100, 100});
+    };
+    tapWhileOff(1);
+    button->SetInteractable(true);
+    tw.Step(3);
+    EXPECT_EQ(taps, 0) << "a button that does not keep taps drops them";
+
+    button->keepTap = true;
+    tapWhileOff(3);
+    EXPECT_TRUE(button->HasKeptTap());
+    EXPECT_EQ(ui->LastTapTarget(), tw.Find("Low/Panel")) << "the tap was taken, not passed on";
+    button->SetInteractable(true);
+    EXPECT_EQ(taps, 0) << "not while the one making it interactable still runs";
+    tw.Step();
+    EXPECT_EQ(taps, 1);
+    tw.Step(3);
+    EXPECT_EQ(taps, 1) << "one tap, not a queue";
+
+    // A tap of its own in the frame before the kept one would be made stands for both.
+    tapWhileOff(1);
+    button->SetInteractable(true);
+    Press({100, 100}, {100, 100});
+    tw.Step(2);
+    EXPECT_EQ(taps, 2);
+
+    // Kept, then the button hidden: gone when it shows again.
+    tapWhileOff(1);
+    tw.Find("Low/Panel")->SetActive(false);
+    tw.Find("Low/Panel")->SetActive(true);
+    EXPECT_FALSE(button->HasKeptTap());
+    button->SetInteractable(true);
+    tw.Step(2);
+    EXPECT_EQ(taps, 2);
+}
+
 } // namespace

@@ -3,10 +3,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "support/OggFile.h"
 #include "support/RunGame.h"
@@ -37,8 +38,10 @@ TEST(MissingLibraries, TheGameGoesOnWithoutEachWithOneLineForIt) {
     fs::path script = dir / "script.yaml";
     {
         std::ofstream s(script);
-        s << "- {at: 3.0, tap: /SceneTitle/Canvas/TouchScreen}\n"
-             "- {at: 3.3, expect: {shown: /SystemRoot/GeneralRoot/DialogYesNo/Panel}}\n";
+        // Two seconds to spare after the title takes taps (about 2.5 s): six games starting at once on
+        // a busy machine read their content on threads slower than the game's clock runs.
+        s << "- {at: 5.0, tap: /SceneTitle/Canvas/TouchScreen}\n"
+             "- {at: 5.3, expect: {shown: /SystemRoot/GeneralRoot/DialogYesNo/Panel}}\n";
     }
     struct Case {
         const char* library;
@@ -52,20 +55,23 @@ TEST(MissingLibraries, TheGameGoesOnWithoutEachWithOneLineForIt) {
         {"libSDL2_mixer", "no sound: SDL_mixer can't be used"},
     };
     // A window on SDL's dummy drivers: the window's own libraries are asked for, no display needed.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.library);
-        fs::path data = dir / c.library;
-        setenv("ESCAPE_REFUSE_LIBRARIES", c.library, 1);
-        auto r = test::RunGame("--window 640x360 --software --offline --seconds 3.6 --content " +
-                               (dir / "content").string() + " --data-dir " + data.string() + " --script " +
-                               script.string() + " < /dev/null");
-        unsetenv("ESCAPE_REFUSE_LIBRARIES");
+    // Each run plays seconds of real time, mostly waiting for its frames: the six go side by side.
+    std::vector<std::future<test::GameRun>> runs;
+    for (const Case& c : cases)
+        runs.push_back(std::async(std::launch::async, [&dir, &script, c] {
+            return test::RunGame("--window 640x360 --software --offline --seconds 5.6 --content " +
+                                     (dir / "content").string() + " --data-dir " +
+                                     (dir / c.library).string() + " --script " + script.string() +
+                                     " < /dev/null",
+                                 std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                                     "ESCAPE_REFUSE_LIBRARIES=" + c.library);
+        }));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].library);
+        auto r = runs[i].get();
         EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_EQ(Count(r.out, c.line), 1u) << r.out;
+        EXPECT_EQ(Count(r.out, cases[i].line), 1u) << r.out;
         EXPECT_EQ(Count(r.out, "can't be used"), 1u) << "only the refused library is missing\n" << r.out;
     }
-    unsetenv("SDL_VIDEODRIVER");
     fs::remove_all(dir);
 }

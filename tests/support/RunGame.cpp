@@ -6,8 +6,8 @@
 
 namespace test {
 
-GameRun RunGame(const std::string& _args) {
-    std::string cmd = std::string(ESCAPE_GAME_BINARY) + " " + _args + " 2>&1";
+GameRun RunGame(const std::string& _args, const std::string& _env) {
+    std::string cmd = (_env.empty() ? "" : "env " + _env + " ") + ESCAPE_GAME_BINARY + " " + _args + " 2>&1";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -9,8 +9,9 @@ struct GameRun {
     std::string out;
 };
 
-// Runs the game binary with arguments.
-GameRun RunGame(const std::string& _args);
+// Runs the game binary with arguments; _env ("NAME=value ...") is set for this run alone, so runs
+// with different settings can go side by side.
+GameRun RunGame(const std::string& _args, const std::string& _env = {});
 
 // Whether this build runs under AddressSanitizer: the long scripted plays of the shipped chapters run
 // in the plain build only (they test the content, not memory, and would double the suite's time).

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,9 +26,17 @@ struct Frame {
     int width = 0;
     std::vector<uint8_t> rgb;
     bool Black() const {
-        return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](uint8_t _c) { return _c == 0; });
+        if (rgb.empty()) return false;
+        for (const uint8_t *p = rgb.data(), *end = p + rgb.size(); p != end; ++p)
+            if (*p) return false;
+        return true;
     }
-    double Sum() const { return std::accumulate(rgb.begin(), rgb.end(), 0.0); }
+    double Sum() const {
+        double s = 0;
+        for (const uint8_t *p = rgb.data(), *end = p + rgb.size(); p != end; ++p)
+            s += *p;
+        return s;
+    }
     double Mean() const { return rgb.empty() ? 0 : Sum() / double(rgb.size()); }
 };
 
@@ -45,11 +52,16 @@ Frame Read(const std::string& _path, double _at) {
     if (!rgba) return f;
     SDL_LockSurface(rgba);
     f.width = rgba->w;
-    f.rgb.reserve(size_t(rgba->w) * size_t(rgba->h) * 3);
+    // Plain pointers: hundreds of frames are read, and a debug build does not inline vector calls.
+    f.rgb.resize(size_t(rgba->w) * size_t(rgba->h) * 3);
+    uint8_t* out = f.rgb.data();
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(rgba->pixels) + ptrdiff_t(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            f.rgb.insert(f.rgb.end(), row + 4 * x, row + 4 * x + 3);
+        for (const uint8_t* p = row; p != row + 4 * rgba->w; p += 4) {
+            *out++ = p[0];
+            *out++ = p[1];
+            *out++ = p[2];
+        }
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -62,17 +74,19 @@ Frame Read(const std::string& _path, double _at) {
 double Proportional(const Frame& _a, const Frame& _b) {
     if (_a.rgb.size() != _b.rgb.size() || _a.rgb.empty()) return 0;
     const size_t from = size_t(_a.width) * 3 * (_a.rgb.size() / (size_t(_a.width) * 3) / 8);
+    const uint8_t *a = _a.rgb.data(), *b = _b.rgb.data();
+    const size_t n = _a.rgb.size();
     double sa = 0, sb = 0;
-    for (size_t i = from; i < _a.rgb.size(); ++i) {
-        sa += _a.rgb[i];
-        sb += _b.rgb[i];
+    for (size_t i = from; i < n; ++i) {
+        sa += a[i];
+        sb += b[i];
     }
     if (sa <= 0) return 0;
     const double k = sb / sa;
     size_t near = 0;
-    for (size_t i = from; i < _a.rgb.size(); ++i)
-        if (std::abs(double(_b.rgb[i]) - k * double(_a.rgb[i])) <= 4 + k) ++near;
-    return double(near) / double(_a.rgb.size() - from);
+    for (size_t i = from; i < n; ++i)
+        if (std::abs(double(b[i]) - k * double(a[i])) <= 4 + k) ++near;
+    return double(near) / double(n - from);
 }
 
 std::string Seconds(int _tenths) {

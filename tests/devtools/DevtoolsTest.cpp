@@ -148,6 +148,24 @@ TEST(TalkList, TheTestRoomsTalksAreListedInOrderAsItsScriptHasThem) {
     EXPECT_EQ(lines, want);
 }
 
+// The chapters' talks as a careful reader proof-read them: a changed line fails here until the new list
+// has been read again and written over the reviewed one.
+TEST(TalkList, TheChaptersTalksAreTheProofReadOnes) {
+    test::TempDir dir;
+    test::TestWorld tw;
+    for (int n = 1; n <= 3; ++n) {
+        std::string room = "Rooms/Chapter" + std::to_string(n) + ".yaml";
+        std::string reviewed = "talklist/Vesk.Chapter" + std::to_string(n) + ".txt";
+        SCOPED_TRACE(room);
+        std::string message;
+        const std::string file = dir / ("chapter" + std::to_string(n) + ".txt");
+        ASSERT_TRUE(game::EscWork::ExportTalkList(tw.world(), room, file, message)) << message;
+        EXPECT_EQ(ReadAll(file), ReadAll(std::string(ESCAPE_TEST_FIXTURES) + "/" + reviewed))
+            << "proof-read the new list, then: escape-game --export-talks " << room << " tests/fixtures/"
+            << reviewed;
+    }
+}
+
 TEST(DeveloperOptions, AReleaseBuildNeitherListsNorTakesThem) {
     for (bool development : {true, false}) {
         SCOPED_TRACE(development ? "development" : "release");

@@ -298,7 +298,7 @@ svg("Chapter1/doorpanel.svg", closeup_bg("#3a2818") + R(500, 130, 920, 820, "url
     + "".join(R(560 + i * 220, 260, 140, 520, "#2a1c12", 8, 12) for i in range(4)))
 svg("Chapter1/segment.svg", R(6, 6, 108, 96, CANDLE, 6, 10), 120, 108)
 
-svg("Chapter1/letter_large.svg", R(60, 40, 600, 640, "#f4efe2", 10, 6) + L(120, 610, 600, 610, 3, "#9a8a70"), 720, 720)
+svg("Chapter1/letter_large.svg", R(60, 40, 600, 640, "#f4efe2", 10, 6), 720, 720)
 svg("Chapter1/small_print.svg", "".join(L(20, 14 + i * 14, 460 - (i % 2) * 80, 14 + i * 14, 3, "#9a8a70") for i in range(3)), 480, 48)
 svg("Chapter1/note.svg", R(20, 20, 216, 160, "#efe6d2", 6, 4) + L(45, 70, 210, 70, 4, "#9a8a70") + L(45, 110, 190, 110, 4, "#9a8a70") + L(45, 150, 200, 150, 4, "#9a8a70"), 256, 200)
 print("drawn")
@@ -498,8 +498,9 @@ svg("Chapter2/bookcase.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>'
 svg("Chapter2/lockplate.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + R(460, 160, 1000, 760, BR, 12, 20) + R(560, 440, 800, 160, "#f4efe2", 8, 10))
 svg("Chapter2/globe.svg", '<rect width="1920" height="1080" fill="#2e2636"/>' + globe(960, 460, 2.0).replace('r="120"', 'r="360"') + R(920, 480, 80, 110, "#3a2818", 6, 6) + C(960, 520, 18, BR, 4))
 svg("Chapter2/globe_open.svg", '<rect width="1920" height="1080" fill="#2e2636"/>' + C(960, 460, 360, "#6a8caf", 8) + C(960, 460, 250, "#1b1410", 8))
-svg("Chapter2/portrait.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(560, 20, 800, 560) + R(600, 600, 720, 300, BR, 8, 8) + "".join(R(660 + i * 160, 700, 120, 140, "#f4efe2", 6, 8) for i in range(4)))
-svg("Chapter2/portrait_open.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(560, 20, 800, 560) + R(600, 600, 720, 300, "#2a1c12", 8, 8))
+# the painting on the left, its rail of four wheels on the right: clear of the buttons along the top and the item bar
+svg("Chapter2/portrait.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(220, 130, 660, 700) + R(1040, 330, 680, 300, BR, 8, 8) + "".join(R(1100 + i * 150, 410, 120, 140, "#f4efe2", 6, 8) for i in range(4)))
+svg("Chapter2/portrait_open.svg", '<rect width="1920" height="1080" fill="#3a2a20"/>' + portrait(220, 130, 660, 700) + R(1040, 330, 680, 300, "#2a1c12", 8, 8))
 svg("Chapter2/letter_large.svg", R(40, 20, 640, 680, "#f4efe2", 10, 6) + C(600, 620, 26, "#f4efe2", 5) + C(580, 600, 18, "#f4efe2", 5) + L(595, 620, 560, 670, 5, "#6f8f6a"), 720, 720)
 svg("Chapter2/photo_large.svg", R(40, 80, 640, 560, "#f4efe2", 10, 4) + R(80, 120, 560, 420, "#9fb3c8", 6) + R(120, 180, 240, 90, "#f4efe2", 5, 6)
     + R(420, 150, 160, 300, "#6b4a2f", 5) + clock_face(500, 230, 60, 3, 40) + R(80, 440, 560, 100, "#6b6b6b", 5), 720, 720)

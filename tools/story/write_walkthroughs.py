@@ -139,6 +139,8 @@ def walk_out(key, door, shown):
     expect("shown", f"{R}/{shown}", 1.0)
     talk(3, 1.0)
 
+# Set to stop a chapter halfway (the mid-play scripts): its name and the point.
+midway = None
 def chapter2():
     global t
     arrive(5, "the study: the paper knife and the envelope")
@@ -150,6 +152,7 @@ def chapter2():
     for k, (b, n) in enumerate((("Down", 8), ("Up", 13), ("Up", 14), ("Down", 4))):
         for i in range(n): r(f"Views/DrawerView/Wheels/W{k + 1}/{b}", 0.2)
     mess(1, 1.8); take("Views/DrawerView/Open/KeySpot"); take("Views/DrawerView/Open/MatchSpot"); ui("Back")
+    if midway == "chapter2": return
     note("the globe, the photograph")
     ui("Left"); ui("Left"); r("Views/Wall3/Globe"); item("SmallKey"); r("Views/GlobeView/Lock"); mess(1, 1.0)
     take("Views/GlobeView/Open/PhotoSpot"); ui("Back")
@@ -179,6 +182,7 @@ def chapter3():
     note("the cloth, the face's glass and its nine pieces")
     ui("Right"); r("Views/Wall1/Rail"); take("Views/RailView/ClothSpot"); ui("Back")
     ui("Right"); r("Views/Wall2/Face"); item("Cloth"); r("Views/FaceView/Glass"); mess(1, 1.0)
+    if midway == "chapter3": return
     slots = [5, 8, 3, 7, 1, 0, 2, 6, 4]
     for k in range(9):
         j = slots.index(k)
@@ -221,6 +225,14 @@ CH2_PAGES = int(os.environ.get("CH2_PAGES", "0"))
 def bonus_and_home():
     episode(9.0, BONUS_TAPS, "Chapter1", 8.0)
     expect("hidden", "/SceneHome/Canvas/Panel/Art/Chapter1")
+def midplay(n, view):
+    """The end of a mid-play script: the wall or close-up it stopped on, a moment for the room's save."""
+    expect("shown", f"{R}/Views/{view}", 0.6)
+    expect("shown", f"{R}/Views/{view}", 1.5)
+    write(sys.argv[1] + f"/midplay/chapter{n}.yaml",
+          f"# From a first start to the middle of chapter {n}, left where the room has just saved: the data\n"
+          f"# folder then holds chapter {n} in progress (the store the update check reads). Play with\n"
+          f"# --headless --offline --quiz-seed 1 --data-dir DIR.\n")
 def write(name, head):
     """One script, one run of the game: the quiz orders start again from the seed in the next."""
     global shuffler
@@ -279,3 +291,11 @@ write(sys.argv[1] + "/walkthrough/fourth-run.yaml",
       "# The fourth start: the third chapter from the chapter list, its whole chain to the bells, the ending that\n"
       "# plays by itself, home with the ending's artwork. Play with --quiz-seed 1 (the quizzes' choices stand\n"
       "# where the script taps).\n")
+
+# The mid-play stores: each chapter stopped halfway, its room saved.
+opening(True); start_chapter("Vesk.Chapter1"); chapter1(); midplay(1, "Wall4")
+opening(True); start_chapter("Vesk.Chapter1"); chapter1(); chapter1_rest(); bonus_and_home()
+midway = "chapter2"; start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2(); midplay(2, "Wall1")
+opening(True); start_chapter("Vesk.Chapter1"); chapter1(); chapter1_rest(); bonus_and_home()
+midway = None; start_chapter("Vesk.Chapter2", CH2_PAGES, wait=0.5); chapter2()
+midway = "chapter3"; start_chapter("Vesk.Chapter3", 0, wait=9.5); chapter3(); midplay(3, "FaceView")

@@ -15,7 +15,8 @@ namespace {
 
 std::string PathUnder(engine::SceneObject* _o, engine::SceneObject* _root) {
     std::string p;
-    for (auto* o = _o; o && o != _root; o = o->Parent()) p = "/" + o->Name() + p;
+    for (auto* o = _o; o && o != _root; o = o->Parent())
+        p = "/" + o->Name() + p;
     return p.empty() ? p : p.substr(1);
 }
 
@@ -30,7 +31,8 @@ TEST(ChapterTouch, EveryButtonOfEveryViewAnswersWithEveryItemHeld) {
 - name: Stage
   components: [{type: Canvas}, {type: CanvasScaler, referenceResolution: [1920, 1080]}]
   children:
-    - template: )") + file + R"(
+    - template: )") +
+                file + R"(
       overrides:
         "": {EscSystem: {autoStart: true}}
 )");
@@ -55,7 +57,8 @@ TEST(ChapterTouch, EveryButtonOfEveryViewAnswersWithEveryItemHeld) {
         ASSERT_NE(views, nullptr);
         // What the shell draws over every view: the item bar and the buttons along the top.
         std::vector<std::pair<std::string, engine::Rect>> bars;
-        for (const char* bar : {"ItemLayer/ItemBar", "UI/LogButton", "UI/HintButton", "UI/MenuButton", "UI/BackButton"}) {
+        for (const char* bar :
+             {"ItemLayer/ItemBar", "UI/LogButton", "UI/HintButton", "UI/MenuButton", "UI/BackButton"}) {
             auto* o = tw.Find(std::string("Stage/Room/") + bar);
             ASSERT_NE(o, nullptr) << bar;
             bars.emplace_back(bar, engine::ui::PlacementOf(o).ScreenRect());
@@ -77,7 +80,8 @@ TEST(ChapterTouch, EveryButtonOfEveryViewAnswersWithEveryItemHeld) {
                 tw.Step();
                 engine::ui::Placement place = engine::ui::PlacementOf(o);
                 auto* top = place.inCanvas ? ui->Raycast(place.ScreenRect().center()) : nullptr;
-                for (auto* a : shown) a->SetActive(false);
+                for (auto* a : shown)
+                    a->SetActive(false);
                 if (!place.inCanvas) continue;
                 ++looked;
                 for (auto& [bar, rect] : bars)

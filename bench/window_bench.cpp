@@ -1,8 +1,13 @@
 // Benchmarks of the game in a real window (each skips without a display; run them under Xvfb:
 // xvfb-run -a -s "-screen 0 1920x1080x24" build/release/escape_bench --benchmark_filter=Window).
-//   Window_RoomWalk     frame times of a scripted walk through the test room (its preview scene, from
-//                       the start of the program), first visit of every view included (the software
-//                       renderer, 1920 x 1080)
+//   Window_PlayWalk     the first chapter played as a player plays it (its walkthrough: title, opening,
+//                       home, chapter select, start question and fade, the room's views and dialogs, its
+//                       clear, the interlude, home again) by the program itself at 1920 x 1080: every
+//                       frame of the main loop, per moment of the play; peak memory (software renderer,
+//                       then the OpenGL one)
+//   Window_FirstTap     the title's first visible frame and its first frame that takes a tap, from the
+//                       start of the process, beside the waits the scene changes are made of
+//   (ESCAPE_BENCH_GAME=PROGRAM plays another build of the game in these two)
 //   Window_FirstFrame   the game's first frame beside a bare SDL program's, alternately in one run
 //   Window_IdleCpu      the game's CPU on a screen where nothing changes
 //   Window_PictureMemory peak memory of a window shown 120 distinct full-screen pictures
@@ -10,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -107,9 +114,11 @@ struct Child {
         if (pid > 0) ::kill(pid, SIGTERM);
         return Wait();
     }
+    long peakKiB = 0; // the child's peak resident memory, once it has ended
     int Wait() {
         int status = 0;
-        if (pid > 0) ::waitpid(pid, &status, 0);
+        struct rusage usage {};
+        if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) peakKiB = usage.ru_maxrss;
         if (out >= 0) ::close(out);
         pid = -1, out = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -118,102 +127,6 @@ struct Child {
         if (pid > 0) Stop();
     }
 };
-
-// ---- the walk
-
-struct Tap {
-    double at;
-    const char* path;
-};
-// The preview scene shows the test room as a chapter does: every wall in turn, the drawer close-up
-// and back.
-const Tap Walk[] = {
-    {3.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {4.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {4.5, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {5.0, "/SceneRoomPreview/Canvas/Room/UI/RightButton"},
-    {5.5, "/SceneRoomPreview/Canvas/Room/Views/View1/Drawer"},
-    {6.0, "/SceneRoomPreview/Canvas/Room/UI/BackButton"},
-    {6.5, "/SceneRoomPreview/Canvas/Room/UI/LeftButton"},
-};
-
-void Window_RoomWalk(benchmark::State& _state) {
-    if (!NeedDisplay(_state)) return;
-    engine::Log::SetConsole(false);
-    fs::path data = FreshDir("escape-walk-bench");
-    std::vector<double> frames;
-    int skipped = 0;
-    for (auto _ : _state) {
-        engine::platform::SetDataDirectory(data.string());
-        auto world = game::MakeWorld(ESCAPE_DEFAULT_CONTENT);
-        engine::sdl::SdlOptions o;
-        o.contentRoot = ESCAPE_DEFAULT_CONTENT;
-        o.windowWidth = 1920;
-        o.windowHeight = 1080;
-        o.softwareRenderer = true;
-        auto backend = std::make_unique<engine::sdl::SdlBackend>(o);
-        if (!backend->Ok()) {
-            _state.SkipWithError("no window");
-            return;
-        }
-        world->GetSystem<engine::ui::PicturePrefetcher>()->onPictures = [&](const auto& _needs) {
-            backend->PreparePictures(_needs);
-        };
-        engine::World::SetCurrent(world.get());
-        game::SceneInitialize::firstScene = "RoomPreview";
-        world->LoadScene("Initialize");
-        engine::DrawList frame;
-        std::vector<engine::InputEvent> events;
-        size_t next = 0;
-        double last = backend->Now();
-        std::string lost;
-        while (world->GetTime().time < 8.0) {
-            double start = backend->Now();
-            events.clear();
-            backend->PollEvents(events);
-            if (next < std::size(Walk) && world->GetTime().time >= Walk[next].at) {
-                engine::SceneObject* target = world->FindPath(Walk[next].path);
-                if (!target) {
-                    lost = Walk[next].path;
-                    break;
-                }
-                engine::ui::QueueTap(*world, target);
-                ++next;
-            }
-            world->StepFrame(start - last, &frame);
-            last = start;
-            backend->Present(frame);
-            frames.push_back((backend->Now() - start) * 1000);
-            backend->WaitFrame(start, 60);
-        }
-        skipped = backend->SkippedFrames();
-        game::SceneInitialize::firstScene = "Title";
-        world.reset();
-        engine::World::SetCurrent(nullptr);
-        backend.reset();
-        engine::platform::PreferenceStore::CloseCurrent();
-        if (!lost.empty()) {
-            _state.SkipWithError(("the walk lost its way at " + lost).c_str());
-            fs::remove_all(data);
-            engine::Log::SetConsole(true);
-            return;
-        }
-    }
-    fs::remove_all(data);
-    std::vector<double> rest(frames.begin() + std::min<size_t>(1, frames.size()), frames.end());
-    std::sort(rest.begin(), rest.end());
-    double slowest = rest.empty() ? 0 : rest.back();
-    _state.counters["frames"] = double(frames.size());
-    _state.counters["first_ms"] = frames.empty() ? 0 : frames.front();
-    _state.counters["slowest_after_first_ms"] = slowest;
-    _state.counters["p99_ms"] = rest.empty() ? 0 : rest[rest.size() * 99 / 100];
-    _state.counters["median_ms"] = rest.empty() ? 0 : rest[rest.size() / 2];
-    _state.counters["over_16_7ms"] =
-        double(std::count_if(rest.begin(), rest.end(), [](double f) { return f > 16.7; }));
-    _state.counters["unchanged_skipped"] = skipped;
-    engine::Log::SetConsole(true);
-}
-BENCHMARK(Window_RoomWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- first frame
 
@@ -274,6 +187,211 @@ void Window_FirstFrame(benchmark::State& _state) {
     _state.counters["ratio"] = median(game) / median(bare);
 }
 BENCHMARK(Window_FirstFrame)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- the play
+
+// The program the plays run: the one built with the benchmark, or ESCAPE_BENCH_GAME (another build
+// of it, for a measure taken before and after a change).
+std::string GameBinary() {
+    const char* other = std::getenv("ESCAPE_BENCH_GAME");
+    return other && *other ? other : ESCAPE_GAME_BINARY;
+}
+
+// One line of the program's --frame-times.
+struct LoopFrame {
+    double sinceStartMs = 0, workedMs = 0, time = 0;
+    bool shows = false, takesTap = false;
+    std::string scene, tapped;
+};
+
+std::vector<LoopFrame> ReadFrameTimes(const fs::path& _file) {
+    std::vector<LoopFrame> frames;
+    std::ifstream in(_file);
+    LoopFrame f;
+    int shows = 0, takes = 0;
+    while (in >> f.sinceStartMs >> f.workedMs >> f.time >> shows >> takes >> f.scene >> f.tapped) {
+        f.shows = shows != 0, f.takesTap = takes != 0;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// What the player is looking at, from the scene (and how many times it has been entered) and what the
+// last tap in it reached.
+std::string MomentOf(const std::string& _scene, int _visit, const std::string& _tapped) {
+    std::string scene = _scene == "-" ? std::string("(loading)") : _scene;
+    if (_visit > 1) scene += " " + std::to_string(_visit);
+    static const std::map<std::pair<std::string, std::string>, std::string> named = {
+        {{"Title", "TouchScreen"}, "offline question"},
+        {{"Title", "Yes"}, "to the opening"},
+        {{"Home", "Select"}, "chapter select"},
+        {{"Home", "Continue"}, "start question"},
+        {{"Home", "Yes"}, "chapter-start fade"},
+        {{"Escape", "Board"}, "talk"},
+        {{"Escape", "Bezel"}, "message"},
+    };
+    if (_tapped == "-") return scene;
+    if (auto it = named.find({_scene, _tapped}); it != named.end()) return scene + ": " + it->second;
+    if (_scene == "Home" && _tapped.rfind("Vesk.", 0) == 0) return scene + ": start question";
+    if (_scene == "Escape") return scene + ": views, items, puzzles";
+    return scene + ": after " + _tapped;
+}
+
+struct MomentFigures {
+    std::vector<double> slowest, p99, over, frames;
+};
+
+double Median(std::vector<double> _v) {
+    std::sort(_v.begin(), _v.end());
+    return _v.empty() ? 0 : _v[_v.size() / 2];
+}
+
+double P99(std::vector<double> _v) {
+    std::sort(_v.begin(), _v.end());
+    return _v.empty() ? 0 : _v[std::min(_v.size() - 1, _v.size() * 99 / 100)];
+}
+
+// The time of a script's last step ("- {at: 145.8, ...}" lines): a window plays on until closed, so the
+// play is given its length.
+double LastStepAt(const std::string& _script) {
+    std::ifstream in(_script);
+    std::string line;
+    double last = 0;
+    while (std::getline(in, line))
+        if (auto at = line.find("{at: "); at != std::string::npos)
+            last = std::max(last, std::atof(line.c_str() + at + 5));
+    return last;
+}
+
+// The first chapter's walkthrough, from a first start, each play on fresh saved data. Every frame of
+// the main loop counts, drawn or not (a frame the renderer skips as unchanged is still a frame the
+// player waits through). Figures per moment are medians over the plays.
+void Window_PlayWalk(benchmark::State& _state) {
+    if (!NeedDisplay(_state)) return;
+    DisplayHeld display;
+    const std::string renderer = _state.range(0) == 0 ? "software" : "opengl";
+    const std::string script = ESCAPE_TEST_FIXTURES "/chapters/chapter1.yaml";
+    const std::string seconds = std::to_string(LastStepAt(script) + 1);
+    fs::path dir = FreshDir("escape-play-walk");
+    std::vector<std::string> order; // moments as first met
+    std::map<std::string, MomentFigures> moments;
+    std::vector<double> slowest, p99, over, peak;
+    int plays = 0;
+    for (auto _ : _state) {
+        fs::path data = dir / ("data" + std::to_string(plays++)), times = dir / "frames.txt";
+        fs::remove_all(data);
+        Child g({GameBinary(), "--window", "1920x1080", "--renderer", renderer, "--data-dir", data.string(),
+                 "--script", script, "--seconds", seconds, "--frame-times", times.string()});
+        g.ReadAll();
+        int rc = g.Wait();
+        if (rc != 0) {
+            _state.SkipWithError(("the play failed (" + std::to_string(rc) + "): " + g.text).c_str());
+            return;
+        }
+        auto frames = ReadFrameTimes(times);
+        if (frames.size() < 2) {
+            _state.SkipWithError("no frame times");
+            return;
+        }
+        std::map<std::string, std::vector<double>> byMoment;
+        std::map<std::string, int> visits;
+        std::string scene;
+        std::vector<double> all;
+        // The first frame is the window's black one, made before the loop: left out.
+        for (size_t i = 1; i < frames.size(); ++i) {
+            const auto& f = frames[i];
+            if (f.scene != scene) scene = f.scene, ++visits[scene];
+            std::string moment = MomentOf(f.scene, visits[scene], f.tapped);
+            if (!byMoment.count(moment) && !moments.count(moment)) order.push_back(moment);
+            byMoment[moment].push_back(f.workedMs);
+            all.push_back(f.workedMs);
+        }
+        for (auto& [moment, ms] : byMoment) {
+            auto& m = moments[moment];
+            m.slowest.push_back(*std::max_element(ms.begin(), ms.end()));
+            m.p99.push_back(P99(ms));
+            m.over.push_back(
+                double(std::count_if(ms.begin(), ms.end(), [](double _ms) { return _ms > 16.7; })));
+            m.frames.push_back(double(ms.size()));
+        }
+        slowest.push_back(*std::max_element(all.begin(), all.end()));
+        p99.push_back(P99(all));
+        over.push_back(double(std::count_if(all.begin(), all.end(), [](double _ms) { return _ms > 16.7; })));
+        peak.push_back(double(g.peakKiB) / 1024);
+    }
+    fs::remove_all(dir);
+    std::printf("\n%s renderer, medians of %d plays (ms of work per main-loop frame)\n", renderer.c_str(),
+                plays);
+    std::printf("%-44s %8s %8s %8s %8s\n", "moment", "frames", "slowest", "p99", ">16.7ms");
+    for (const auto& name : order) {
+        const auto& m = moments[name];
+        std::printf("%-44s %8.0f %8.1f %8.1f %8.0f\n", name.c_str(), Median(m.frames), Median(m.slowest),
+                    Median(m.p99), Median(m.over));
+    }
+    _state.counters["slowest_ms"] = Median(slowest);
+    _state.counters["p99_ms"] = Median(p99);
+    _state.counters["over_16_7ms"] = Median(over);
+    _state.counters["peak_rss_mib"] = Median(peak);
+}
+BENCHMARK(Window_PlayWalk)->ArgName("opengl")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kSecond);
+
+// A bare SDL program's peak memory with each renderer, for the play's to stand beside.
+void Window_BareMemory(benchmark::State& _state) {
+    if (!NeedDisplay(_state)) return;
+    DisplayHeld display;
+    double peak = 0;
+    for (auto _ : _state) {
+        Child b({ESCAPE_BARE_WINDOW, _state.range(0) == 0 ? "software" : "opengl", "1920", "1080"});
+        if (!b.WaitFor("first frame")) {
+            _state.SkipWithError("the bare program showed no frame");
+            return;
+        }
+        b.ReadAll();
+        b.Wait();
+        peak = double(b.peakKiB) / 1024;
+    }
+    _state.counters["peak_rss_mib"] = peak;
+}
+BENCHMARK(Window_BareMemory)->ArgName("opengl")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From the start of the process: the title's first frame that shows anything but black, and its first
+// frame whose centre takes a tap. The scene changes before them are waits of game time (the start
+// scene's 0.7 s, the title's 2 frames and 0.5 s, then its 0.6 s fade-in): what passes beyond the game
+// time of that frame is the game's own share, its start before the loop and any frame that ran late.
+void Window_FirstTap(benchmark::State& _state) {
+    if (!NeedDisplay(_state)) return;
+    DisplayHeld display;
+    fs::path dir = FreshDir("escape-first-tap");
+    std::vector<double> visible, tap, tapTime, own;
+    int run = 0;
+    for (auto _ : _state) {
+        fs::path data = dir / ("data" + std::to_string(run++)), times = dir / "frames.txt";
+        Child g({GameBinary(), "--window", "1920x1080", "--renderer", "software", "--data-dir", data.string(),
+                 "--seconds", "4", "--frame-times", times.string()});
+        g.ReadAll();
+        g.Wait();
+        auto frames = ReadFrameTimes(times);
+        auto shown = std::find_if(frames.begin(), frames.end(),
+                                  [](const LoopFrame& _f) { return _f.scene == "Title" && _f.shows; });
+        auto taken = std::find_if(frames.begin(), frames.end(),
+                                  [](const LoopFrame& _f) { return _f.scene == "Title" && _f.takesTap; });
+        if (shown == frames.end() || taken == frames.end()) {
+            _state.SkipWithError(("the title never took a tap: " + g.text).c_str());
+            return;
+        }
+        visible.push_back(shown->sinceStartMs);
+        tap.push_back(taken->sinceStartMs);
+        tapTime.push_back(taken->time * 1000);
+        own.push_back(taken->sinceStartMs - taken->time * 1000);
+        _state.SetIterationTime(taken->sinceStartMs / 1000);
+    }
+    fs::remove_all(dir);
+    _state.counters["first_visible_ms"] = Median(visible);
+    _state.counters["first_tap_ms"] = Median(tap);
+    _state.counters["game_time_waited_ms"] = Median(tapTime);
+    _state.counters["own_share_ms"] = Median(own);
+}
+BENCHMARK(Window_FirstTap)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- idle
 

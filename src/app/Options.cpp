@@ -68,6 +68,8 @@ std::string HelpText(bool _development) {
         "  --safe-area X,Y,W,H    that screen's safe area, pixels from the lower-left\n"
         "  --dpi N                that screen's density\n"
         "  --log FILE             also write the log to FILE\n"
+        "  --frame-times FILE     write a line for every frame: ms since start, ms the frame worked, game\n"
+        "                         time, drawn, whether a tap at the centre is taken, scene, last tapped\n"
         "  --check [PATH]         validate content files (a file or folder) and exit\n"
         "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
         "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
@@ -166,6 +168,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             _o.dpi = float(*d);
         } else if (a == "--log") {
             if (!need(i, a, _o.logFile)) return false;
+        } else if (a == "--frame-times") {
+            if (!need(i, a, _o.frameTimesFile)) return false;
         } else if (a == "--reference") {
             if (!need(i, a, _o.referenceFile)) return false;
         } else if (a == "--check") {

@@ -28,6 +28,7 @@ struct Options {
     std::optional<engine::Rect> safeArea; // X,Y,W,H from the lower-left
     std::optional<float> dpi;
     std::string logFile;
+    std::string frameTimesFile; // --frame-times: a line for every frame of the run
     bool check = false;
     std::string checkPath;
     // Writes the component reference for authors there and exits.

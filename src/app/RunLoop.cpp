@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Script.h"
@@ -9,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -45,6 +50,40 @@ bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _even
     }
     return true;
 }
+
+// --frame-times: one line a frame of the loop (drawn or not), for measuring the play as it is felt:
+//   ms-since-start ms-worked game-time shows(0/1) takes-a-tap(0/1) scene last-tapped
+// "ms worked" is the frame's own time, the wait for the next frame left out. "Shows" is whether the
+// frame drawn shows anything but black; "takes a tap" whether a tap at the screen's centre would
+// reach a button; "last tapped" the name of the object the latest tap in this scene reached ("-").
+class FrameTimes {
+  public:
+    explicit FrameTimes(const std::string& _file) {
+        if (_file.empty()) return;
+        out_.reset(std::fopen(_file.c_str(), "w"));
+        if (!out_) engine::Log::Warning("can't write the frame times to [" + _file + "]");
+    }
+    void Frame(engine::World& _world, double _sinceStartMs, double _workedMs,
+               const engine::DrawList* _drawn) {
+        if (!out_) return;
+        auto* ui = _world.GetSystem<engine::ui::UiSystem>();
+        const std::string& scene = _world.ActiveSceneName();
+        if (scene != scene_) scene_ = scene, tapped_ = "-";
+        if (auto* t = ui ? ui->LastTapTarget() : nullptr) tapped_ = t->Name();
+        const auto& screen = engine::platform::Screen::Get();
+        bool takes = ui && ui->TapTarget({float(screen.width) / 2, float(screen.height) / 2});
+        std::fprintf(out_.get(), "%.3f %.3f %.4f %d %d %s %s\n", _sinceStartMs, _workedMs,
+                     _world.GetTime().time, _drawn && _drawn->ShowsAnything() ? 1 : 0, takes ? 1 : 0,
+                     scene.empty() ? "-" : scene.c_str(), tapped_.c_str());
+    }
+
+  private:
+    struct Close {
+        void operator()(std::FILE* _f) const { std::fclose(_f); }
+    };
+    std::unique_ptr<std::FILE, Close> out_;
+    std::string scene_, tapped_ = "-";
+};
 } // namespace
 
 int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backend, Script* _script,
@@ -63,6 +102,7 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
     engine::DrawList frame;
     std::vector<engine::InputEvent> events;
     bool presented = false;
+    FrameTimes times(_o.frameTimesFile);
     double last = _backend.Now();
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         double frameStart = _backend.Now();
@@ -101,6 +141,11 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
                 engine::Log::Info("first frame after " + std::to_string(int(ms.count() + 0.5)) + " ms");
             }
         }
+        times.Frame(
+            _world,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _programStart)
+                .count(),
+            (_backend.Now() - frameStart) * 1000, draw ? &frame : nullptr);
         if (_world.QuitRequested() || Device::QuitRequested()) break;
         _backend.WaitFrame(frameStart, _world.GetTime().targetFrameRate);
     }

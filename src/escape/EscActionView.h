@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "escape/EscObject.h"
 
 namespace game {
@@ -14,6 +16,10 @@ class EscActionView : public EscAction {
     void Execute() override;
     // Execute, then the move action: what navigation does (a restore uses Execute alone).
     void MoveExecute();
+    // The views one move away: the navigation's targets, and the views that what this view holds can
+    // change to (a close-up an article opens, found through the actions it runs). Their pictures are
+    // prepared while this view is shown.
+    std::vector<engine::SceneObject*> Neighbours();
     void Fields(engine::FieldVisitor& _v) override {
         _v("backView", backView);
         _v("leftView", leftView);

@@ -58,6 +58,36 @@ struct DrawList {
         commands.clear();
         shakeOffset = {0, 0};
     }
+
+    // The last command that hides everything before it: a fill of the whole screen, opaque, outside
+    // any clip (the black of a scene change). 0 when none does, or while the picture is shaken.
+    size_t FirstShown() const {
+        if (shakeOffset.x != 0 || shakeOffset.y != 0) return 0;
+        size_t from = 0;
+        int depth = 0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const auto& c = commands[i];
+            if (c.kind == DrawCommand::Kind::PushClip) ++depth;
+            if (c.kind == DrawCommand::Kind::PopClip) --depth;
+            if (c.kind == DrawCommand::Kind::Fill && depth == 0 && c.color.a >= 1 && c.rect.x <= 0 &&
+                c.rect.y <= 0 && c.rect.xMax() >= screenWidth && c.rect.yMax() >= screenHeight)
+                from = i;
+        }
+        return from;
+    }
+    // Whether the screen shows anything but black: a picture, a text or a coloured fill at or above
+    // FirstShown.
+    bool ShowsAnything() const {
+        auto black = [](const Color& _c) { return _c.r <= 0 && _c.g <= 0 && _c.b <= 0; };
+        if (!black(clearColor)) return true;
+        for (size_t i = FirstShown(); i < commands.size(); ++i) {
+            const auto& c = commands[i];
+            bool drawn = c.kind == DrawCommand::Kind::Texture || c.kind == DrawCommand::Kind::Text ||
+                         (c.kind == DrawCommand::Kind::Fill && !black(c.color));
+            if (drawn && c.color.a > 0 && c.rect.width > 0 && c.rect.height > 0) return true;
+        }
+        return false;
+    }
 };
 
 } // namespace engine

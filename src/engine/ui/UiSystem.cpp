@@ -284,6 +284,12 @@ Graphic* UiSystem::Raycast(Vec2 _p) const {
     return nullptr;
 }
 
+Button* UiSystem::TapTarget(Vec2 _p) const {
+    Graphic* hit = Raycast(_p);
+    auto* button = hit ? dynamic_cast<Button*>(NearestHandler(hit->Object())) : nullptr;
+    return button && button->interactable ? button : nullptr;
+}
+
 // ---- the single touch
 
 const char* UiSystem::Hook(const char* _hook) {

@@ -46,6 +46,8 @@ class UiSystem : public WorldSystem {
 
     // The topmost graphic that takes touches at a screen point, or none.
     Graphic* Raycast(Vec2 _screen) const;
+    // The interactable button a tap at a screen point would reach (as of the last layout), or none.
+    Button* TapTarget(Vec2 _screen) const;
     // Every drawn graphic with its screen rectangle and clip, in drawing order (as of the last layout).
     struct Entry {
         Graphic* graphic;

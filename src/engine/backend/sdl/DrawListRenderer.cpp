@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/SdlAssets.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -43,26 +44,24 @@ void DarkenRow(uint32_t* _row, int _count, uint32_t _keep) {
     }
 }
 
+// The same, from another row of the same size: one pass where a copy and then a darkening would be two.
+void DarkenRowFrom(const uint32_t* _from, uint32_t* _row, int _count, uint32_t _keep) {
+    for (int x = 0; x < _count; ++x) {
+        uint32_t p = _from[x];
+        uint32_t rb = (((p & 0x00FF00FFu) * _keep + 0x00FF00FFu) >> 8) & 0x00FF00FFu;
+        uint32_t g = (((p & 0x0000FF00u) * _keep + 0x0000FF00u) >> 8) & 0x0000FF00u;
+        _row[x] = (p & 0xFF000000u) | rb | g;
+    }
+}
+
+bool CoversScreen(const Rect& _rect, float _width, float _height) {
+    return _rect.x <= 0 && _rect.y <= 0 && _rect.xMax() >= _width && _rect.yMax() >= _height;
+}
+
 size_t TextureBytes(const DecodedPicture& _picture) {
     return _picture.surface ? size_t(_picture.surface->w) * size_t(_picture.surface->h) * 4 : 0;
 }
 
-// The last command that hides everything before it: a fill of the whole screen, opaque, outside any
-// clip (the black of a scene change). What lies under it is not drawn.
-size_t FirstVisible(const DrawList& _frame) {
-    if (_frame.shakeOffset.x != 0 || _frame.shakeOffset.y != 0) return 0;
-    size_t from = 0;
-    int depth = 0;
-    for (size_t i = 0; i < _frame.commands.size(); ++i) {
-        const auto& c = _frame.commands[i];
-        if (c.kind == DrawCommand::Kind::PushClip) ++depth;
-        if (c.kind == DrawCommand::Kind::PopClip) --depth;
-        if (c.kind == DrawCommand::Kind::Fill && depth == 0 && c.color.a >= 1 && c.rect.x <= 0 &&
-            c.rect.y <= 0 && c.rect.xMax() >= _frame.screenWidth && c.rect.yMax() >= _frame.screenHeight)
-            from = i;
-    }
-    return from;
-}
 } // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* _renderer, SdlAssets& _assets, PictureMode _mode,
@@ -163,19 +162,23 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
     shake_ = _frame.shakeOffset;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // Bars beside a letterboxed picture stay black; the screen itself takes the list's colour.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Color& c = _frame.clearColor;
-    if (Byte(c.r) || Byte(c.g) || Byte(c.b)) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-        SDL_FRect all{0, 0, _frame.screenWidth, _frame.screenHeight};
-        SDL_RenderFillRectF(renderer_, &all);
-    }
 
-    size_t from = FirstVisible(_frame);
-    for (size_t i = from; i < _frame.commands.size(); ++i) {
+    const size_t from = FirstDrawn(_frame);
+    size_t next = ReuseBackdrop(_frame, from);
+    if (next == from) {
+        // Bars beside a letterboxed picture stay black; the screen itself takes the list's colour.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const Color& c = _frame.clearColor;
+        if (Byte(c.r) || Byte(c.g) || Byte(c.b)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+            SDL_FRect all{0, 0, _frame.screenWidth, _frame.screenHeight};
+            SDL_RenderFillRectF(renderer_, &all);
+        }
+    }
+    const size_t keepAt = next == from ? StillShade(_frame, from) : _frame.commands.size();
+    for (size_t i = next; i < _frame.commands.size(); ++i) {
         const auto& cmd = _frame.commands[i];
         switch (cmd.kind) {
         case ui::DrawCommand::Kind::Fill:
@@ -194,12 +197,97 @@ void DrawListRenderer::Draw(const ui::DrawList& _frame) {
             PopClip();
             break;
         }
+        if (i == keepAt) KeepBackdrop(_frame, from, i);
     }
+    RememberShades(_frame, from);
     SDL_RenderSetClipRect(renderer_, nullptr);
     warmNext_ = 0;
-    warmPending_ = from > 0 && mode_ == PictureMode::Stream && !WarmTexts(_frame, from);
+    size_t black = _frame.FirstShown();
+    warmPending_ = black > 0 && mode_ == PictureMode::Stream && !WarmTexts(_frame, black);
     if (mode_ == PictureMode::Wait) EvictPictures();
     if (frame_ % 60 == 0) Evict();
+}
+
+size_t DrawListRenderer::ReuseBackdrop(const ui::DrawList& _frame, size_t _from) {
+    const auto& kept = backdrop_.commands;
+    SDL_Surface* target = software_ ? Pixels() : nullptr;
+    bool same = !kept.empty() && target && _frame.shakeOffset == Vec2{0, 0} && backdrop_.from == _from &&
+                backdrop_.clearColor == _frame.clearColor && backdrop_.width == target->w &&
+                backdrop_.height == target->h && backdrop_.pitch == target->pitch &&
+                _from + kept.size() <= _frame.commands.size() &&
+                std::equal(kept.begin(), kept.end(), _frame.commands.begin() + std::ptrdiff_t(_from));
+    if (!same) {
+        DropBackdrop();
+        return _from;
+    }
+    size_t next = _from + kept.size();
+    ++stats_.backdropsReused;
+    // Its pictures are on screen, through the kept picture: the budget keeps them as drawn ones.
+    for (const auto& key : backdrop_.pictures)
+        if (auto it = textures_.find(key); it != textures_.end()) it->second.lastUsed = frame_;
+    // A shade straight over it (a fade) is drawn from the kept picture in the same pass.
+    if (next < _frame.commands.size() && Darken(_frame.commands[next], backdrop_.pixels.data()))
+        return next + 1;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        DropBackdrop();
+        return _from;
+    }
+    std::memcpy(target->pixels, backdrop_.pixels.data(), backdrop_.pixels.size());
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return next;
+}
+
+size_t DrawListRenderer::StillShade(const ui::DrawList& _frame, size_t _from) const {
+    size_t found = _frame.commands.size();
+    if (!software_ || _frame.shakeOffset != Vec2{0, 0} || lastFrom_ != _from) return found;
+    int depth = 0;
+    for (size_t i = _from, k = 0; i < _frame.commands.size() && k < lastShades_.size(); ++i, ++k) {
+        const auto& c = _frame.commands[i];
+        if (!(c == lastShades_[k])) break;
+        if (c.kind == DrawCommand::Kind::PushClip) ++depth;
+        if (c.kind == DrawCommand::Kind::PopClip) --depth;
+        if (depth == 0 && IsShade(c)) found = i;
+    }
+    return found;
+}
+
+void DrawListRenderer::RememberShades(const ui::DrawList& _frame, size_t _from) {
+    lastFrom_ = _from;
+    lastShades_.clear();
+    if (!software_) return;
+    size_t last = _frame.commands.size();
+    for (size_t i = _from; i < _frame.commands.size(); ++i)
+        if (IsShade(_frame.commands[i])) last = i;
+    if (last < _frame.commands.size())
+        lastShades_.assign(_frame.commands.begin() + std::ptrdiff_t(_from),
+                           _frame.commands.begin() + std::ptrdiff_t(last) + 1);
+}
+
+void DrawListRenderer::KeepBackdrop(const ui::DrawList& _frame, size_t _from, size_t _shade) {
+    // A picture still on its way would be missing from it for as long as it is reused.
+    if (!missed_.empty()) return;
+    SDL_Surface* target = Pixels();
+    if (!target) return;
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    backdrop_.pixels.resize(size_t(target->pitch) * size_t(target->h));
+    std::memcpy(backdrop_.pixels.data(), target->pixels, backdrop_.pixels.size());
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    backdrop_.commands.assign(_frame.commands.begin() + std::ptrdiff_t(_from),
+                              _frame.commands.begin() + std::ptrdiff_t(_shade) + 1);
+    backdrop_.pictures.clear();
+    for (const auto& c : backdrop_.commands)
+        if (c.kind == DrawCommand::Kind::Texture)
+            backdrop_.pictures.push_back(assets_.PictureKey(c.texture, PictureWidth(c), PictureHeight(c)));
+    backdrop_.from = _from;
+    backdrop_.clearColor = _frame.clearColor;
+    backdrop_.width = target->w, backdrop_.height = target->h, backdrop_.pitch = target->pitch;
+}
+
+void DrawListRenderer::DropBackdrop() {
+    if (backdrop_.commands.empty()) return;
+    backdrop_ = {};
 }
 
 void DrawListRenderer::Fill(const Rect& _rect, const Color& _color) {
@@ -219,29 +307,60 @@ SDL_Surface* DrawListRenderer::Target() const {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-bool DrawListRenderer::Darken(const ui::DrawCommand& _cmd) {
+bool DrawListRenderer::IsShade(const ui::DrawCommand& _cmd) const {
     const Color& c = _cmd.color;
-    if (!software_ || !clips_.empty() || shake_.x != 0 || shake_.y != 0) return false;
-    if (Byte(c.r) || Byte(c.g) || Byte(c.b) || c.a <= 0 || c.a >= 1) return false;
-    if (_cmd.rect.x > 0 || _cmd.rect.y > 0 || _cmd.rect.xMax() < frameWidth_ ||
-        _cmd.rect.yMax() < screenHeight_)
-        return false;
+    return _cmd.kind == ui::DrawCommand::Kind::Fill && !Byte(c.r) && !Byte(c.g) && !Byte(c.b) && c.a > 0 &&
+           c.a < 1 && CoversScreen(_cmd.rect, frameWidth_, screenHeight_);
+}
+
+SDL_Surface* DrawListRenderer::Pixels() const {
     SDL_Surface* target = Target();
     // Four bytes a pixel with any alpha in the top byte, which is kept.
     if (!target || target->format->BytesPerPixel != 4 ||
         (target->format->Amask && target->format->Amask != 0xFF000000u))
-        return false;
+        return nullptr;
+    return target;
+}
+
+bool DrawListRenderer::Darken(const ui::DrawCommand& _cmd, const uint8_t* _from) {
+    if (!software_ || !clips_.empty() || shake_.x != 0 || shake_.y != 0 || !IsShade(_cmd)) return false;
+    SDL_Surface* target = Pixels();
+    if (!target) return false;
     SDL_RenderFlush(renderer_); // what lies under it is drawn first
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     // As SDL blends black: each colour times (255 - a) / 255. The letterbox bars are black and stay so,
     // so the whole surface is the screen's fill.
-    const uint32_t keep = 255u - Byte(c.a);
+    const uint32_t keep = 255u - Byte(_cmd.color.a);
     const int width = target->w, height = target->h, pitch = target->pitch;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
-    for (int y = 0; y < height; ++y)
-        DarkenRow(reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)), width, keep);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch));
+        if (_from)
+            DarkenRowFrom(reinterpret_cast<const uint32_t*>(_from + size_t(y) * size_t(pitch)), row, width,
+                          keep);
+        else
+            DarkenRow(row, width, keep);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
+}
+
+size_t DrawListRenderer::FirstDrawn(const ui::DrawList& _frame) {
+    size_t from = _frame.FirstShown();
+    if (_frame.shakeOffset.x != 0 || _frame.shakeOffset.y != 0) return from;
+    int depth = 0;
+    for (size_t i = 0; i < _frame.commands.size(); ++i) {
+        const auto& c = _frame.commands[i];
+        if (c.kind == DrawCommand::Kind::PushClip) ++depth;
+        if (c.kind == DrawCommand::Kind::PopClip) --depth;
+        if (i <= from || depth != 0 || c.kind != DrawCommand::Kind::Texture || Byte(c.color.a) != 255 ||
+            c.uv != Rect{0, 0, 1, 1} || !CoversScreen(c.rect, _frame.screenWidth, _frame.screenHeight))
+            continue;
+        // Only a picture already here and known to be opaque; one on its way hides nothing yet.
+        auto it = textures_.find(assets_.PictureKey(c.texture, PictureWidth(c), PictureHeight(c)));
+        if (it != textures_.end() && it->second.texture && it->second.opaque) from = i;
+    }
+    return from;
 }
 
 void DrawListRenderer::Placeholder(const Rect& _rect) {
@@ -345,10 +464,17 @@ void DrawListRenderer::EvictPictures() {
     }
 }
 
+int DrawListRenderer::PictureWidth(const ui::DrawCommand& _cmd) {
+    return int(std::ceil(_cmd.rect.width / std::max(0.01f, _cmd.uv.width)));
+}
+
+int DrawListRenderer::PictureHeight(const ui::DrawCommand& _cmd) {
+    return int(std::ceil(_cmd.rect.height / std::max(0.01f, _cmd.uv.height)));
+}
+
 void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     if (_cmd.color.a <= 0 || _cmd.rect.width <= 0 || _cmd.rect.height <= 0) return;
-    int w = int(std::ceil(_cmd.rect.width / std::max(0.01f, _cmd.uv.width)));
-    int h = int(std::ceil(_cmd.rect.height / std::max(0.01f, _cmd.uv.height)));
+    int w = PictureWidth(_cmd), h = PictureHeight(_cmd);
     Cached* tex = Picture(_cmd.texture, w, h);
     if (!tex) {
         // A picture on its way is not drawn yet; a missing or unreadable one is shown as such.
@@ -439,7 +565,7 @@ bool DrawListRenderer::WarmTexts(const ui::DrawList& _frame, size_t _end) {
 
 void DrawListRenderer::WarmHidden(const ui::DrawList& _frame) {
     if (!warmPending_ || mode_ != PictureMode::Stream) return;
-    warmPending_ = !WarmTexts(_frame, FirstVisible(_frame));
+    warmPending_ = !WarmTexts(_frame, _frame.FirstShown());
 }
 
 void DrawListRenderer::DrawText(const ui::DrawCommand& _cmd) {

@@ -58,6 +58,7 @@ class DrawListRenderer {
         int texturesMade = 0;     // picture textures made, all frames
         int texturesEvicted = 0;  // picture textures given back for the budget
         int picturesMissed = 0;   // picture draws skipped while their picture was on its way
+        int backdropsReused = 0;  // frames that drew a still, shaded backdrop from its kept picture
     };
     const Stats& GetStats() const { return stats_; }
     // Whether a picture's texture is held (by its key, see SdlAssets::PictureKey).
@@ -84,9 +85,27 @@ class DrawListRenderer {
     void Fill(const Rect& _rect, const Color& _color);
     // A translucent black over the whole screen (a fade, a dialog's backdrop) done as one darkening
     // pass over the software renderer's pixels, which its own blending takes several times as long
-    // for; false where that cannot be done and the fill is drawn as any other.
-    bool Darken(const ui::DrawCommand& _cmd);
+    // for; false where that cannot be done and the fill is drawn as any other. _from: darken these
+    // pixels (the target's size) into the target instead of the target's own.
+    bool Darken(const ui::DrawCommand& _cmd, const uint8_t* _from = nullptr);
+    // A fill Darken can do: translucent black over the whole screen.
+    bool IsShade(const ui::DrawCommand& _cmd) const;
     SDL_Surface* Target() const;
+    // The target when its pixels can be worked on directly (four bytes a pixel), or none.
+    SDL_Surface* Pixels() const;
+    // The first command to draw: the last one that hides everything before it (an opaque fill of the
+    // whole screen, or an opaque picture drawn opaque over it, outside any clip).
+    size_t FirstDrawn(const ui::DrawList& _frame);
+    // A still backdrop under a shade (a dialog's: the screen, a 0.65 black over it) is composed once
+    // and kept; while a frame begins with the same commands, the kept picture is copied instead (and a
+    // fade right over it darkens from it in the same pass). Returns the first command left to draw.
+    size_t ReuseBackdrop(const ui::DrawList& _frame, size_t _from);
+    // The last shade of this frame whose commands from _from on are the last frame's too: kept once
+    // drawn, as the backdrop that the next frames will likely begin with. The list's size: none.
+    size_t StillShade(const ui::DrawList& _frame, size_t _from) const;
+    void RememberShades(const ui::DrawList& _frame, size_t _from);
+    void KeepBackdrop(const ui::DrawList& _frame, size_t _from, size_t _shade);
+    void DropBackdrop();
     void DrawTexture(const ui::DrawCommand& _cmd);
     void DrawText(const ui::DrawCommand& _cmd);
     // The texts under a black screen (commands before _end) made into runs, a few milliseconds a
@@ -98,6 +117,9 @@ class DrawListRenderer {
     // Whether making a texture of _bytes now still leaves the frame its time.
     bool TextureFits(size_t _bytes) const;
     static int RunSize(const ui::DrawCommand& _cmd);
+    // The size a picture command asks its picture for: its rectangle over the part of it shown.
+    static int PictureWidth(const ui::DrawCommand& _cmd);
+    static int PictureHeight(const ui::DrawCommand& _cmd);
     void Placeholder(const Rect& _rect);
     void PushClip(const Rect& _rect);
     void PopClip();
@@ -126,6 +148,17 @@ class DrawListRenderer {
     float screenHeight_ = 0, frameWidth_ = 0;
     Vec2 shake_;
     std::vector<Rect> clips_;
+    struct Backdrop {
+        std::vector<ui::DrawCommand> commands; // what it was drawn from, the shade last
+        size_t from = 0;
+        Color clearColor;
+        int width = 0, height = 0, pitch = 0;
+        std::vector<uint8_t> pixels;       // the target's, as they were after the shade
+        std::vector<std::string> pictures; // the keys of the pictures it shows
+    };
+    Backdrop backdrop_;
+    std::vector<ui::DrawCommand> lastShades_; // the last frame's commands up to its last shade
+    size_t lastFrom_ = 0;
     std::unordered_map<std::string, Cached> textures_;
     std::unordered_map<std::string, Cached> runs_;
     std::unordered_map<std::string, Layout> layouts_;

@@ -244,3 +244,90 @@ TEST_F(SdlRenderTest, AFadeDarkensAsABlendedFillWould) {
         EXPECT_TRUE(Near(canvas.Pixel(395, 295), Color(0, 1, 0, 1), 0.01f)) << c.what;
     }
 }
+
+namespace {
+// Every pixel of two canvases of the same size, compared exactly.
+bool SamePixels(const sdl::OffscreenCanvas& _a, const sdl::OffscreenCanvas& _b) {
+    for (int y = 0; y < _a.Height(); ++y)
+        for (int x = 0; x < _a.Width(); ++x)
+            if (!(_a.Pixel(x, y) == _b.Pixel(x, y))) return false;
+    return true;
+}
+} // namespace
+
+// What an opaque picture over the whole screen covers is not drawn: the screen looks as if it were
+// drawn, and a text under it is never rasterised. A translucent or partial picture hides nothing.
+TEST_F(SdlRenderTest, WhatAnOpaquePictureOverTheScreenHidesIsNotDrawn) {
+    const DrawCommand backdrop = PictureCmd({0, 0, 400, 300}, "Images/blue.png");
+    struct Case {
+        const char* what;
+        DrawCommand over;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque, the whole screen", backdrop, true},
+        {"opaque, beyond the screen", PictureCmd({-10, -10, 420, 320}, "Images/blue.png"), true},
+        {"translucent", PictureCmd({0, 0, 400, 300}, "Images/blue.png", Color(1, 1, 1, 0.5f)), false},
+        {"part of the screen", PictureCmd({0, 0, 400, 290}, "Images/blue.png"), false},
+    };
+    for (const auto& c : cases) {
+        sdl::OffscreenCanvas canvas(*assets, 400, 300);
+        frame.commands = {TextCmd({0, 0, 400, 300}, "下の字", 40), c.over,
+                          FillCmd({10, 10, 20, 20}, Color(1, 0, 0, 1))};
+        canvas.Draw(frame); // the picture is decoded here, and known to be opaque from now on
+        int runs = canvas.Renderer().GetStats().textRunsRendered;
+        frame.commands[0].text = "別の字";
+        canvas.Draw(frame);
+        EXPECT_EQ(canvas.Renderer().GetStats().textRunsRendered - runs, c.hides ? 0 : 1) << c.what;
+        sdl::OffscreenCanvas fresh(*assets, 400, 300);
+        fresh.Draw(frame);
+        EXPECT_TRUE(SamePixels(canvas, fresh)) << c.what;
+    }
+}
+
+// A still backdrop under a shade (a dialog over a screen) is composed once and copied after; a fade
+// right over it darkens from the kept picture in one pass. Every frame looks exactly as one drawn
+// from nothing, and a change under the shade is seen at once.
+TEST_F(SdlRenderTest, AStillShadedBackdropIsKeptAndLooksAsIfDrawn) {
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    auto backdrop = [&](float _pictureX) {
+        return std::vector<DrawCommand>{FillCmd({0, 0, 400, 300}, Color(0.8f, 0.4f, 0.2f, 1)),
+                                        PictureCmd({_pictureX, 20, 100, 100}, "Images/green"),
+                                        TextCmd({0, 150, 400, 100}, "背景の字", 40),
+                                        FillCmd({0, 0, 400, 300}, Color(0, 0, 0, 0.65f))};
+    };
+    auto withPanel = [&](std::vector<DrawCommand> _under, float _fade) {
+        _under.push_back(FillCmd({100, 100, 200, 100}, Color(0.95f, 0.94f, 0.9f, 1)));
+        _under.push_back(TextCmd({100, 100, 200, 100}, "はい", 40));
+        if (_fade > 0) _under.push_back(FillCmd({0, 0, 400, 300}, Color(0, 0, 0, _fade)));
+        return _under;
+    };
+    auto fadeOnly = [&](std::vector<DrawCommand> _under, float _fade) {
+        _under.push_back(FillCmd({0, 0, 400, 300}, Color(0, 0, 0, _fade)));
+        return _under;
+    };
+    struct Step {
+        const char* what;
+        std::vector<DrawCommand> commands;
+        bool reused;
+    };
+    const Step steps[] = {
+        {"first frame", withPanel(backdrop(20), 0), false},
+        {"second: kept", withPanel(backdrop(20), 0), false},
+        {"third: copied", withPanel(backdrop(20), 0), true},
+        {"a fade over the panel", withPanel(backdrop(20), 0.3f), true},
+        {"the picture moved under the shade", withPanel(backdrop(60), 0.3f), false},
+        {"fading, straight over the shade", fadeOnly(backdrop(60), 0.4f), false},
+        {"fading on", fadeOnly(backdrop(60), 0.5f), true},
+        {"fading on again", fadeOnly(backdrop(60), 0.6f), true},
+    };
+    for (const auto& step : steps) {
+        frame.commands = step.commands;
+        int before = canvas.Renderer().GetStats().backdropsReused;
+        canvas.Draw(frame);
+        EXPECT_EQ(canvas.Renderer().GetStats().backdropsReused - before, step.reused ? 1 : 0) << step.what;
+        sdl::OffscreenCanvas fresh(*assets, 400, 300);
+        fresh.Draw(frame);
+        EXPECT_TRUE(SamePixels(canvas, fresh)) << step.what;
+    }
+}

@@ -281,7 +281,8 @@ void Window_PlayWalk(benchmark::State& _state) {
         fs::path data = dir / ("data" + std::to_string(plays++)), times = dir / "frames.txt";
         fs::remove_all(data);
         Child g({GameBinary(), "--window", "1920x1080", "--renderer", renderer, "--data-dir", data.string(),
-                 "--script", script, "--seconds", seconds, "--offline", "--quiz-seed", "1", "--frame-times", times.string()});
+                 "--script", script, "--seconds", seconds, "--offline", "--quiz-seed", "1", "--frame-times",
+                 times.string()});
         g.ReadAll();
         int rc = g.Wait();
         // A play that lost its script (a step that found its button covered: under load, a dialog's

@@ -7,6 +7,7 @@
 #include "story/EscTalkDialog.h"
 #include "story/EscTalkLog.h"
 #include "story/EscTalkLogDialog.h"
+#include "story/StoryContentRules.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void RegisterStoryTypes(engine::Content& _content) {
     r.Register<EscTalkLog>();
     r.Register<EscTalkLogDialog>();
     r.Method<EscTalkLogDialog>("Close", &EscTalkLogDialog::Close);
+    RegisterStoryContentRules(_content);
 }
 
 } // namespace game

@@ -256,6 +256,75 @@ const Mistake kMistakes[] = {
       "Scenes/R.yaml:14: Chest.EscGimmickUseItem.answerItems: answerItems[0] wants the item [Key] that "
       "nothing "
       "in the room gives (no EscGimmickGetItem has it as getItem): the lock can never be solved"}},
+    {"quizzes that cannot be answered, or not shown as written",
+     {{"Scenes/Quiz.yaml",
+       "objects:\n"
+       "  - name: Window\n"
+       "    components: [{type: EscQuizDialog, buttons: [\"Window/A\", \"Window/B\"]}]\n"
+       "    children: [{name: A, components: [{type: Button}]}, {name: B, components: [{type: Button}]}]\n"
+       "  - name: Aoi\n"
+       "    components: [{type: EscCharacter, id: aoi, charaName: \"アオイ\", charaFigure: [\"#fig\"]}]\n"
+       "    children: [{name: Fig, components: [{type: Image, id: fig}]}]\n"
+       "  - name: Broken\n"
+       "    components: [{type: EscActionQuiz, choice: [\"甲\", \"乙\"], answer: 2}]\n"
+       "  - name: Far\n"
+       "    components:\n"
+       "      - {type: EscActionQuiz, questioner: \"#aoi\", figureIndexQ: 1, respondent: \"#aoi\", "
+       "figureIndexR: 3, question: [\"どれ？\"], choice: [\"甲\", \"乙\", \"丙\"]}\n"}},
+     {"Scenes/Quiz.yaml:9: Broken.EscActionQuiz.questioner: a quiz needs its questioner: without one it is "
+      "passed by",
+      "Scenes/Quiz.yaml:9: Broken.EscActionQuiz.question: a quiz needs its question lines: without them it "
+      "is passed by",
+      "Scenes/Quiz.yaml:9: Broken.EscActionQuiz.answer: answer 2 is not among the 2 choices (0 to 1): the "
+      "quiz is passed by",
+      "Scenes/Quiz.yaml:12: Far.EscActionQuiz.figureIndexQ: the questioner's figure 1 is beyond [アオイ]'s 1 "
+      "figure: none is shown",
+      "Scenes/Quiz.yaml:12: Far.EscActionQuiz.figureIndexR: the respondent's figure 3 is beyond [アオイ]'s 1 "
+      "figure: none is shown",
+      "Scenes/Quiz.yaml:12: Far.EscActionQuiz.choice: 3 choices, more than the quiz window's 2 buttons: the "
+      "rest are never shown"}},
+    {"talk figures without their figure, marker or character, and two runs before the first message",
+     {{"Scenes/Talk.yaml",
+       "objects:\n"
+       "  - name: Aoi\n"
+       "    components: [{type: EscCharacter, id: aoi, charaName: \"アオイ\", charaFigure: [\"#fig\"]}]\n"
+       "    children: [{name: Fig, components: [{type: Image, id: fig}]}, {name: Left}]\n"
+       "  - name: Talk\n"
+       "    components:\n"
+       "      - type: EscActionTalk\n"
+       "        talks:\n"
+       "          - {mode: SetChara, chara: \"#aoi\", display: true, pos: \"Aoi/Left\"}\n"
+       "          - {mode: Wait, time: 0.5}\n"
+       "          - {mode: SetChara, chara: \"#aoi\", figureIndex: 2, display: true, pos: \"Aoi/Left\"}\n"
+       "          - {mode: SetChara, chara: \"#aoi\", display: true}\n"
+       "          - {mode: Talk, chara: \"#aoi\", messages: [\"こんにちは\"]}\n"
+       "          - {mode: MoveChara, pos: \"Aoi/Left\"}\n"
+       "          - {mode: MoveChara, chara: \"#aoi\"}\n"}},
+     {"Scenes/Talk.yaml:8: Talk.EscActionTalk.talks: talks[2]: a second run of SetChara entries before the "
+      "first message: its figures come in with the window, together with the first run's (what stands "
+      "between the runs shows nothing yet): put them in one run",
+      "Scenes/Talk.yaml:8: Talk.EscActionTalk.talks: talks[2].figureIndex: figure 2 is beyond [アオイ]'s 1 "
+      "figure: nothing is shown",
+      "Scenes/Talk.yaml:8: Talk.EscActionTalk.talks: talks[3]: a shown figure needs pos, the marker it "
+      "stands at: it is passed by",
+      "Scenes/Talk.yaml:8: Talk.EscActionTalk.talks: talks[5]: MoveChara needs chara, whose figure moves: "
+      "it is passed by",
+      "Scenes/Talk.yaml:8: Talk.EscActionTalk.talks: talks[6]: MoveChara needs pos, the marker it moves "
+      "to: it is passed by"}},
+    {"a talk log's common section and key talk beyond its lists",
+     {{"Scenes/Log.yaml", "objects:\n"
+                          "  - name: Talk\n"
+                          "    components: [{type: EscActionTalk, id: t, talks: [{messages: [\"一\"]}]}]\n"
+                          "  - name: Log\n"
+                          "    components:\n"
+                          "      - type: EscTalkLog\n"
+                          "        commonIdx: 1\n"
+                          "        logData:\n"
+                          "          - {title: \"一\", talkLogs: [\"#t\"], keyIndex: 1}\n"}},
+     {"Scenes/Log.yaml:7: Log.EscTalkLog.commonIdx: commonIdx 1 is not a section (the log has 1; -1 for "
+      "none): no section is the common one",
+      "Scenes/Log.yaml:8: Log.EscTalkLog.logData: logData[0].keyIndex 1 is not a talk of the section (it "
+      "has 1; -1 for any): it opens with any talk read"}},
     {"a broken template gives no knock-on errors in the files that include it",
      {{"Templates/Shell.yaml", "object:\n  name: Shell\n  components:\n\t- type: EscSystem\n"},
       {"Scenes/A.yaml",

@@ -1,7 +1,10 @@
 // Opening the history log of a section that holds 500 read messages: gathering its lines, and making
-// them (the first opening copies the line template; later ones show the lines put away before).
+// them (opened at once after the talks were read, the first opening copies the line template; opened
+// after the room has played a while, it shows the lines made ahead a few a frame, as later openings
+// show the lines put away before), and what the making ahead costs a frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,11 @@
 
 namespace {
 
-// The shipped room shell with one log section of _talks read talks of _messages messages each.
+// The shipped room shell with one log section of _talks read talks of _messages messages each, the
+// room played for _played seconds after they were read, then the history log opened.
 class LogRoom {
   public:
-    LogRoom(int _talks, int _messages) {
+    LogRoom(int _talks, int _messages, double _played = 0) {
         engine::Log::SetConsole(false);
         world = game::MakeWorld(ESCAPE_DEFAULT_CONTENT);
         engine::World::SetCurrent(world.get());
@@ -48,6 +52,7 @@ class LogRoom {
         auto* holder = world->FindPath("/Stage/Room/Story/Talks");
         for (auto& c : holder->Components())
             if (auto* t = dynamic_cast<game::EscActionTalk*>(c.get())) log->EndTalk(t);
+        if (_played > 0) world->StepSeconds(_played);
         dialog->OpenHistoryLog(log);
         world->StepSeconds(0.5);
         title = world->FindPath("/Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0");
@@ -84,6 +89,31 @@ void BM_TalkLogOpenFirst500(benchmark::State& _state) {
     }
 }
 BENCHMARK(BM_TalkLogOpenFirst500)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_TalkLogOpenFirstAfterPlay500(benchmark::State& _state) {
+    for (auto _ : _state) {
+        _state.PauseTiming();
+        LogRoom room(100, 5, 2.0);
+        _state.ResumeTiming();
+        room.dialog->OnClickTitle(room.title);
+        _state.PauseTiming();
+        _state.counters["lines"] = double(room.dialog->listLogs.size());
+        _state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TalkLogOpenFirstAfterPlay500)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// One frame's share of the making ahead (a batch of line copies).
+void BM_TalkLogPoolBatch(benchmark::State& _state) {
+    auto room = std::make_unique<LogRoom>(100, 5);
+    for (auto _ : _state)
+        if (room->dialog->PoolAhead(game::EscTalkLogDialog::PoolBatch) == 0) {
+            _state.PauseTiming();
+            room = std::make_unique<LogRoom>(100, 5);
+            _state.ResumeTiming();
+        }
+}
+BENCHMARK(BM_TalkLogPoolBatch)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_TalkLogOpenAgain500(benchmark::State& _state) {
     LogRoom room(100, 5);

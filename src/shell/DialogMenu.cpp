@@ -67,6 +67,23 @@ engine::Routine DialogMenu::ContactSequence() {
     Open();
 }
 
+void DialogMenu::OnClick_Option() {
+    if (!dialogOption || !isOpen()) return;
+    StartRoutine(OptionSequence(), "OptionSequence");
+}
+
+engine::Routine DialogMenu::OptionSequence() {
+    Close();
+    co_await While([this] { return isOpen(); });
+    co_await EndOfFrame();
+    engine::Ref<DialogBase> option = dialogOption;
+    if (!option) co_return;
+    option->Open();
+    co_await While([option] { return option && option->isOpen(); });
+    co_await EndOfFrame();
+    Open();
+}
+
 // ---- DialogOption
 
 void DialogOption::Open() {

@@ -14,6 +14,9 @@ class DialogMenu : public DialogBase {
         "信してください。";
 
     engine::Ref<DialogMessageYesNo> dialogYesNo;
+    // Opened by the option button in the menu's place: the menu steps aside while it shows (it would
+    // stand under it) and comes back when it closes. None: the button's own wiring opens what it opens.
+    engine::Ref<DialogBase> dialogOption;
 
     void Open() override { DialogBase::Open(); }
     void Closed() override;
@@ -21,17 +24,19 @@ class DialogMenu : public DialogBase {
     void OnClick_Profile();
     void OnClick_Contact();
     void OnClick_Operate() {}
-    void OnClick_Option() {}
+    void OnClick_Option();
     void OnClick_Copyright() {}
     void Fields(engine::FieldVisitor& _v) override {
         DialogBase::Fields(_v);
         _v("dialogYesNo", dialogYesNo);
+        _v("dialogOption", dialogOption);
     }
 
   private:
     // The menu's own question dialog, else the system one.
     DialogMessageYesNo* YesNo() const;
     engine::Routine ContactSequence();
+    engine::Routine OptionSequence();
     bool waiting_ = false;
     bool answer_ = false;
     engine::RoutineHandle contact_;

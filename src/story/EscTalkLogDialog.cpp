@@ -94,6 +94,57 @@ void EscTalkLogDialog::OnCreate() {
         SetActiveOf(p, false);
 }
 
+void EscTalkLogDialog::OnEnable() {
+    StartRoutine(PoolAheadLoop(), "PoolAhead");
+}
+
+engine::Routine EscTalkLogDialog::PoolAheadLoop() {
+    for (;;) {
+        if (!IsShowing() && PoolAhead(PoolBatch) > 0)
+            co_await engine::wait::NextFrame();
+        else
+            co_await engine::wait::Seconds(0.5);
+    }
+}
+
+size_t EscTalkLogDialog::PoolAhead(size_t _most) {
+    auto* room = EscSystem::instance.get();
+    auto* log = room ? dynamic_cast<EscTalkLog*>(room->talkLog.get()) : nullptr;
+    auto* parent = parentLog.get();
+    if (!log || !parent) return 0;
+    size_t read = 0;
+    for (auto& d : log->logData)
+        read += d.readIndex.size();
+    if (read != wantRead_) {
+        // Every read talk with its chain, in every section: no one section's list (the common one's
+        // merge included) is longer.
+        wantRead_ = read;
+        wantLines_ = wantGaps_ = 0;
+        for (auto& d : log->logData)
+            for (auto* talk : d.GetReadData()) {
+                int n = 0;
+                for (auto* t = talk; t && n < MaxChain; t = NextInChain(t), ++n) {
+                    ++wantGaps_;
+                    for (const auto& entry : t->talks)
+                        if (entry.mode == EscTalkData::Mode::Talk) wantLines_ += entry.messages.size();
+                }
+            }
+    }
+    size_t made = 0;
+    for (; made < _most; ++made) {
+        if (madeLines_ < wantLines_ && prefabLog) {
+            poolLog_.emplace_back(Make(prefabLog.get(), parent));
+            ++madeLines_;
+        } else if (madeGaps_ < wantGaps_ && prefabSpace) {
+            poolSpace_.emplace_back(Make(prefabSpace.get(), parent));
+            ++madeGaps_;
+        } else {
+            break;
+        }
+    }
+    return made;
+}
+
 void EscTalkLogDialog::HideNow() {
     if (auto* b = bezel.get()) b->Object()->SetActive(false);
     SetActiveOf(panel.get(), false);
@@ -209,11 +260,17 @@ engine::SceneObject* EscTalkLogDialog::Take(engine::SceneObject* _prefab, engine
         _pool.pop_back();
     }
     if (!o) {
-        o = GetWorld().Instantiate(*_prefab, _parent);
-        o->SetActive(false);
+        o = Make(_prefab, _parent);
+        if (_parent == parentLog.get()) ++(_prefab == prefabSpace.get() ? madeGaps_ : madeLines_);
     }
     // Last under its container, so the lines stand in the order they are made.
     o->SetSiblingIndex(_parent->ChildCount() - 1);
+    return o;
+}
+
+engine::SceneObject* EscTalkLogDialog::Make(engine::SceneObject* _prefab, engine::SceneObject* _parent) {
+    auto* o = GetWorld().Instantiate(*_prefab, _parent);
+    o->SetActive(false);
     return o;
 }
 

@@ -72,7 +72,14 @@ class EscTalkLogDialog : public EscBacklogWindow {
     };
     std::vector<Line> GatherLogLines(int _idx) const;
 
+    // The history's lines are made ahead of need, PoolBatch a frame while the room plays and the
+    // dialog is closed, as many as the read talks could list, so that even the first opening of a long
+    // history shows lines made before. Makes up to _most now; how many it made.
+    size_t PoolAhead(size_t _most);
+    static constexpr size_t PoolBatch = 8;
+
     void OnCreate() override;
+    void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override;
 
   protected:
@@ -99,11 +106,16 @@ class EscTalkLogDialog : public EscBacklogWindow {
     // A line or gap from its pool (made once, shown again), last under the parent.
     engine::SceneObject* Take(engine::SceneObject* _prefab, engine::SceneObject* _parent,
                               std::vector<engine::Ref<engine::SceneObject>>& _pool);
+    engine::SceneObject* Make(engine::SceneObject* _prefab, engine::SceneObject* _parent);
+    engine::Routine PoolAheadLoop();
     void AddLine(const std::string& _name, const std::string& _text, const engine::ui::Image* _icon);
     engine::SceneObject* LogParent() const;
 
     // Lines and gaps put away after a list, by the container they were made under.
     std::vector<engine::Ref<engine::SceneObject>> poolLog_, poolActiveLog_, poolSpace_, poolActiveSpace_;
+    // The history's lines and gaps made so far, and what the read talks could list (counted again
+    // when the number of read talks changes).
+    size_t madeLines_ = 0, madeGaps_ = 0, wantLines_ = 0, wantGaps_ = 0, wantRead_ = SIZE_MAX;
     // The authored alphas of alphaGraphics, listFadeTitle and listFadeLog, place by place.
     std::vector<float> alphaFull_, titleFull_, logFull_;
 };

@@ -46,7 +46,8 @@ void CheckTalk(EscActionTalk& _talk, engine::ContentCheck& _check) {
                     _check.Report(_talk, "talks", at + ".figureIndex: " + why + ": nothing is shown");
                 else if (e.display && !e.pos)
                     _check.Report(_talk, "talks",
-                                  at + ": a shown figure needs pos, the marker it stands at: it is passed by");
+                                  at +
+                                      ": a shown figure needs pos, the marker it stands at: it is passed by");
             }
         } else if (e.mode == M::MoveChara) {
             if (!e.chara)
@@ -55,7 +56,8 @@ void CheckTalk(EscActionTalk& _talk, engine::ContentCheck& _check) {
             else if (auto why = MissingFigure(*e.chara, e.figureIndex); !why.empty())
                 _check.Report(_talk, "talks", at + ".figureIndex: " + why + ": nothing moves");
             if (!e.pos)
-                _check.Report(_talk, "talks", at + ": MoveChara needs pos, the marker it moves to: it is passed by");
+                _check.Report(_talk, "talks",
+                              at + ": MoveChara needs pos, the marker it moves to: it is passed by");
         }
     }
 }
@@ -73,8 +75,9 @@ void CheckQuiz(EscActionQuiz& _quiz, engine::ContentCheck& _check) {
     int32_t choices = int32_t(_quiz.choice.size());
     if (_quiz.answer >= choices)
         _check.Report(_quiz, "answer",
-                      "answer " + std::to_string(_quiz.answer) + " is not among the " + std::to_string(choices) +
-                          " choices (0 to " + std::to_string(choices - 1) + "): the quiz is passed by");
+                      "answer " + std::to_string(_quiz.answer) + " is not among the " +
+                          std::to_string(choices) + " choices (0 to " + std::to_string(choices - 1) +
+                          "): the quiz is passed by");
     // The room's quiz window: as many choices show as it has buttons.
     _check.ForEach<EscQuizDialog>([&](EscQuizDialog& _dialog) {
         int32_t buttons = 0;

@@ -139,6 +139,23 @@ TEST_F(Menu, BothDialogsCloseWithTheSameSound) {
     EXPECT_EQ(option->closeSE, menu->closeSE);
 }
 
+// The menu's option button puts the menu away while the options show (it would stand under them) and
+// brings it back when they close.
+TEST_F(Menu, TheOptionsTakeTheMenusPlaceUntilTheyClose) {
+    menu->Open();
+    Settle();
+    ASSERT_TRUE(tw().Tap("UI/Menu/DialogMenu/Panel/Option"));
+    Settle();
+    EXPECT_TRUE(option->isOpen());
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(menu->panel->ActiveInHierarchy()) << "nothing of the menu under the options";
+    option->OnClick_CloseButton();
+    Settle();
+    EXPECT_FALSE(option->isOpen());
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_TRUE(menu->panel->ActiveInHierarchy());
+}
+
 TEST_F(Menu, ContactReopensTheMenuOnNoAndOpensTheMailOnYes) {
     test::TempDir dir;
     std::string opened = dir.path() + "/opened";

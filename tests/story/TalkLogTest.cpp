@@ -310,3 +310,28 @@ TEST_F(TalkLog, TheWheelUpOverATalkOpensItsBacklogWhichItThenScrolls) {
     ASSERT_NE(scrolled, nullptr);
     EXPECT_NE(scrolled->GetComponent<engine::ui::ScrollRect>(), nullptr) << scrolled->Path();
 }
+
+// While the room plays, the history's lines are made ahead of need a few a frame: opening a section
+// then makes none, and a talk read later is made ahead in its turn.
+TEST_F(TalkLog, TheHistorysLinesAreMadeAheadWhileTheRoomPlays) {
+    auto* lines = T().Find("Stage/Room/TalkLogDialog/Panel/RootLog/ListArea/Content");
+    ASSERT_NE(lines, nullptr);
+    Read(0); // two messages
+    Read(1);
+    T().StepSeconds(1);
+    size_t made = lines->ChildCount();
+    EXPECT_GE(made, 3u) << "a0's two lines and a1's one";
+    dialog->OpenHistoryLog(log);
+    Settle();
+    ASSERT_TRUE(T().Tap("Stage/Room/TalkLogDialog/Panel/RootTitle/Scroll/Content/Title.0"));
+    Settle();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"a0-1", "a0-2", "--", "a1"}));
+    EXPECT_EQ(lines->ChildCount(), made) << "the opening made no line of its own";
+    dialog->Close();
+    Settle();
+    dialog->Close();
+    Settle();
+    Read(3); // b1 and the talk it chains to
+    T().StepSeconds(1);
+    EXPECT_GT(lines->ChildCount(), made);
+}

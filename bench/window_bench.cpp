@@ -199,7 +199,7 @@ std::string GameBinary() {
 
 // One line of the program's --frame-times.
 struct LoopFrame {
-    double sinceStartMs = 0, workedMs = 0, time = 0;
+    double sinceStartMs = 0, workedMs = 0, cpuMs = 0, time = 0;
     bool shows = false, takesTap = false;
     std::string scene, tapped;
 };
@@ -209,7 +209,7 @@ std::vector<LoopFrame> ReadFrameTimes(const fs::path& _file) {
     std::ifstream in(_file);
     LoopFrame f;
     int shows = 0, takes = 0;
-    while (in >> f.sinceStartMs >> f.workedMs >> f.time >> shows >> takes >> f.scene >> f.tapped) {
+    while (in >> f.sinceStartMs >> f.workedMs >> f.cpuMs >> f.time >> shows >> takes >> f.scene >> f.tapped) {
         f.shows = shows != 0, f.takesTap = takes != 0;
         frames.push_back(f);
     }
@@ -237,10 +237,6 @@ std::string MomentOf(const std::string& _scene, int _visit, const std::string& _
     return scene + ": after " + _tapped;
 }
 
-struct MomentFigures {
-    std::vector<double> slowest, p99, over, frames;
-};
-
 double Median(std::vector<double> _v) {
     std::sort(_v.begin(), _v.end());
     return _v.empty() ? 0 : _v[_v.size() / 2];
@@ -250,6 +246,21 @@ double P99(std::vector<double> _v) {
     std::sort(_v.begin(), _v.end());
     return _v.empty() ? 0 : _v[std::min(_v.size() - 1, _v.size() * 99 / 100)];
 }
+
+// Slowest, p99 and frames over 16.7 ms, a value of each per play, for the medians over the plays.
+struct Figures {
+    std::vector<double> slowest, p99, over;
+    void Add(const std::vector<double>& _ms) {
+        slowest.push_back(_ms.empty() ? 0 : *std::max_element(_ms.begin(), _ms.end()));
+        p99.push_back(P99(_ms));
+        over.push_back(double(std::count_if(_ms.begin(), _ms.end(), [](double _v) { return _v > 16.7; })));
+    }
+};
+
+struct MomentFigures {
+    Figures wall, cpu; // the frame's time, and the main thread's processor time in it
+    std::vector<double> frames;
+};
 
 // The time of a script's last step ("- {at: 145.8, ...}" lines): a window plays on until closed, so the
 // play is given its length.
@@ -275,7 +286,8 @@ void Window_PlayWalk(benchmark::State& _state) {
     fs::path dir = FreshDir("escape-play-walk");
     std::vector<std::string> order; // moments as first met
     std::map<std::string, MomentFigures> moments;
-    std::vector<double> slowest, p99, over, peak;
+    Figures wallAll, cpuAll;
+    std::vector<double> peak;
     int plays = 0, offScript = 0;
     for (auto _ : _state) {
         fs::path data = dir / ("data" + std::to_string(plays++)), times = dir / "frames.txt";
@@ -300,30 +312,29 @@ void Window_PlayWalk(benchmark::State& _state) {
             _state.SkipWithError("no frame times");
             return;
         }
-        std::map<std::string, std::vector<double>> byMoment;
+        std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> byMoment; // wall, cpu
         std::map<std::string, int> visits;
         std::string scene;
-        std::vector<double> all;
+        std::vector<double> all, allCpu;
         // The first frame is the window's black one, made before the loop: left out.
         for (size_t i = 1; i < frames.size(); ++i) {
             const auto& f = frames[i];
             if (f.scene != scene) scene = f.scene, ++visits[scene];
             std::string moment = MomentOf(f.scene, visits[scene], f.tapped);
             if (!byMoment.count(moment) && !moments.count(moment)) order.push_back(moment);
-            byMoment[moment].push_back(f.workedMs);
+            byMoment[moment].first.push_back(f.workedMs);
+            byMoment[moment].second.push_back(f.cpuMs);
             all.push_back(f.workedMs);
+            allCpu.push_back(f.cpuMs);
         }
         for (auto& [moment, ms] : byMoment) {
             auto& m = moments[moment];
-            m.slowest.push_back(*std::max_element(ms.begin(), ms.end()));
-            m.p99.push_back(P99(ms));
-            m.over.push_back(
-                double(std::count_if(ms.begin(), ms.end(), [](double _ms) { return _ms > 16.7; })));
-            m.frames.push_back(double(ms.size()));
+            m.wall.Add(ms.first);
+            m.cpu.Add(ms.second);
+            m.frames.push_back(double(ms.first.size()));
         }
-        slowest.push_back(*std::max_element(all.begin(), all.end()));
-        p99.push_back(P99(all));
-        over.push_back(double(std::count_if(all.begin(), all.end(), [](double _ms) { return _ms > 16.7; })));
+        wallAll.Add(all);
+        cpuAll.Add(allCpu);
         peak.push_back(double(g.peakKiB) / 1024);
     }
     fs::remove_all(dir);
@@ -331,17 +342,23 @@ void Window_PlayWalk(benchmark::State& _state) {
         _state.SkipWithError("every play lost its script");
         return;
     }
-    std::printf("\n%s renderer, medians of %d plays (ms of work per main-loop frame)\n", renderer.c_str(),
-                plays - offScript);
-    std::printf("%-44s %8s %8s %8s %8s\n", "moment", "frames", "slowest", "p99", ">16.7ms");
+    std::printf("\n%s renderer, medians of %d plays (ms per main-loop frame: its time, and the main thread's "
+                "processor time in it)\n",
+                renderer.c_str(), plays - offScript);
+    std::printf("%-44s %7s | %8s %8s %8s | %8s %8s %8s\n", "moment", "frames", "slowest", "p99", ">16.7ms",
+                "cpu max", "cpu p99", ">16.7ms");
     for (const auto& name : order) {
         const auto& m = moments[name];
-        std::printf("%-44s %8.0f %8.1f %8.1f %8.0f\n", name.c_str(), Median(m.frames), Median(m.slowest),
-                    Median(m.p99), Median(m.over));
+        std::printf("%-44s %7.0f | %8.1f %8.1f %8.0f | %8.1f %8.1f %8.0f\n", name.c_str(), Median(m.frames),
+                    Median(m.wall.slowest), Median(m.wall.p99), Median(m.wall.over), Median(m.cpu.slowest),
+                    Median(m.cpu.p99), Median(m.cpu.over));
     }
-    _state.counters["slowest_ms"] = Median(slowest);
-    _state.counters["p99_ms"] = Median(p99);
-    _state.counters["over_16_7ms"] = Median(over);
+    _state.counters["slowest_ms"] = Median(wallAll.slowest);
+    _state.counters["p99_ms"] = Median(wallAll.p99);
+    _state.counters["over_16_7ms"] = Median(wallAll.over);
+    _state.counters["cpu_slowest_ms"] = Median(cpuAll.slowest);
+    _state.counters["cpu_p99_ms"] = Median(cpuAll.p99);
+    _state.counters["cpu_over_16_7ms"] = Median(cpuAll.over);
     _state.counters["peak_rss_mib"] = Median(peak);
     _state.counters["plays_off_script"] = offScript;
 }

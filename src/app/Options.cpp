@@ -91,7 +91,7 @@ std::string HelpText(bool _development) {
         "                         playfail (videos load but fail to show)\n"
         "  --ad-seconds S         how long a stand-in video runs (default 5)\n"
         "  --quiz-seed N          shuffle the quizzes' choices from this seed (the same order each run)\n"
-        "  --picture-budget MIB   memory for decoded pictures and their textures (default 128)\n";
+        "  --picture-budget MIB   memory for decoded pictures and their textures (default 64)\n";
     if (!_development) return text;
     return text +
            "development build:\n"

@@ -55,8 +55,10 @@ struct Options {
     std::optional<engine::Vec2> window; // the window's client size (the measured screen without --device)
     bool fullscreen = false;
     bool softwareRenderer = false;
-    std::string renderer;       // named by --renderer; empty: chosen by what the machine has
-    int pictureBudgetMiB = 128; // a phone's share for pictures
+    std::string renderer; // named by --renderer; empty: chosen by what the machine has
+    // Pictures of a few views (a full-screen one is 8 MiB), so that the whole program stays near
+    // 128 MiB, what a phone gives a game.
+    int pictureBudgetMiB = 64;
     // Development builds only (a release build refuses them as unknown):
     bool deleteSaveData = false; // --delete-save-data: start with the saved data cleared
     std::optional<bool> banner;  // --banner on|off: the banner status forced at start

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,9 @@ bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _even
 }
 
 // --frame-times: one line a frame of the loop (drawn or not), for measuring the play as it is felt:
-//   ms-since-start ms-worked game-time shows(0/1) takes-a-tap(0/1) scene last-tapped
-// "ms worked" is the frame's own time, the wait for the next frame left out. "Shows" is whether the
+//   ms-since-start ms-worked cpu-ms game-time shows(0/1) takes-a-tap(0/1) scene last-tapped
+// "ms worked" is the frame's own time, the wait for the next frame left out; "cpu ms" the main
+// thread's processor time in it (what the frame cost, however busy the machine). "Shows" is whether the
 // frame drawn shows anything but black; "takes a tap" whether a tap at the screen's centre would
 // reach a button; "last tapped" the name of the object the latest tap in this scene reached ("-").
 class FrameTimes {
@@ -63,21 +65,32 @@ class FrameTimes {
         out_.reset(std::fopen(_file.c_str(), "w"));
         if (!out_) engine::Log::Warning("can't write the frame times to [" + _file + "]");
     }
+    // At the frame's start.
+    void Begin() {
+        if (out_) cpuStart_ = ThreadCpuMs();
+    }
     void Frame(engine::World& _world, double _sinceStartMs, double _workedMs,
                const engine::DrawList* _drawn) {
         if (!out_) return;
+        double cpu = ThreadCpuMs() - cpuStart_;
         auto* ui = _world.GetSystem<engine::ui::UiSystem>();
         const std::string& scene = _world.ActiveSceneName();
         if (scene != scene_) scene_ = scene, tapped_ = "-";
         if (auto* t = ui ? ui->LastTapTarget() : nullptr) tapped_ = t->Name();
         const auto& screen = engine::platform::Screen::Get();
         bool takes = ui && ui->TapTarget({float(screen.width) / 2, float(screen.height) / 2});
-        std::fprintf(out_.get(), "%.3f %.3f %.4f %d %d %s %s\n", _sinceStartMs, _workedMs,
+        std::fprintf(out_.get(), "%.3f %.3f %.3f %.4f %d %d %s %s\n", _sinceStartMs, _workedMs, cpu,
                      _world.GetTime().time, _drawn && _drawn->ShowsAnything() ? 1 : 0, takes ? 1 : 0,
                      scene.empty() ? "-" : scene.c_str(), tapped_.c_str());
     }
 
   private:
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+    }
+    double cpuStart_ = 0;
     struct Close {
         void operator()(std::FILE* _f) const { std::fclose(_f); }
     };
@@ -106,6 +119,7 @@ int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backen
     double last = _backend.Now();
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         double frameStart = _backend.Now();
+        times.Begin();
         events.clear();
         _backend.PollEvents(events);
         if (!Deliver(_world, events)) break;

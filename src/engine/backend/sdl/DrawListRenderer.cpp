@@ -20,6 +20,9 @@ Uint8 Byte(float _v) {
 // Entries not drawn for this many frames are given back.
 constexpr uint64_t KeepFrames = 120;
 
+// How much larger than drawn an SVG may be rasterised (its sizes step up by this): what Rescale takes.
+constexpr int SvgStepPixels = 64;
+
 // Streaming: picture bytes copied into textures in one frame. A full-screen picture (8 MiB) goes up
 // over three frames, so no frame pays for a whole one.
 constexpr size_t UploadBytesPerFrame = size_t(3) << 20;
@@ -476,6 +479,9 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     if (_cmd.color.a <= 0 || _cmd.rect.width <= 0 || _cmd.rect.height <= 0) return;
     int w = PictureWidth(_cmd), h = PictureHeight(_cmd);
     Cached* tex = Picture(_cmd.texture, w, h);
+    if (tex && !tex->rescaled && (tex->width != w || tex->height != h) &&
+        !missed_.count(assets_.PictureKey(_cmd.texture, w, h)))
+        Rescale(*tex, _cmd);
     if (!tex) {
         // A picture on its way is not drawn yet; a missing or unreadable one is shown as such.
         std::string key = assets_.PictureKey(_cmd.texture, w, h);
@@ -495,6 +501,52 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
     FRect r = ToRenderer(_cmd.rect);
     SDL_FRect dst{r.x, r.y, r.w, r.h};
     SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+}
+
+void DrawListRenderer::Rescale(Cached& _picture, const ui::DrawCommand& _cmd) {
+    // SVGs are rasterised a little larger than drawn (sizes step by 64 pixels), and the software
+    // renderer scales such a picture through scratch copies of it on every draw (a full-screen one:
+    // megabytes made, zeroed and given back each frame). A whole picture drawn at whole pixels is
+    // scaled once, by the same renderer, and kept at that size: what every later frame would draw.
+    // Once: a picture whose size changes as it is drawn (a growing one) is scaled as before after that.
+    _picture.rescaled = true;
+    const int w = int(_cmd.rect.width), h = int(_cmd.rect.height);
+    if (!software_ || _cmd.uv != Rect{0, 0, 1, 1} || float(w) != _cmd.rect.width ||
+        float(h) != _cmd.rect.height || w <= 0 || h <= 0 || _picture.width < w || _picture.height < h ||
+        _picture.width - w >= SvgStepPixels || _picture.height - h >= SvgStepPixels)
+        return;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    Uint32 format = 0;
+    if (SDL_GetTextureScaleMode(_picture.texture, &mode) != 0 || mode != SDL_ScaleModeLinear ||
+        SDL_QueryTexture(_picture.texture, &format, nullptr, nullptr, nullptr) != 0)
+        return;
+    SDL_Texture* scaled = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaled) return;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_RenderFlush(renderer_);
+    bool made = SDL_SetRenderTarget(renderer_, scaled) == 0;
+    if (made) {
+        SDL_SetTextureBlendMode(_picture.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(_picture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(_picture.texture, 255);
+        made = SDL_RenderCopy(renderer_, _picture.texture, nullptr, nullptr) == 0;
+        SDL_RenderFlush(renderer_);
+        SDL_SetRenderTarget(renderer_, previous);
+        ApplyClip(); // a target of its own came with a clip of its own
+    }
+    if (!made) {
+        SDL_DestroyTexture(scaled);
+        return;
+    }
+    SDL_SetTextureScaleMode(scaled, mode);
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    SDL_DestroyTexture(_picture.texture);
+    size_t bytes = size_t(w) * size_t(h) * 4;
+    for (auto& [key, entry] : textures_)
+        if (&entry == &_picture) assets_.Release(key, _picture.bytes), assets_.Hold(key, bytes);
+    _picture.texture = scaled;
+    _picture.width = w, _picture.height = h, _picture.bytes = bytes;
+    ++stats_.picturesRescaled;
 }
 
 DrawListRenderer::Cached* DrawListRenderer::TextRun(const std::string& _line, int _size,

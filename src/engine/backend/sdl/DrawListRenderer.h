@@ -59,6 +59,7 @@ class DrawListRenderer {
         int texturesEvicted = 0;  // picture textures given back for the budget
         int picturesMissed = 0;   // picture draws skipped while their picture was on its way
         int backdropsReused = 0;  // frames that drew a still, shaded backdrop from its kept picture
+        int picturesRescaled = 0; // pictures scaled once to the size they are drawn at
     };
     const Stats& GetStats() const { return stats_; }
     // Whether a picture's texture is held (by its key, see SdlAssets::PictureKey).
@@ -69,6 +70,7 @@ class DrawListRenderer {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool opaque = false;
+        bool rescaled = false; // scaled once to the size it is drawn at (or found not to need it)
         uint64_t lastUsed = 0;
         size_t bytes = 0;
         std::string path; // a picture's asset path
@@ -107,6 +109,8 @@ class DrawListRenderer {
     void KeepBackdrop(const ui::DrawList& _frame, size_t _from, size_t _shade);
     void DropBackdrop();
     void DrawTexture(const ui::DrawCommand& _cmd);
+    // A picture the software renderer would scale on every draw, scaled once to the command's size.
+    void Rescale(Cached& _picture, const ui::DrawCommand& _cmd);
     void DrawText(const ui::DrawCommand& _cmd);
     // The texts under a black screen (commands before _end) made into runs, a few milliseconds a
     // frame, so that the first frame of the fade that shows them does not rasterise them all at once.

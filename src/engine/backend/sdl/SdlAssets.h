@@ -34,7 +34,7 @@ void FreeDecoded(DecodedPicture& _picture);
 
 struct PictureSettings {
     // Bytes that decoded pictures and their textures may take together.
-    size_t budgetBytes = size_t(128) << 20;
+    size_t budgetBytes = size_t(64) << 20;
     // Decoding threads; 0 decodes on the calling thread only (every request waits).
     int workers = 2;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -330,4 +332,49 @@ TEST_F(SdlRenderTest, AStillShadedBackdropIsKeptAndLooksAsIfDrawn) {
         fresh.Draw(frame);
         EXPECT_TRUE(SamePixels(canvas, fresh)) << step.what;
     }
+}
+
+// An SVG rasterised a little larger than drawn (its size steps up) is scaled once, by the renderer's
+// own scaling, and kept at the drawn size: every frame after looks exactly as the frame scaled on the
+// fly did, opaque or blended.
+TEST_F(SdlRenderTest, AStepLargerPictureIsScaledOnceAndLooksAsScaledEachFrame) {
+    const char* before = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    std::string keep = before ? before : "";
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); // as the window has it
+    frame.clearColor = Color(0.2f, 0.3f, 0.4f, 1);
+    for (float alpha : {1.f, 0.5f}) {
+        frame.commands = {PictureCmd({40, 30, 250, 250}, "Images/green", Color(1, 1, 1, alpha))};
+        sdl::OffscreenCanvas canvas(*assets, 400, 300);
+        canvas.Draw(frame);
+        canvas.Draw(frame);
+        EXPECT_EQ(canvas.Renderer().GetStats().picturesRescaled, 1) << alpha;
+        // The same picture scaled by SDL on the draw, as before.
+        sdl::DecodedPicture raster = assets->DecodeNow("Images/green", 250, 250);
+        ASSERT_NE(raster.surface, nullptr);
+        ASSERT_GT(raster.surface->w, 250) << "rasterised at the next step";
+        SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(reference);
+        SDL_SetRenderDrawColor(r, 51, 77, 102, 255);
+        SDL_RenderClear(r);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, raster.surface);
+        SDL_SetTextureBlendMode(t, raster.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, Uint8(std::lround(alpha * 255)));
+        SDL_FRect dst{40, 300 - 30 - 250, 250, 250};
+        SDL_RenderCopyF(r, t, nullptr, &dst);
+        SDL_RenderFlush(r);
+        int differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                Uint8 cr, cg, cb, ca;
+                SDL_GetRGBA(static_cast<Uint32*>(reference->pixels)[(299 - y) * (reference->pitch / 4) + x],
+                            reference->format, &cr, &cg, &cb, &ca);
+                differ += !(canvas.Pixel(x, y) == Color(cr / 255.f, cg / 255.f, cb / 255.f, ca / 255.f));
+            }
+        EXPECT_EQ(differ, 0) << "alpha " << alpha;
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(reference);
+        assets->Free(raster);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, keep.c_str());
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Keys.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/DataDirectory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiSystem.h"
@@ -52,6 +53,7 @@ void Script::Step::Fields(engine::FieldVisitor& _v) {
     _v("over", over);
     _v("composing", composing);
     _v("log", log);
+    _v("copyData", copyData);
     _v("expect", expect);
 }
 
@@ -112,13 +114,13 @@ bool Script::Load(engine::Content& _content, const std::string& _file, std::stri
             faults.push_back(where + ".at: " + buf + " is not a time " + RangeText(0, kMaxRunSeconds) + " s");
         }
         int actions = int(s.tapPoint || !s.tap.empty()) + int(!s.key.empty()) + int(!s.text.empty()) +
-                      int(s.wheel != 0) + int(!s.expect.Empty());
+                      int(s.wheel != 0) + int(!s.expect.Empty()) + int(!s.copyData.empty());
         if (actions == 0 && s.log.empty())
-            faults.push_back(where +
-                             ": a step needs \"tap\", \"key\", \"text\", \"wheel\", \"expect\" or \"log\"");
+            faults.push_back(where + ": a step needs \"tap\", \"key\", \"text\", \"wheel\", \"expect\", "
+                                     "\"copyData\" or \"log\"");
         if (actions > 1)
-            faults.push_back(
-                where + ": a step takes only one of \"tap\", \"key\", \"text\", \"wheel\" and \"expect\"");
+            faults.push_back(where + ": a step takes only one of \"tap\", \"key\", \"text\", \"wheel\", "
+                                     "\"expect\" and \"copyData\"");
         if ((s.wheel != 0) != !s.over.empty())
             faults.push_back(where + (s.wheel ? ".wheel: needs \"over\", the object the pointer is on"
                                               : ".over: goes with a turn of \"wheel\" (not 0)"));
@@ -176,11 +178,32 @@ void Script::BeforeFrame(engine::World& _world, double _time) {
     while (!pending_ && next_ < steps_.size() && steps_[next_].at <= _time + 1e-9) {
         const Step& s = steps_[next_++];
         if (!s.log.empty()) Say("script " + At(s.at) + ": " + s.log);
+        if (!s.copyData.empty()) CopyData(s);
         if (!s.expect.Empty())
             Check(_world, s);
         else if (s.IsInput())
             Queue(_world, s);
     }
+}
+
+// Between frames the store has committed every save: its files are a store another run can open.
+void Script::CopyData(const Step& _s) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path from = engine::platform::DataDirectory();
+    fs::create_directories(_s.copyData, ec);
+    size_t copied = 0;
+    for (const auto& e : fs::directory_iterator(from, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        fs::copy_file(e.path(), fs::path(_s.copyData) / e.path().filename(),
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) break;
+        ++copied;
+    }
+    if (ec || copied == 0)
+        Fail(_s, "the data folder could not be copied to " + _s.copyData + (ec ? ": " + ec.message() : ""));
+    else
+        Pass(_s, "the data folder copied to " + _s.copyData + " (" + std::to_string(copied) + " files)");
 }
 
 void Script::Check(engine::World& _world, const Step& _s) {

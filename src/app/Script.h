@@ -24,6 +24,8 @@ namespace app {
 //   - {at: 4.0, expect: {shown: /SceneHome}}              fails the run unless shown (hidden: not shown)
 //   - {at: 4.0, expect: {log: "scene start sequence"}}    fails the run unless such a line was written
 //   - {at: 5.0, log: "a note in the output"}
+//   - {at: 6.0, copyData: tests/fixtures/midplay/X}       the data folder's files copied there (a store
+//                                                          saved mid-play, to resume from later)
 // Every step runs or is reported as not run; either failure fails the run.
 class Script {
   public:
@@ -50,6 +52,7 @@ class Script {
         std::string over; // with wheel: the pointer at the centre of this object
         bool composing = false;
         std::string log;
+        std::string copyData;
         Expect expect;
         void Fields(engine::FieldVisitor& _v);
         // Steps that send input run one a frame, so each report names its own input.
@@ -83,6 +86,7 @@ class Script {
     void Fail(const Step& _step, const std::string& _what);
     void Pass(const Step& _step, const std::string& _what);
     void Queue(engine::World& _world, const Step& _step);
+    void CopyData(const Step& _step);
     void TabTo(engine::World& _world, const Step& _step);
     void Check(engine::World& _world, const Step& _step);
     std::string Describe(const Step& _step) const;

@@ -85,6 +85,7 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
     if (_o.solveStates) limits.maxStates = *_o.solveStates;
     if (_o.solveSeconds) limits.maxSeconds = *_o.solveSeconds;
     limits.stopAtWayOut = _o.solveFirst;
+    limits.fromStore = !_o.dataDir.empty();
     game::SolveReport report;
     {
         auto world = game::MakeWorld(_root);
@@ -111,10 +112,27 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
     return report.cleared && report.faults.empty() ? 0 : 1;
 }
 
+// The search resumes a store given by --data-dir from a copy of it: nothing it does reaches the store.
 int RunSolve(const app::Options& _o, const std::string& _root) {
     engine::Log::SetConsole(false);
-    std::unique_ptr<TempDataDir> own;
-    if (!UseDataDir(_o, own)) return 73;
+    TempDataDir own;
+    if (own.Path().empty()) {
+        std::fprintf(stderr, "escape-game: no data folder of its own could be made\n");
+        return 73;
+    }
+    if (!_o.dataDir.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(_o.dataDir, ec))
+            if (e.is_regular_file(ec))
+                fs::copy_file(e.path(), fs::path(own.Path()) / e.path().filename(), ec);
+        if (ec) {
+            std::fprintf(stderr, "escape-game: the data folder %s can't be read: %s\n", _o.dataDir.c_str(),
+                         ec.message().c_str());
+            return 66;
+        }
+    }
+    engine::platform::SetDataDirectory(own.Path());
     return SolveRoom(_o, _root, _o.solveRoom);
 }
 

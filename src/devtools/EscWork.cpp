@@ -2,12 +2,14 @@
 
 #include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"
+#include "devtools/SceneRoomPreview.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Files.h"
 #include "engine/ui/UiSystem.h"
 #include "escape/EscActionView.h"
+#include "escape/EscSaveKeys.h"
 #include "frame/UIForeground.h"
 #include "frame/VirtualScreen.h"
 #include "story/EscTalkList.h"
@@ -116,6 +118,8 @@ engine::Routine EscWork::StartRoom() {
     if (room->forceBannerOff) AdBannerManager::HideBanner();
     room->SetScreenSafeArea();
     cache->Initialize(room->escapeID, room);
+    auto& content = GetWorld().GetContent();
+    cache->SetRenamed(EscSaveKeys::Renamed(content, content.TemplateFor(SceneRoomPreview::DefaultRoom)));
     co_await Seconds(0.1);
     if (!escSystem || !escSave) co_return;
     if (autoLoad && escSave->Load()) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <queue>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +28,7 @@
 #include "escape/EscItem.h"
 #include "escape/EscModalDialog.h"
 #include "escape/EscSaveCache.h"
+#include "escape/EscSaveKeys.h"
 #include "escape/EscSystem.h"
 #include "escape/gimmicks/EscItemGimmicks.h"
 #include "escape/gimmicks/EscLetterGimmicks.h"
@@ -90,8 +92,8 @@ struct Node {
     std::string progress; // the puzzles solved and the items held
     int score = 0;        // how many of them
     int parent = -1;
-    std::vector<SolveStep> way;      // from the parent's first place to here
-    std::vector<std::string> solved; // the puzzles the way from the parent solved
+    std::vector<SolveStep> way;      // the move from the parent
+    std::vector<std::string> solved; // the puzzles it solved
     bool ends = false;
     std::vector<int> next;
 };
@@ -131,10 +133,12 @@ struct RoomSolver::Impl {
     engine::ui::UiSystem* ui = nullptr;
     SceneObject* root = nullptr;
     std::vector<SolveInput>* recording = nullptr;
-    std::vector<SceneObject*> candidates;
+    std::set<SceneObject*> notPlain;
+    std::vector<SceneObject*> dialogsShut;
     std::vector<SceneObject*> items; // the item bar's slots
     std::vector<EscGimmick*> gimmicks;
-    std::set<std::string> itemKeys; // their save keys
+    std::set<const EscGimmick*> solvedEver; // in some state the search reached
+    std::set<std::string> itemKeys;         // their save keys
     std::vector<Lock> locks;
     std::vector<SolveFault> faults;
 
@@ -300,6 +304,9 @@ struct RoomSolver::Impl {
                 SceneSequence::nowScene() == scenes::RoomPreview && s->ActiveView())
                 break;
         }
+        // The preview starts the room a moment after it is up (the saved record or the start view).
+        for (int f = 0; f < 30; ++f)
+            Frame();
         sys = EscSystem::instance.get();
         cache = EscSaveCache::instance.get();
         if (!sys || !cache || cache->escSystem.get() != sys) {
@@ -364,18 +371,27 @@ struct RoomSolver::Impl {
         for (auto& ref : sys->items)
             if (auto* i = ref.get()) items.push_back(i->Object());
         gimmicks = root->GetComponentsInChildren<EscGimmick>(true);
-        std::set<SceneObject*> lockButtons;
         for (auto& l : locks)
-            lockButtons.insert(l.buttons.begin(), l.buttons.end());
-        for (auto* b : root->GetComponentsInChildren<engine::ui::Button>(true)) {
+            notPlain.insert(l.buttons.begin(), l.buttons.end());
+        notPlain.insert(items.begin(), items.end());
+        notPlain.insert(shell.begin(), shell.end());
+        dialogsShut = std::move(shut);
+    }
+
+    // The buttons shown now that are tapped on their own: not a lock's, an item's, the shell's menu,
+    // hint and log buttons, nor inside a dialog (read through by Settle). A thing that makes its own
+    // button makes it when it is first shown, so they are looked for each time.
+    std::vector<SceneObject*> Plain() const {
+        std::vector<SceneObject*> plain;
+        for (auto* b : root->GetComponentsInChildren<engine::ui::Button>(false)) {
             SceneObject* o = b->Object();
-            if (shell.count(o) || lockButtons.count(o)) continue;
-            if (std::find(items.begin(), items.end(), o) != items.end()) continue;
-            if (std::find(items.begin(), items.end(), o) != items.end()) continue;
-            if (std::any_of(shut.begin(), shut.end(), [&](SceneObject* _d) { return IsBelow(o, _d); }))
+            if (notPlain.count(o)) continue;
+            if (std::any_of(dialogsShut.begin(), dialogsShut.end(),
+                            [&](SceneObject* _d) { return IsBelow(o, _d); }))
                 continue;
-            candidates.push_back(o);
+            plain.push_back(o);
         }
+        return plain;
     }
 
     // A tap can reach the object's own handler, and it takes taps.
@@ -521,7 +537,7 @@ struct RoomSolver::Impl {
         for (auto* i : items) {
             if (i->GetComponent<EscItem>()->count > 0 && Reachable(i)) held.push_back(i);
         }
-        for (auto* c : candidates) {
+        for (auto* c : Plain()) {
             if (!Reachable(c)) continue;
             moves.push_back({c, nullptr, nullptr, "tap " + RoomPathOf(c, root)});
             if (c->GetComponent<EscGimmickUseItem>() || c->GetComponent<EscGimmickToggleItem>())
@@ -663,10 +679,8 @@ struct RoomSolver::Impl {
         }
     }
 
-    // A state of progress is the puzzles solved and the items held; the rest of what a save records
-    // (displays, switches, lamps, what was read), the view and the close-up are where the player is
-    // within it, searched as its own small space: rooms are many puzzles open side by side, and their
-    // orders are not worth telling apart.
+    // Progress is the puzzles solved and the items held: what orders the search. The rest of what a
+    // save records (displays, switches, lamps), the view and the close-up are where the player is.
     static const std::string& ProgressKey(const Node& _n) { return _n.progress; }
     std::string PlaceKey(const Node& _n) const {
         std::string key;
@@ -701,6 +715,18 @@ struct RoomSolver::Impl {
         report.started = true;
         CheckAnswers();
         if (!Settle()) Fault(sys, "the room never comes to rest after it starts");
+        if (limits.fromStore && !cache->Resumed())
+            faults.push_back(
+                {room, 0, "the data folder holds no record of this room to resume (see the log)"});
+        // Resumed from a store (--data-dir): every state it saved must find its object today.
+        if (!cache->Orphans().empty()) {
+            std::string keys;
+            for (const auto& k : cache->Orphans())
+                keys += (keys.empty() ? "" : ", ") + k;
+            faults.push_back({EscSaveKeys::ListPath(room), 0,
+                              "the resumed record's states find no object in the room: " + keys +
+                                  " (renamed or moved? a \"renamed: OLD -> NEW\" line carries them over)"});
+        }
         if (Ended()) {
             // A room that plays by itself to its end (a story episode): its start is its way out.
             report.cleared = report.complete = true;
@@ -710,16 +736,18 @@ struct RoomSolver::Impl {
             return report;
         }
 
-        // States of progress, searched breadth first; inside each, every place the player can walk to
-        // without changing it (turning, close-ups, messages) is its own small search.
+        // Every state the search reaches, the one with the most progress first (ties: the first
+        // reached), so that the way out is found long before every order of the puzzles is tried.
         std::vector<Node> nodes;
         std::unordered_map<std::string, int> index;
-        std::deque<int> queue;
+        using Entry = std::pair<int, int>; // score, -index
+        std::priority_queue<Entry> queue;
         nodes.push_back(Take());
-        index.emplace(ProgressKey(nodes[0]), 0);
-        queue.push_back(0);
+        index.emplace(ProgressKey(nodes[0]) + PlaceKey(nodes[0]), 0);
+        queue.push({nodes[0].score, 0});
         int goal = -1;
         std::set<std::string> viewsSeen, itemsHeld;
+        solvedEver.clear();
         size_t moves = 0, places = 0;
         report.complete = true;
         auto stop = [&](const std::string& _why) {
@@ -727,92 +755,67 @@ struct RoomSolver::Impl {
             report.stopped = _why;
         };
         while (!queue.empty() && report.complete) {
-            // The most progress first: the way out is found long before every order of the puzzles is.
-            auto best = std::max_element(queue.begin(), queue.end(), [&](int _a, int _b) {
-                return nodes[size_t(_a)].score < nodes[size_t(_b)].score ||
-                       (nodes[size_t(_a)].score == nodes[size_t(_b)].score && _a > _b);
-            });
-            const int at = *best;
-            queue.erase(best);
-            const std::string progress = ProgressKey(nodes[size_t(at)]);
-            struct Place {
-                Node node;
-                std::vector<SolveStep> way;
-            };
-            std::deque<Place> inner;
-            std::set<std::string> placesSeen{PlaceKey(nodes[size_t(at)])};
-            inner.push_back({nodes[size_t(at)], {}});
-            while (!inner.empty() && report.complete) {
-                if (places >= limits.maxStates) {
-                    stop("the limit of " + std::to_string(limits.maxStates) + " states");
-                    break;
+            if (places >= limits.maxStates) {
+                stop("the limit of " + std::to_string(limits.maxStates) + " states");
+                break;
+            }
+            if (elapsed() > limits.maxSeconds) {
+                stop("the limit of " + std::to_string(int(limits.maxSeconds)) + " s");
+                break;
+            }
+            const int at = -queue.top().second;
+            queue.pop();
+            ++places;
+            Restore(nodes[size_t(at)]);
+            if (auto* v = sys->ActiveView()) viewsSeen.insert(RoomPathOf(v->Object(), root));
+            for (auto* item : root->GetComponentsInChildren<EscItem>(true))
+                if (item->count > 0) itemsHeld.insert(RoomPathOf(item->Object(), root));
+            for (auto* g : gimmicks)
+                if (g->flag) solvedEver.insert(g);
+            const auto solvedBefore = SolvedNow();
+            const auto options = MovesHere();
+            bool first = true;
+            for (const auto& m : options) {
+                if (!report.complete) break;
+                if (!first) Restore(nodes[size_t(at)]);
+                first = false;
+                ++moves;
+                SolveStep step{m.label,
+                               RoomPathOf(m.lock ? m.lock->gimmick->Object() : m.tap, root),
+                               m.item ? RoomPathOf(m.item, root) : std::string(),
+                               m.lock != nullptr,
+                               {}};
+                recording = &step.inputs;
+                bool made = Make(m);
+                recording = nullptr;
+                if (!made) continue;
+                if (!Settle()) {
+                    Fault(m.lock ? static_cast<const void*>(m.lock->gimmick) : m.tap,
+                          "the room never comes to rest after \"" + m.label + "\"");
+                    continue;
                 }
-                if (elapsed() > limits.maxSeconds) {
-                    stop("the limit of " + std::to_string(int(limits.maxSeconds)) + " s");
-                    break;
+                Node n = Take();
+                n.ends = Ended();
+                std::string key = n.ends ? std::string("end") : ProgressKey(n) + PlaceKey(n);
+                auto [it, fresh] = index.emplace(key, int(nodes.size()));
+                if (fresh) {
+                    n.parent = at;
+                    n.way = {std::move(step)};
+                    for (auto* g : Solved(solvedBefore))
+                        n.solved.push_back(RoomPathOf(g->Object(), root));
+                    nodes.push_back(std::move(n));
+                    if (nodes.back().ends) {
+                        if (goal < 0) goal = it->second;
+                        if (limits.stopAtWayOut) stop("a way out was found");
+                    } else {
+                        queue.push({nodes.back().score, -it->second});
+                    }
                 }
-                ++places;
-                Place here = std::move(inner.front());
-                inner.pop_front();
-                Restore(here.node);
-                if (auto* v = sys->ActiveView()) viewsSeen.insert(RoomPathOf(v->Object(), root));
-                for (auto* item : root->GetComponentsInChildren<EscItem>(true))
-                    if (item->count > 0) itemsHeld.insert(RoomPathOf(item->Object(), root));
-                const auto solvedBefore = SolvedNow();
-                const auto options = MovesHere();
-                bool first = true;
-                for (const auto& m : options) {
-                    if (!report.complete) break;
-                    if (!first) Restore(here.node);
-                    first = false;
-                    ++moves;
-                    SolveStep step{m.label,
-                                   RoomPathOf(m.lock ? m.lock->gimmick->Object() : m.tap, root),
-                                   m.item ? RoomPathOf(m.item, root) : std::string(),
-                                   m.lock != nullptr,
-                                   {}};
-                    recording = &step.inputs;
-                    bool made = Make(m);
-                    recording = nullptr;
-                    if (!made) continue;
-                    if (!Settle()) {
-                        Fault(m.lock ? static_cast<const void*>(m.lock->gimmick) : m.tap,
-                              "the room never comes to rest after \"" + m.label + "\"");
-                        continue;
-                    }
-                    Node n = Take();
-                    n.ends = Ended();
-                    auto way = here.way;
-                    way.push_back(std::move(step));
-                    if (!n.ends && ProgressKey(n) == progress) {
-                        if (placesSeen.insert(PlaceKey(n)).second)
-                            inner.push_back({std::move(n), std::move(way)});
-                        continue;
-                    }
-                    std::string key = n.ends ? std::string("end") : ProgressKey(n);
-                    auto [it, fresh] = index.emplace(key, int(nodes.size()));
-                    if (fresh) {
-                        n.parent = at;
-                        n.way = std::move(way);
-                        for (auto* g : Solved(solvedBefore))
-                            n.solved.push_back(RoomPathOf(g->Object(), root));
-                        nodes.push_back(std::move(n));
-                        if (nodes.back().ends) {
-                            if (goal < 0) goal = it->second;
-                            if (limits.stopAtWayOut) stop("a way out was found");
-                        } else {
-                            queue.push_back(it->second);
-                        }
-                    }
-                    auto& next = nodes[size_t(at)].next;
-                    if (std::find(next.begin(), next.end(), it->second) == next.end())
-                        next.push_back(it->second);
-                    if (Ended()) Restart();
-                }
+                auto& next = nodes[size_t(at)].next;
+                if (std::find(next.begin(), next.end(), it->second) == next.end()) next.push_back(it->second);
+                if (Ended()) Restart();
             }
         }
-        if (!queue.empty() && report.complete) stop("states left unexplored");
-
         report.states = places;
         report.moves = moves;
         if (goal >= 0) {
@@ -852,7 +855,7 @@ struct RoomSolver::Impl {
                 Fault(v, "the view " + Name(v) + " is never shown: no way from the room's start leads to it");
         // A lock whose item is never held.
         for (auto* g : root->GetComponentsInChildren<EscGimmickUseItem>(true)) {
-            if (g->flag) continue;
+            if (solvedEver.count(g)) continue;
             for (auto& a : g->answerItems) {
                 auto* item = a.item.get();
                 if (item && !_items.count(RoomPathOf(item->Object(), root)))

@@ -15,6 +15,7 @@ struct SolveLimits {
     size_t maxStates = 20000;
     double maxSeconds = 120;   // of the machine's time
     bool stopAtWayOut = false; // end the search once a way out is found (no dead ends looked for)
+    bool fromStore = false;    // the data folder holds a record of the room to start from
 };
 
 // A fault of the room, at the line where its author wrote the thing at fault.

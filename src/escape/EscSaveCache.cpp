@@ -401,9 +401,26 @@ bool EscSaveCache::Load() {
         return false;
     }
     dicCache = std::move(*decoded);
-    ApplyRecord(version, SaveData::GetString(KeyCacheActiveView));
+    FollowRenames();
+    std::string viewKey = SaveData::GetString(KeyCacheActiveView);
+    for (const auto& [from, to] : renamed)
+        if (viewKey == from && FindEsc(to)) viewKey = to;
+    ApplyRecord(version, viewKey);
     escapeBGM = SaveData::GetString(KeyCacheBGM);
+    resumed_ = true;
     return true;
+}
+
+void EscSaveCache::FollowRenames() {
+    for (const auto& [from, to] : renamed) {
+        auto old = dicCache.find(from);
+        // Only a state no object takes any more, to an object that has none saved of its own.
+        if (old == dicCache.end() || FindEsc(from) || !FindEsc(to) || dicCache.contains(to)) continue;
+        JsonTree state = std::move(*old);
+        dicCache.erase(old);
+        dicCache[to] = std::move(state);
+        Debug::Log("saved state renamed. [" + from + "] -> [" + to + "]");
+    }
 }
 
 void EscSaveCache::ApplyRecord(int32_t _version, const std::string& _viewKey) {
@@ -411,11 +428,13 @@ void EscSaveCache::ApplyRecord(int32_t _version, const std::string& _viewKey) {
     // but the room may not be finishable without them: said once, naming them all.
     std::string orphans;
     size_t orphanCount = 0;
+    orphans_.clear();
     for (const auto& [key, state] : dicCache.items()) {
         if (auto* esc = FindEsc(key)) {
             esc->SetState(state, _version);
-        } else if (++orphanCount <= MaxOrphansNamed) {
-            orphans += (orphans.empty() ? "" : ", ") + key;
+        } else {
+            orphans_.push_back(key);
+            if (++orphanCount <= MaxOrphansNamed) orphans += (orphans.empty() ? "" : ", ") + key;
         }
     }
     if (orphanCount > 0) {

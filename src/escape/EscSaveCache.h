@@ -88,6 +88,15 @@ class EscSaveCache : public engine::Component {
     static void DeleteRecord(const std::string& _why);
 
     void Initialize(const std::string& _escapeID, EscSystem* _system);
+    // The room's objects renamed or moved since an older release (its save-key list's renamed lines):
+    // a resumed record's state saved under an old key goes to the new one.
+    void SetRenamed(std::vector<std::pair<std::string, std::string>> _renamed) {
+        renamed = std::move(_renamed);
+    }
+    // Whether this room took a stored record back (Load).
+    bool Resumed() const { return resumed_; }
+    // The states of the last resumed record that found no object, by key.
+    const std::vector<std::string>& Orphans() const { return orphans_; }
     void Save(bool _refresh = false);
     void SaveForceInit();
     bool Load();
@@ -138,6 +147,9 @@ class EscSaveCache : public engine::Component {
     // Runs in progress of each listed action and gimmick.
     std::unordered_map<const void*, int> actionRuns_, gimmickRuns_;
     uint64_t saveCount = 0;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    std::vector<std::string> orphans_;
+    bool resumed_ = false;
     std::string recordText;
     SaveData::ValueBuffers recordBuffers;
 
@@ -158,6 +170,8 @@ class EscSaveCache : public engine::Component {
     EscObject* FindEsc(const std::string& _key) const;
     // The key of the view shown now, or empty.
     std::string ActiveViewKey() const;
+    // Moves the states dicCache holds under renamed keys to their new keys.
+    void FollowRenames();
     // Hands dicCache's states to the components, then shows the view.
     void ApplyRecord(int32_t _version, const std::string& _viewKey);
     bool CanWrite(const char* _what);

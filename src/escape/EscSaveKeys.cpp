@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kRetired = "retired: ";
+constexpr const char* kRenamed = "renamed: ";
+constexpr const char* kArrow = " -> ";
 
 bool Has(const std::vector<std::string>& _list, const std::string& _key) {
     return std::find(_list.begin(), _list.end(), _key) != _list.end();
@@ -59,14 +61,25 @@ bool EscSaveKeys::Read(const std::string& _file, List& _out, std::string& _error
         return false;
     }
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (line.rfind(kRetired, 0) == 0)
+        if (line.rfind(kRetired, 0) == 0) {
             _out.retired.push_back(line.substr(std::string(kRetired).size()));
-        else
+        } else if (line.rfind(kRenamed, 0) == 0) {
+            const std::string both = line.substr(std::string(kRenamed).size());
+            const size_t arrow = both.find(kArrow);
+            std::string from = arrow == std::string::npos ? "" : both.substr(0, arrow);
+            std::string to =
+                arrow == std::string::npos ? "" : both.substr(arrow + std::string(kArrow).size());
+            if (from.empty() || to.empty() || from == to || to.find(kArrow) != std::string::npos)
+                _out.faults.emplace_back(number, "expected \"renamed: OLD -> NEW\", two different keys");
+            else
+                _out.renamed.emplace_back(std::move(from), std::move(to));
+        } else {
             _out.keys.push_back(line);
+        }
     }
     return true;
 }
@@ -88,12 +101,31 @@ void EscSaveKeys::CheckRoom(engine::ContentCheck& _check) {
             {roomFile, 0, "", why + " beside the room (escape-game --save-keys " + roomFile + " makes it)"});
         return;
     }
+    for (const auto& [line, fault] : list.faults)
+        content.ReportError({listFile, line, "renamed", fault});
+    std::vector<std::string> renamedFrom;
+    for (const auto& [from, to] : list.renamed) {
+        renamedFrom.push_back(from);
+        if (!Has(keys, to))
+            content.ReportError({listFile, 0, to,
+                                 "renamed to a key the room does not save: what was saved under [" + from +
+                                     "] would be lost"});
+    }
     for (const auto& key : list.keys)
-        if (!Has(keys, key) && !Has(list.retired, key))
+        if (!Has(keys, key) && !Has(list.retired, key) && !Has(renamedFrom, key))
             content.ReportError({listFile, 0, key,
                                  "save key disappeared: progress saved under it would be lost (an object "
-                                 "renamed or moved?); mark it \"retired: " +
-                                     key + "\" if that is meant"});
+                                 "renamed or moved?); write \"renamed: " +
+                                     key + " -> NEW\" to keep it, or mark it \"retired: " + key +
+                                     "\" if that is meant"});
+}
+
+std::vector<std::pair<std::string, std::string>> EscSaveKeys::Renamed(const engine::Content& _content,
+                                                                      const std::string& _roomFile) {
+    List list;
+    std::string why;
+    if (!Read(_content.Root() + "/" + ListPath(_roomFile), list, why)) return {};
+    return list.renamed;
 }
 
 bool EscSaveKeys::Make(engine::Content& _content, const std::string& _roomFile, std::string& _message) {
@@ -114,22 +146,28 @@ bool EscSaveKeys::Make(engine::Content& _content, const std::string& _roomFile, 
     List old;
     std::string why;
     Read(file, old, why);
-    std::vector<std::string> gone;
+    std::vector<std::string> gone, renamedFrom;
+    for (const auto& rename : old.renamed)
+        renamedFrom.push_back(rename.first);
     for (const auto& key : old.keys)
-        if (!Has(keys, key) && !Has(old.retired, key)) gone.push_back(key);
+        if (!Has(keys, key) && !Has(old.retired, key) && !Has(renamedFrom, key)) gone.push_back(key);
 
     std::ostringstream out;
     out << "# Save keys of " << _roomFile << " (escape-game --save-keys " << _roomFile
         << " writes this list).\n"
         << "# Players' progress is saved under these keys: renaming or moving an object loses it, and the\n"
         << "# content check reports a key that has disappeared. Mark one that goes on purpose \"" << kRetired
-        << "KEY\".\n";
+        << "KEY\", or \"" << kRenamed << "OLD" << kArrow << "NEW\" for one that moved (a resume then\n"
+        << "# hands what was saved under OLD to NEW).\n";
     for (const auto& key : keys)
         out << key << "\n";
     for (const auto& key : gone)
         out << key << "\n";
     for (const auto& key : old.retired)
         out << kRetired << key << "\n";
+    // Written by hand, kept as they are: each carries an older release's saves over.
+    for (const auto& [from, to] : old.renamed)
+        out << kRenamed << from << kArrow << to << "\n";
     std::ofstream f(file, std::ios::trunc);
     f << out.str();
     if (!f) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Content.h"
@@ -15,6 +16,11 @@ class EscSaveKeys {
     struct List {
         std::vector<std::string> keys;
         std::vector<std::string> retired;
+        // "renamed: OLD -> NEW": an object renamed or moved after release; a resume hands what was saved
+        // under OLD to NEW.
+        std::vector<std::pair<std::string, std::string>> renamed;
+        // A renamed line that is not OLD -> NEW, by its line number.
+        std::vector<std::pair<int, std::string>> faults;
     };
 
     // The keys the room's state cache saves, in its order.
@@ -23,6 +29,10 @@ class EscSaveKeys {
     static std::string ListPath(const std::string& _roomFile);
     // Reads a list file; false (with the reason) when it cannot be read.
     static bool Read(const std::string& _file, List& _out, std::string& _error);
+    // The renamed lines of a room file's list (old key -> new key), from the content folder; none when
+    // the room has no list.
+    static std::vector<std::pair<std::string, std::string>> Renamed(const engine::Content& _content,
+                                                                    const std::string& _roomFile);
     // The checker's rule (registered with the escape types): a checked room file below "Rooms/" against
     // its list, beside it.
     static void CheckRoom(engine::ContentCheck& _check);

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "escape/EscActionView.h"
+#include "escape/EscSaveKeys.h"
 #include "frame/SceneNames.h"
 #include "frame/SceneSequence.h"
 #include "frame/UIForeground.h"
@@ -111,7 +112,10 @@ bool SceneEscape::LoadEscape(const std::string& _escapeID) {
     if (auto* button = system->menuButton.get())
         button->onClick.AddListener(engine::Owned(this, [this] { onMenu.Invoke(); }));
     system->SetScreenSafeArea();
-    if (auto* cache = escCache.get()) cache->Initialize(_escapeID, system);
+    if (auto* cache = escCache.get()) {
+        cache->Initialize(_escapeID, system);
+        cache->SetRenamed(EscSaveKeys::Renamed(world.GetContent(), info->resoucePath));
+    }
     return true;
 }
 

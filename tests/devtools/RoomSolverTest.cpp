@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/platform/TempDir.h"
@@ -56,6 +57,66 @@ TEST(RoomOption, PlaysTheRoomInThePreviewWithoutTouchingThePlayersData) {
         test::RunGame("--headless --seconds 4 --room Rooms/Chapter1.yaml --log " + home.path() + "/log.txt");
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("EscSystem create: Room"), std::string::npos) << run.out;
+}
+
+} // namespace
+
+namespace {
+
+// Every shipped room has a way out from its start (the first one found is enough here).
+class ShippedRoom : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedRoom, HasAWayOut) {
+    if (test::UnderSanitizers()) GTEST_SKIP() << "plays the room through; the plain build's run covers it";
+    auto solved = test::RunGame(std::string("--solve Rooms/") + GetParam() + ".yaml --solve-first");
+    EXPECT_EQ(solved.code, 0) << solved.out;
+    EXPECT_NE(solved.out.find("way out: "), std::string::npos) << solved.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomSolver, ShippedRoom,
+                         ::testing::Values("TestRoom", "Opening", "Chapter1", "Bonus1", "Chapter2",
+                                           "Chapter3", "Ending"));
+
+} // namespace
+
+namespace {
+
+// Each chapter's committed store, saved in the middle of its walkthrough (tools/make_midplay_stores.sh),
+// resumes in today's content: every saved state finds its object, and the room is finished from there.
+class MidPlayStore : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MidPlayStore, ResumesWholeAndTheRoomIsStillFinishable) {
+    if (test::UnderSanitizers()) GTEST_SKIP() << "plays the room through; the plain build's run covers it";
+    const std::string chapter = GetParam();
+    auto solved = test::RunGame("--solve Rooms/" + chapter + ".yaml --solve-first --data-dir " +
+                                ESCAPE_TEST_FIXTURES "/midplay/" + chapter);
+    EXPECT_EQ(solved.code, 0) << solved.out;
+    EXPECT_NE(solved.out.find("way out: "), std::string::npos) << solved.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomSolver, MidPlayStore, ::testing::Values("Chapter1", "Chapter2", "Chapter3"));
+
+} // namespace
+
+namespace {
+
+// A script's copyData step keeps the data folder as it is at that moment: a store the search (or a
+// later run) resumes from.
+TEST(ScriptCopyData, KeepsAStoreThatResumes) {
+    test::TempDir dir;
+    const std::string script = dir.path() + "/walk.yaml", store = dir.path() + "/store";
+    std::ofstream(script) << "- {at: 3.0, tap: /SceneRoomPreview/Canvas/Room/Views/View1/Drawer}\n"
+                             "- {at: 3.6, tap: /SceneRoomPreview/Canvas/Room/Views/DrawerView/CoinSpot}\n"
+                             "- {at: 5.0, copyData: " +
+                                 store + "}\n";
+    auto played = test::RunGame("--headless --room Rooms/TestRoom.yaml --script " + script);
+    ASSERT_EQ(played.code, 0) << played.out;
+    EXPECT_NE(played.out.find("the data folder copied to " + store), std::string::npos) << played.out;
+
+    auto solved = test::RunGame("--solve Rooms/TestRoom.yaml --solve-first --data-dir " + store);
+    EXPECT_EQ(solved.code, 0) << solved.out;
+    // The coin was picked up before the copy: the way out starts past it.
+    EXPECT_EQ(solved.out.find("/Views/DrawerView/CoinSpot\n"), std::string::npos) << solved.out;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/SaveWorld.h"
 #include "engine/platform/Files.h"
 #include "escape/EscActionView.h"
+#include "escape/EscArticle.h"
 #include "escape/EscSaveCache.h"
 #include "escape/EscSystem.h"
 #include "escape/gimmicks/EscGimmick.h"
@@ -502,4 +503,38 @@ TEST(SaveCacheCrash, AKilledSaveLeavesOneWholeEarlierRecord) {
     EXPECT_EQ(progressed, 300); // every run saved at least once before it was killed
     EXPECT_FALSE(engine::platform::files::Exists(dir / SaveData::UnreadableDirectory));
     engine::platform::SetDataDirectory({});
+}
+
+// An older release saved the safe and its view under the names they had then: with the room's renamed
+// lines the resume hands those states to today's objects and shows the view, nothing left over; without
+// them the states find no object and the safe starts as new.
+TEST_F(SaveCache, ARenamedObjectResumesWhatAnOlderReleaseSavedUnderItsOldName) {
+    const std::string older = R"({"Room":1,"/Views/Strongbox/Safe/Safe":9,"/Views/View2/Lamp/Lamp":false,)"
+                              R"("/Views/View2/Lock/Lock":true})";
+    auto store = [&] {
+        SaveData::SetString("CacheEscapeID", "ch01");
+        SaveData::SetString("CacheEscapeData", older);
+        SaveData::SetString("CacheEscapeActiveView", "/Views/Vault/Vault");
+        SaveData::SetLong("CacheEscapeTime", 1);
+    };
+    store();
+    cache->SetRenamed({{"/Views/Strongbox/Safe/Safe", "/Views/View1/Safe/Safe"},
+                       {"/Views/Vault/Vault", "/Views/View1/View1"}});
+    ASSERT_TRUE(cache->Load());
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 9);
+    EXPECT_FALSE(At<game::EscToggle>("Views/View2/Lamp")->isOn);
+    EXPECT_TRUE(At<game::EscGimmick>("Views/View2/Lock")->flag);
+    EXPECT_TRUE(cache->Orphans().empty());
+    EXPECT_TRUE((*world)->Find("Room/Views/View1")->ActiveSelf());
+    // The next save is today's record: the new key only.
+    cache->Save();
+    auto saved = Json::Parse(Stored("CacheEscapeData"));
+    EXPECT_EQ((*saved)["/Views/View1/Safe/Safe"], 9);
+    EXPECT_FALSE(saved->contains("/Views/Strongbox/Safe/Safe"));
+
+    Start("ch01");
+    store();
+    ASSERT_TRUE(cache->Load());
+    EXPECT_EQ(At<Probe>("Views/View1/Safe")->value, 2);
+    EXPECT_EQ(cache->Orphans(), (std::vector<std::string>{"/Views/Strongbox/Safe/Safe"}));
 }

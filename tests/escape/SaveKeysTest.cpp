@@ -100,6 +100,52 @@ TEST_F(SaveKeys, ARenamedObjectIsCaughtUnlessItsKeyIsRetired) {
     EXPECT_FALSE(EscSaveKeys::Make(content, "Rooms/Nothing.yaml", message));
 }
 
+// A renamed line carries the vanished key to the new one: the check is content, the list written again
+// keeps the line as written and no longer lists the old key. A line that is not OLD -> NEW, or that
+// renames to a key the room does not save, is reported.
+TEST_F(SaveKeys, ARenamedLineKeepsARenamedObjectsKeyAndIsKeptByTheWriter) {
+    std::string message;
+    ASSERT_TRUE(EscSaveKeys::Make(content, "Rooms/Room.yaml", message)) << message;
+    std::string room = kRoom;
+    room.replace(room.find("name: Safe"), 10, "name: Vault");
+    Write("Rooms/Room.yaml", room);
+    const std::string rename = "renamed: /Views/View1/Safe/Safe -> /Views/View1/Vault/Vault\n";
+    Write("Rooms/Room.savekeys", Read("Rooms/Room.savekeys") + rename);
+    EXPECT_TRUE(Check().empty());
+    EXPECT_EQ(EscSaveKeys::Renamed(content, "Rooms/Room.yaml"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"/Views/View1/Safe/Safe", "/Views/View1/Vault/Vault"}}));
+
+    ASSERT_TRUE(EscSaveKeys::Make(content, "Rooms/Room.yaml", message));
+    EXPECT_EQ(message, "wrote Rooms/Room.savekeys (3 keys)");
+    const std::string list = Read("Rooms/Room.savekeys");
+    EXPECT_NE(list.find("\n/Views/View1/Vault/Vault\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\n" + rename), std::string::npos) << list;
+    EXPECT_EQ(list.find("\n/Views/View1/Safe/Safe\n"), std::string::npos) << list;
+    EXPECT_TRUE(Check().empty());
+
+    struct Case {
+        const char* line;
+        const char* field;
+        const char* says;
+    } cases[] = {
+        {"renamed: /Views/View1/Safe/Safe\n", "renamed",
+         "expected \"renamed: OLD -> NEW\", two different keys"},
+        {"renamed: /A/A -> /A/A\n", "renamed", "expected \"renamed: OLD -> NEW\", two different keys"},
+        {"renamed: /Gone/Gone -> /Views/View1/Box/Box\n", "/Views/View1/Box/Box",
+         "renamed to a key the room does not save: what was saved under [/Gone/Gone] would be lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Write("Rooms/Room.savekeys", list + c.line);
+        auto errors = Check();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, "Rooms/Room.savekeys");
+        EXPECT_EQ(errors[0].field, c.field);
+        EXPECT_EQ(errors[0].message, c.says);
+    }
+}
+
 TEST_F(SaveKeys, ARoomThatAChapterIncludesIsStillHeldToItsOwnList) {
     std::string message;
     ASSERT_TRUE(EscSaveKeys::Make(content, "Rooms/Room.yaml", message)) << message;

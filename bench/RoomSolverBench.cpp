@@ -39,7 +39,11 @@ void BM_SolveFirstWayOut(benchmark::State& _state, const char* _room) {
     std::filesystem::remove_all(dir, ec);
 }
 
-BENCHMARK_CAPTURE(BM_SolveFirstWayOut, TestRoom, "Rooms/TestRoom.yaml")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SolveFirstWayOut, Chapter1, "Rooms/Chapter1.yaml")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SolveFirstWayOut, TestRoom, "Rooms/TestRoom.yaml")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SolveFirstWayOut, Chapter1, "Rooms/Chapter1.yaml")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

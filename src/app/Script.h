@@ -24,7 +24,7 @@ namespace app {
 //   - {at: 4.0, expect: {shown: /SceneHome}}              fails the run unless shown (hidden: not shown)
 //   - {at: 4.0, expect: {log: "scene start sequence"}}    fails the run unless such a line was written
 //   - {at: 5.0, log: "a note in the output"}
-//   - {at: 6.0, copyData: tests/fixtures/midplay/X}       the data folder's files copied there (a store
+//   - {at: 6.0, copyData: /tmp/mid-store}               the data folder's files copied there (a store
 //                                                          saved mid-play, to resume from later)
 // Every step runs or is reported as not run; either failure fails the run.
 class Script {

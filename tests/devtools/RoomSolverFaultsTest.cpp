@@ -117,6 +117,11 @@ int LineOf(const std::string& _text, const std::string& _mark) {
     return 1 + int(std::count(_text.begin(), _text.begin() + long(at), '\n'));
 }
 
+// The searches here play rooms through: they test the search and the content, not memory, and run in
+// the plain build only.
+#define SKIP_UNDER_SANITIZERS()                                                                              \
+    if (test::UnderSanitizers()) GTEST_SKIP() << "plays rooms through; the plain build's run covers it"
+
 test::GameRun Solve(const std::string& _room) {
     Folder folder(_room);
     return test::RunGame("--content " + folder.dir.path() + " --solve Rooms/Fixture.yaml");
@@ -125,6 +130,7 @@ test::GameRun Solve(const std::string& _room) {
 // The room as written is finishable and faultless: no fault of the broken copies below is a false
 // alarm of the search.
 TEST(RoomSolverFaults, TheWholeRoomIsFinishedWithNoFault) {
+    SKIP_UNDER_SANITIZERS();
     auto run = Solve(kRoom);
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("way out: "), std::string::npos) << run.out;
@@ -133,6 +139,7 @@ TEST(RoomSolverFaults, TheWholeRoomIsFinishedWithNoFault) {
 
 // Each purpose-broken copy is named at its file and line.
 TEST(RoomSolverFaults, EachBrokenCopyIsNamedAtItsLine) {
+    SKIP_UNDER_SANITIZERS();
     const std::string room = kRoom;
     const std::string attic = Replaced(room, "        - name: Wall2\n",
                                        "        - name: Attic\n"
@@ -183,16 +190,17 @@ TEST(RoomSolverFaults, EachBrokenCopyIsNamedAtItsLine) {
     }
 }
 
-// The first chapter's safe renamed after its mid-play store was saved (the store has the safe solved):
-// with a renamed line the store resumes whole and the room is finished from there; without it the
-// saved safe finds no object and the check fails on the committed store.
+// The first chapter's window panel renamed after its mid-play store was saved (the store has it
+// unscrewed): with a renamed line the store resumes whole and the room is finished from there; without
+// it the saved panel finds no object and the check fails on the committed store.
 TEST(RoomSolverFaults, ARenamedObjectKeepsTheCommittedMidPlayStoreWholeOnlyWithItsRenamedLine) {
+    SKIP_UNDER_SANITIZERS();
     std::string room = ReadFile(ESCAPE_DEFAULT_CONTENT "/Rooms/Chapter1.yaml");
-    for (size_t at; (at = room.find("SafeView/Dials")) != std::string::npos;)
-        room.replace(at, 14, "SafeView/Combination");
-    room = Replaced(room, "          - name: Dials\n", "          - name: Combination\n");
+    room = Replaced(room, "falseDisplay: \"Views/WindowView/Board\"",
+                    "falseDisplay: \"Views/WindowView/Panel\"");
+    room = Replaced(room, "          - name: Board\n", "          - name: Panel\n");
     const std::string keys = ReadFile(ESCAPE_DEFAULT_CONTENT "/Rooms/Chapter1.savekeys");
-    const std::string store = ESCAPE_TEST_FIXTURES "/midplay/Chapter1";
+    const std::string store = ESCAPE_TEST_FIXTURES "/midplay/stores/Chapter1";
     ASSERT_NE(ReadFile(store + "/prefs.sqlite3"), "");
 
     Folder without(room, "Rooms/Chapter1.yaml", keys);
@@ -201,17 +209,17 @@ TEST(RoomSolverFaults, ARenamedObjectKeepsTheCommittedMidPlayStoreWholeOnlyWithI
     EXPECT_EQ(lost.code, 1) << lost.out;
     EXPECT_NE(
         lost.out.find("Rooms/Chapter1.savekeys: the resumed record's states find no object in the room: "
-                      "/Views/SafeView/Dials/Dials"),
+                      "/Views/WindowView/Board/Board"),
         std::string::npos)
         << lost.out;
 
     Folder with(room, "Rooms/Chapter1.yaml",
-                keys + "renamed: /Views/SafeView/Dials/Dials -> /Views/SafeView/Combination/Combination\n");
+                keys + "renamed: /Views/WindowView/Board/Board -> /Views/WindowView/Panel/Panel\n");
     auto kept = test::RunGame("--content " + with.dir.path() +
                               " --solve Rooms/Chapter1.yaml --solve-first --data-dir " + store);
     EXPECT_EQ(kept.code, 0) << kept.out;
-    // The safe came back solved: it is not among the puzzles left.
-    EXPECT_EQ(kept.out.find("SafeView/Combination\n"), std::string::npos) << kept.out;
+    // The panel came back unscrewed: it is not among the puzzles left.
+    EXPECT_EQ(kept.out.find("/Views/WindowView/Panel\n"), std::string::npos) << kept.out;
 }
 
 } // namespace

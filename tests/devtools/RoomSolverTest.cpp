@@ -89,7 +89,7 @@ TEST_P(MidPlayStore, ResumesWholeAndTheRoomIsStillFinishable) {
     if (test::UnderSanitizers()) GTEST_SKIP() << "plays the room through; the plain build's run covers it";
     const std::string chapter = GetParam();
     auto solved = test::RunGame("--solve Rooms/" + chapter + ".yaml --solve-first --data-dir " +
-                                ESCAPE_TEST_FIXTURES "/midplay/" + chapter);
+                                ESCAPE_TEST_FIXTURES "/midplay/stores/" + chapter);
     EXPECT_EQ(solved.code, 0) << solved.out;
     EXPECT_NE(solved.out.find("way out: "), std::string::npos) << solved.out;
 }

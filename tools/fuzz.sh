@@ -22,32 +22,48 @@ max_len() {
 if [ "${1:-}" = "--smoke" ]; then
   seconds=${2:-15}
   build=${FUZZ_BUILD:-$root/build/fuzz}
-  "$root/tools/fuzz-build.sh" "$build" >/dev/null
-  failed=0
-  for t in "${targets[@]}"; do
-    bin="$build/fuzz/fuzz_$t"
-    [ -x "$bin" ] || continue
+  # FUZZ_BUILT=1: the targets are already built in FUZZ_BUILD (the test run's sanitizer build holds them).
+  [ -n "${FUZZ_BUILT:-}" ] || "$root/tools/fuzz-build.sh" "$build" >/dev/null
+  # One target: its lines go to OUT, its status is the function's.
+  smoke_one() {
+    local t=$1 out=$2 bin="$build/fuzz/fuzz_$1" work status=0
+    [ -x "$bin" ] || return 0
     work=$(mktemp -d)
-    regressions=("$root"/fuzz/regressions/"$t"/*)
+    local regressions=("$root"/fuzz/regressions/"$t"/*)
     if [ -e "${regressions[0]}" ] && ! "$bin" "${regressions[@]}" > "$work/replay.log" 2>&1; then
-      grep -h -E 'ERROR|fuzz check failed|SUMMARY' "$work/replay.log" | head -5
-      echo "fuzz $t: a regression input fails again"
-      failed=1
+      grep -h -E 'ERROR|fuzz check failed|SUMMARY' "$work/replay.log" | head -5 >> "$out"
+      echo "fuzz $t: a regression input fails again" >> "$out"
+      status=1
     fi
     mkdir -p "$work/new" "$root/fuzz/corpus/$t"
     # A fixed seed: the test run explores the same inputs each time (FUZZ_SEED picks another).
     if "$bin" -seed="${FUZZ_SEED:-1}" -max_len="$(max_len "$t")" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 -artifact_prefix="$work/" \
         "$work/new" "$root/fuzz/corpus/$t" > "$work/log" 2>&1; then
-      echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{print $2}') executions, no fault"
+      echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$work/log" | awk '{print $2}') executions, no fault" >> "$out"
     else
-      grep -h -E 'ERROR|fuzz check failed|SUMMARY' "$work/log" | head -5
+      grep -h -E 'ERROR|fuzz check failed|SUMMARY' "$work/log" | head -5 >> "$out"
       mkdir -p "$root/fuzz/regressions/$t"
       cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$root/fuzz/regressions/$t/" 2>/dev/null || true
-      echo "fuzz $t: found a failing input (copied to fuzz/regressions/$t)"
-      failed=1
+      echo "fuzz $t: found a failing input (copied to fuzz/regressions/$t)" >> "$out"
+      status=1
     fi
     rm -rf "$work"
+    return $status
+  }
+  # The targets run side by side, one a core (JOBS, default all): each still fuzzes its full SECONDS.
+  parallel=${JOBS:-$(nproc)}
+  logs=$(mktemp -d)
+  failed=0
+  for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    { smoke_one "$t" "$logs/$t" && echo 0 || echo 1; } > "$logs/$t.status" &
   done
+  wait
+  for t in "${targets[@]}"; do
+    cat "$logs/$t" 2>/dev/null || true
+    [ "$(cat "$logs/$t.status")" = 0 ] || failed=1
+  done
+  rm -rf "$logs"
   exit $failed
 fi
 target=${1:?usage: tools/fuzz.sh TARGET MINUTES}

@@ -20,8 +20,11 @@ seed=${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "shuffle seed $seed (SHUFFLE_SEED=$seed repeats this order)"
 (cd "$root/build/debug" && SDL_AUDIODRIVER=dummy ./escape_tests --gtest_shuffle --gtest_random_seed="$seed" \
   --gtest_brief=1 --gtest_filter='-SaveCacheCrash.*')
-echo "== address and undefined-behaviour sanitizers"
+echo "== address and undefined-behaviour sanitizers (clang; the same build holds the fuzz targets)"
+# Optimised a little with line tables only: the suite runs faster and libFuzzer fuzzes at its usual pace.
+# Warnings stop the debug build (GCC); clang's are shown here without stopping the run.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON -DESCAPE_WERROR=ON -DESCAPE_BENCH=OFF
-echo "== fuzz smoke runs (libFuzzer, clang)"
-JOBS=$jobs "$root/tools/fuzz.sh" --smoke "${FUZZ_SMOKE_SECONDS:-15}"
+  run_suite "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON \
+  -DESCAPE_FUZZ=ON -DESCAPE_BENCH=OFF "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only"
+echo "== fuzz smoke runs (libFuzzer)"
+FUZZ_BUILD="$root/build/asan" FUZZ_BUILT=1 JOBS=$jobs "$root/tools/fuzz.sh" --smoke "${FUZZ_SMOKE_SECONDS:-15}"

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 // Builds the tree from the reader's events. The reader itself does not recurse; this builder keeps
-// its own stack, so depth costs no C++ stack anywhere. The map finds a name given twice without a
+// its own stack, so depth costs no C++ stack anywhere. A map finds a name given twice without a
 // search, so a map of n members is built in O(n).
 class TreeBuilder : public nlohmann::json_sax<JsonTree> {
   public:
@@ -30,11 +30,11 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     bool string(string_t& _v) override { return Put(JsonTree(std::move(_v))); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
-        JsonTree map = JsonTree::object();
-        // Growing a map copies its names (they are const); the outermost one may know its size.
-        if (stack_.empty() && rootMembers_ > 0)
-            map.get_ref<JsonTree::object_t&>().reserve(std::min(rootMembers_, MaxReserved));
-        return Open(std::move(map));
+        if (!Open(JsonTree::object())) return false;
+        // The outermost map may know its size.
+        if (stack_.size() == 1 && rootMembers_ > 0)
+            stack_.back().members.reserve(std::min(rootMembers_, MaxReserved));
+        return true;
     }
     bool key(string_t& _name) override {
         key_ = std::move(_name);
@@ -51,7 +51,15 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     // A hint is a hint: past this, the map grows as it fills.
     static constexpr size_t MaxReserved = size_t(1) << 20;
     size_t rootMembers_;
-    std::vector<JsonTree*> stack_;
+    // An open container and, for a map, the members read so far: the map takes them all at once when it
+    // closes (OrderedMap::assign_each, its name table built once) rather than probing its table member by
+    // member. A pointer into a list stays good while the member it points to is open, since its map
+    // takes no other member until that one is closed.
+    struct Container {
+        JsonTree* node;
+        std::vector<std::pair<std::string, JsonTree>> members;
+    };
+    std::vector<Container> stack_;
     std::string key_;
 
     // Places a value in the open container (or as the root) and gives where it now lives.
@@ -60,16 +68,13 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
             root = std::move(_v);
             return &root;
         }
-        JsonTree* top = stack_.back();
-        if (top->is_array()) {
-            auto& array = top->get_ref<JsonTree::array_t&>();
+        Container& top = stack_.back();
+        if (top.node->is_array()) {
+            auto& array = top.node->get_ref<JsonTree::array_t&>();
             array.push_back(std::move(_v));
             return &array.back();
         }
-        // The first place and the last value of a name given twice.
-        auto& slot = top->get_ref<JsonTree::object_t&>()[std::move(key_)];
-        slot = std::move(_v);
-        return &slot;
+        return &top.members.emplace_back(std::move(key_), std::move(_v)).second;
     }
     bool Put(JsonTree&& _v) {
         Place(std::move(_v));
@@ -78,10 +83,14 @@ class TreeBuilder : public nlohmann::json_sax<JsonTree> {
     bool Open(JsonTree&& _container) {
         if (stack_.size() >= Json::MaxDepth) return false;
         JsonTree* placed = Place(std::move(_container));
-        stack_.push_back(placed);
+        stack_.push_back({placed, {}});
         return true;
     }
     bool Close() {
+        Container& top = stack_.back();
+        // The first place and the last value of a name given twice, as one by one.
+        if (top.node->is_object())
+            top.node->get_ref<JsonTree::object_t&>().assign_each(top.members.begin(), top.members.end());
         stack_.pop_back();
         return true;
     }

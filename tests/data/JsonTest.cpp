@@ -30,6 +30,49 @@ TEST(Json, ReadsMembersInOrderWithTheLastOfTwinNamesInTheFirstPlace) {
         EXPECT_FALSE(Json::Parse(bad)) << bad;
 }
 
+// Each map takes its members when it closes: twins whose values are containers, maps inside maps and
+// arrays closing while their parents go on, maps past the size where names are indexed.
+TEST(Json, NestedMapsAndTwinContainersReadAsTheyAreWritten) {
+    std::string wide = "{", wideOut = "{";
+    for (int i = 0; i < 40; ++i) {
+        wide += "\"m" + std::to_string(i) + "\":{\"v\":" + std::to_string(i) +
+                ",\"in\":[{\"k\":" + std::to_string(i) + "}]},";
+        wideOut += "\"m" + std::to_string(i) + "\":{\"v\":" + std::to_string(i == 3 ? 99 : i) +
+                   ",\"in\":[{\"k\":" + std::to_string(i) + "}]},";
+    }
+    wide += "\"m3\":{\"v\":99,\"in\":[{\"k\":3}]}}";
+    wideOut.back() = '}';
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {R"({"a":{"x":1},"b":2,"a":{"y":[1,{"z":2}]}})", R"({"a":{"y":[1,{"z":2}]},"b":2})"},
+        {R"({"a":[{"p":1,"p":2},{"q":{"r":{"s":3,"s":4}}}],"t":{}})",
+         R"({"a":[{"p":2},{"q":{"r":{"s":4}}}],"t":{}})"},
+        {R"([{"a":1},{"a":{"a":{"a":1,"a":2}}},[{"b":[]}]])", R"([{"a":1},{"a":{"a":{"a":2}}},[{"b":[]}]])"},
+        {R"({"k":1,"k":[1],"k":{"k":"k"}})", R"({"k":{"k":"k"}})"},
+        {wide, wideOut},
+    };
+    for (const auto& c : cases) {
+        auto tree = Json::Parse(c.in);
+        ASSERT_TRUE(tree) << c.in;
+        EXPECT_EQ(Json::Write(*tree), c.out);
+        // Lookups agree with the order: every member of every map is found where it stands.
+        std::vector<const JsonTree*> todo{&*tree};
+        while (!todo.empty()) {
+            const JsonTree* node = todo.back();
+            todo.pop_back();
+            if (node->is_object()) {
+                for (const auto& [key, value] : node->items())
+                    EXPECT_EQ(&node->find(key).value(), &value) << key << " in " << c.in;
+            }
+            if (node->is_structured()) {
+                for (const auto& child : *node)
+                    todo.push_back(&child);
+            }
+        }
+    }
+}
+
 TEST(Json, WritingIntoAKeptTextReplacesWhatItHeld) {
     std::string text = std::string(5000, 'x');
     for (const char* json :

@@ -83,6 +83,7 @@ std::string HelpText(bool _development) {
 
         "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
         "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
+        "  --record FILE          write the taps, keys and text of the play to FILE as a --script\n"
         "  --screenshot S:FILE    write a PNG of the screen at second S (repeatable)\n"
         "  --font FILE            the font to draw text with (default: IPA Gothic through fontconfig)\n"
         "  --offline              report the network as unreachable\n"
@@ -197,6 +198,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             _o.solveSeconds = *s;
         } else if (a == "--script") {
             if (!need(i, a, _o.scriptFile)) return false;
+        } else if (a == "--record") {
+            if (!need(i, a, _o.recordFile)) return false;
         } else if (a == "--scene") {
             if (!need(i, a, v)) return false;
             // A scene's name, never a path: it names a file below Scenes/.

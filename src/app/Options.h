@@ -41,7 +41,8 @@ struct Options {
     bool solveFirst = false;
     std::optional<double> solveSeconds;
     std::string scriptFile;
-    std::string scene; // the scene the game starts at after "Initialize"
+    std::string recordFile; // --record: the play written there as a script
+    std::string scene;      // the scene the game starts at after "Initialize"
     struct Shot {
         double at;
         std::string file;

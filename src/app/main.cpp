@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
 #include "devtools/DebugRoot.h"
@@ -143,6 +144,9 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
     auto errors = content.Check(_o.checkPath.empty() ? _root : _o.checkPath);
     for (auto& e : errors)
         std::printf("%s\n", e.Text().c_str());
+    for (auto& e : content.Advice())
+        std::printf("advice: %s\n", e.Text().c_str());
+    if (!content.Advice().empty()) std::printf("%zu line(s) of advice\n", content.Advice().size());
     if (errors.empty())
         std::printf("content OK: %s\n", (_o.checkPath.empty() ? _root : _o.checkPath).c_str());
     else
@@ -380,7 +384,15 @@ int main(int _argc, char** _argv) {
         engine::audio::Mixer::SetCurrent(nullptr);
         return 65;
     }
+    app::Recorder recorder;
+    if (!o.recordFile.empty() && !recorder.Start(*world, o.recordFile, error)) {
+        std::fprintf(stderr, "escape-game: --record %s\n", error.c_str());
+        world.reset();
+        engine::audio::Mixer::SetCurrent(nullptr);
+        return 73;
+    }
     int rc = app::RunFrames(o, *world, *backend, script.get(), programStart);
+    recorder.Stop();
     // The world's sources hold clips of the mixer; the mixer goes before the window.
     world.reset();
     engine::audio::Mixer::SetCurrent(nullptr);

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
 
 namespace game {
 
@@ -48,6 +49,7 @@ std::string DebugRoot::GetPath(const engine::SceneObject* _obj) {
 
 void DebugRoot::OnCreate() {
     Debug::SetDeveloperMode(true);
+    if (auto* ui = GetWorld().GetSystem<engine::ui::UiSystem>()) ui->touchAreaKey = engine::KeyF2;
     if (switches_.deleteSaveData) deleteSaveData = true;
     if (switches_.banner) {
         setBannlerFlag = true;

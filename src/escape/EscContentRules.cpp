@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "engine/core/Content.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "escape/EscActionView.h"
 #include "escape/EscArticle.h"
@@ -34,6 +36,53 @@ bool HasTouchArea(const engine::SceneObject& _o) {
     return false;
 }
 
+// The smallest screen the room is held to: a wide phone, on which the canvas fits the screen's height.
+struct Phone {
+    static constexpr float width = 2436, height = 1125, dpi = 458;
+    static constexpr float kMinTouchMm = 7;
+    static constexpr float kMinCapMm = 2.2f;
+    // A capital letter's height in ems: the usual figure of the fonts the game is shown in.
+    static constexpr float kCapHeightPerEm = 0.7f;
+
+    static std::string Name() { return "2436 x 1125 at 458 dpi"; }
+    static float MmPerUnit() {
+        const float pixels =
+            std::min(width / float(VirtualScreen::width), height / float(VirtualScreen::height));
+        return pixels / dpi * 25.4f;
+    }
+    static float MinTouchUnits() { return kMinTouchMm / MmPerUnit(); }
+    static float MinCapUnits() { return kMinCapMm / MmPerUnit(); }
+};
+
+// One decimal, rounded down, so that a size just under the limit never reads as the limit.
+std::string Millimetres(float _mm) {
+    const int tenths = int(std::floor(_mm * 10 + 1e-3f));
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// A text laid out in its box by the engine's own line breaking, at the measure of a headless run: lines
+// beyond the box are cut when drawn. A box that a fitter sizes to its text grows instead.
+void CheckTextFits(const engine::ui::Text& _text, const engine::ui::Placement& _p,
+                   engine::ContentCheck& _check) {
+    if (_text.text.empty() || _text.Object()->GetComponent<engine::ui::ContentSizeFitter>()) return;
+    const engine::Vec2 box = _p.size;
+    if (!(box.x > 0) || !(box.y > 0)) return;
+    auto layout = engine::ui::EstimateTextLayout(_text, box.x);
+    auto number = [](float _v) { return std::to_string(int(std::lround(_v))); };
+    // Half a unit of slack: a box written to the text's exact height holds it.
+    if (layout.height > box.y + 0.5f)
+        _check.Report(_text, "text",
+                      "this text takes " + std::to_string(layout.lines.size()) + " lines (" +
+                          number(layout.height) + " units high) in a box " + number(box.x) + " x " +
+                          number(box.y) +
+                          ": what does not fit is cut off; make the box higher, the text "
+                          "shorter or its fontSize smaller");
+    else if (!_text.wrap && layout.width > box.x + 0.5f)
+        _check.Report(_text, "text",
+                      "this text is " + number(layout.width) + " units wide in a box " + number(box.x) +
+                          " wide and does not wrap (wrap: false): its end is cut off");
+}
+
 } // namespace
 
 void RegisterEscapeContentRules(engine::Content& _content) {
@@ -47,6 +96,17 @@ void RegisterEscapeContentRules(engine::Content& _content) {
         if (_check.File().rfind("Rooms/", 0) == 0 && !_room.autoFadeIn)
             _check.Report(_room, "autoFadeIn",
                           "a chapter room needs autoFadeIn: true, or the screen stays black when it starts");
+    });
+    // The room's escapeID keys its saved record and its clear: one the catalogue lacks is a room no
+    // chapter plays. Judged in the content folder (a file checked from elsewhere is no chapter's room),
+    // where there is a catalogue at all.
+    _content.AddRule<EscSystem>("room chapter", [](EscSystem& _room, engine::ContentCheck& _check) {
+        if (_room.escapeID.empty() || std::filesystem::path(_check.File()).is_absolute()) return;
+        const auto& chapters = _check.Names("chapter");
+        if (chapters.empty() || chapters.count(_room.escapeID)) return;
+        _check.Report(_room, "escapeID",
+                      "no chapter named [" + _room.escapeID + "]" +
+                          engine::DidYouMean(_room.escapeID, {chapters.begin(), chapters.end()}));
     });
     _content.AddRule<EscSystem>("views under the buttons", [](EscSystem& _room,
                                                               engine::ContentCheck& _check) {
@@ -198,38 +258,59 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                 "\"InertLine\")");
     });
     _content.AddRule<EscToggle>("toggle touch area", touch);
-    // Laid out on the 1920 x 1080 canvas as the escape scene shows the room: a touch area no tap can reach.
-    _content.AddRule<EscSystem>(
-        "touch areas a finger can reach", [](EscSystem& _room, engine::ContentCheck& _check) {
-            const float w = float(VirtualScreen::width), h = float(VirtualScreen::height);
-            auto number = [](float _v) { return std::to_string(int(std::lround(_v))); };
-            std::function<void(engine::SceneObject*, const engine::ui::Placement&)> walk =
-                [&](engine::SceneObject* _o, const engine::ui::Placement& _parent) {
-                    engine::ui::Placement p = engine::ui::ChildPlacement(_parent, _o);
-                    engine::Component* tapped = _o->GetComponent<EscArticle>();
-                    if (!tapped) tapped = _o->GetComponent<EscToggle>();
-                    if (!tapped) tapped = _o->GetComponent<engine::ui::Button>();
-                    if (tapped && HasTouchArea(*_o)) {
-                        engine::Rect r = p.ScreenRect();
-                        if (!(r.width > 0) || !(r.height > 0))
-                            _check.Report(*tapped, "",
-                                          "this touch area has no size (" + number(r.width) + " x " +
-                                              number(r.height) + "): no tap can reach it");
-                        else if (r.xMax() <= 0 || r.x >= w || r.yMax() <= 0 || r.y >= h)
-                            _check.Report(*tapped, "",
-                                          "this touch area lies outside the " + number(w) + " x " +
-                                              number(h) + " screen (from " + number(r.x) + ", " +
-                                              number(r.y) + " to " + number(r.xMax()) + ", " +
-                                              number(r.yMax()) + "): no tap can reach it");
-                    }
-                    for (auto* c : _o->Children())
-                        walk(c, p);
-                };
-            engine::ui::Placement screen;
-            screen.size = {w, h};
-            screen.inCanvas = true;
-            walk(_room.Object(), screen);
-        });
+    // Laid out on the 1920 x 1080 canvas as the escape scene shows the room: a touch area no tap can reach,
+    // or one too small for a finger on a phone; a text too small to read there, or too long for its box.
+    _content.AddRule<EscSystem>("touch areas a finger can reach", [](EscSystem& _room,
+                                                                     engine::ContentCheck& _check) {
+        const float w = float(VirtualScreen::width), h = float(VirtualScreen::height);
+        auto number = [](float _v) { return std::to_string(int(std::lround(_v))); };
+        std::function<void(engine::SceneObject*, const engine::ui::Placement&)> walk =
+            [&](engine::SceneObject* _o, const engine::ui::Placement& _parent) {
+                engine::ui::Placement p = engine::ui::ChildPlacement(_parent, _o);
+                engine::Component* tapped = _o->GetComponent<EscArticle>();
+                if (!tapped) tapped = _o->GetComponent<EscToggle>();
+                if (!tapped) tapped = _o->GetComponent<engine::ui::Button>();
+                if (tapped && HasTouchArea(*_o)) {
+                    engine::Rect r = p.ScreenRect();
+                    if (!(r.width > 0) || !(r.height > 0))
+                        _check.Report(*tapped, "",
+                                      "this touch area has no size (" + number(r.width) + " x " +
+                                          number(r.height) + "): no tap can reach it");
+                    else if (r.xMax() <= 0 || r.x >= w || r.yMax() <= 0 || r.y >= h)
+                        _check.Report(*tapped, "",
+                                      "this touch area lies outside the " + number(w) + " x " + number(h) +
+                                          " screen (from " + number(r.x) + ", " + number(r.y) + " to " +
+                                          number(r.xMax()) + ", " + number(r.yMax()) +
+                                          "): no tap can reach it");
+                    else if (float side = std::min(r.width, r.height); side < Phone::MinTouchUnits())
+                        _check.Advise(*tapped, "",
+                                      "this touch area is " + Millimetres(side * Phone::MmPerUnit()) +
+                                          " mm on its short side on a phone (" + Phone::Name() +
+                                          "): a finger needs " + Millimetres(Phone::kMinTouchMm) + " mm (" +
+                                          number(std::ceil(Phone::MinTouchUnits())) +
+                                          " units of the 1920 x 1080 screen)");
+                }
+                if (auto* text = _o->GetComponent<engine::ui::Text>()) {
+                    const float em = text->fontSize * p.scale.y;
+                    if (em * Phone::kCapHeightPerEm < Phone::MinCapUnits())
+                        _check.Advise(
+                            *text, "fontSize",
+                            "this text's capitals are " +
+                                Millimetres(em * Phone::kCapHeightPerEm * Phone::MmPerUnit()) +
+                                " mm high on a phone (" + Phone::Name() + "): reading needs " +
+                                Millimetres(Phone::kMinCapMm) + " mm (fontSize " +
+                                number(std::ceil(Phone::MinCapUnits() / Phone::kCapHeightPerEm / p.scale.y)) +
+                                " or more)");
+                    CheckTextFits(*text, p, _check);
+                }
+                for (auto* c : _o->Children())
+                    walk(c, p);
+            };
+        engine::ui::Placement screen;
+        screen.size = {w, h};
+        screen.inCanvas = true;
+        walk(_room.Object(), screen);
+    });
     // What the room offers a player, read from its references: a view nothing leads to is dead content.
     _content.AddRule<EscSystem>("views nothing leads to", [](EscSystem& _room, engine::ContentCheck& _check) {
         std::set<const engine::Component*> ledTo;

@@ -71,10 +71,20 @@ engine::Routine SceneEscape::StartSequence() {
         room = escSystem.get();
         if (!room) co_return;
     }
+    const bool fades = room->autoFadeIn;
     if (auto* view = room->onStartView.get()) {
         view->Object()->SetActive(false);
         view->MoveExecute();
     }
+    if (fades) co_return;
+    // A room may fade itself in by an action; one that has not after a while is an author's slip the
+    // player only sees as a black screen.
+    co_await Seconds(NoFadeInWarningSeconds);
+    if (UIForeground::isFadeOuted())
+        Debug::LogWarning(
+            "the room has not faded in " + std::to_string(int(NoFadeInWarningSeconds)) +
+            " s after its start: the screen stays black (give its EscSystem autoFadeIn: true). [" + escapeID +
+            "]");
 }
 
 bool SceneEscape::LoadEscape(const std::string& _escapeID) {

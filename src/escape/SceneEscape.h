@@ -16,6 +16,8 @@ class SceneEscape : public SceneMain {
         "starts it new, and at the end records the clear and goes home.";
     // Shown at home when a chapter's room could not be loaded; {0} is the chapter's identifier.
     static constexpr const char* LoadFailedMsg = "章のデータを読み込めませんでした。\n\n[{0}]";
+    // How long a room without autoFadeIn may stay black before the log says so.
+    static constexpr double NoFadeInWarningSeconds = 5;
 
     engine::Ref<engine::SceneObject> rootEsc;
     engine::Ref<EscSaveCache> escCache;

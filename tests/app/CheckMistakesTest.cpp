@@ -227,11 +227,80 @@ const Mistake kMistakes[] = {
      {"Scenes/R.yaml:11: Knob.EscArticle: this touch area has no size (120 x 0): no tap can reach it"}},
     {"an article that does nothing",
      {{"Scenes/R.yaml", RoomWith("    - name: Window\n"
-                                 "      rect: {size: [120, 120]}\n"
+                                 "      rect: {size: [130, 130]}\n"
                                  "      components: [{type: NullImage}, {type: EscArticle}]\n")}},
      {"Scenes/R.yaml:11: Window.EscArticle: this article has a touch area and no action: a tap on it only "
       "ever says the room's default line; give it an action, or name the line on purpose (action: "
       "\"InertLine\")"}},
+    {"touch areas too small for a finger on a phone (the short side counts; 122 units is 7 mm)",
+     {{"Scenes/R.yaml", RoomWith("    - name: Knob\n"
+                                 "      rect: {size: [100, 400]}\n"
+                                 "      components: [{type: NullImage}, {type: EscArticle, action: \"#v\"}]\n"
+                                 "    - name: Badge\n"
+                                 "      rect: {size: [200, 120]}\n"
+                                 "      scale: [1, 1.1]\n"
+                                 "      components: [{type: NullImage}, {type: Button}]\n"
+                                 "    - name: Tile\n"
+                                 "      rect: {size: [200, 200]}\n"
+                                 "      scale: [0.6, 0.6]\n"
+                                 "      components: [{type: NullImage}, {type: Button}]\n"
+                                 "    - name: Door\n"
+                                 "      rect: {size: [122, 122]}\n"
+                                 "      components: [{type: NullImage}, {type: Button}]\n")}},
+     {"advice: Scenes/R.yaml:11: Knob.EscArticle: this touch area is 5.7 mm on its short side on a phone "
+      "(2436 x "
+      "1125 at 458 dpi): a finger needs 7.0 mm (122 units of the 1920 x 1080 screen)",
+      "advice: Scenes/R.yaml:19: Tile.Button: this touch area is 6.9 mm on its short side on a phone (2436 x "
+      "1125 at "
+      "458 dpi): a finger needs 7.0 mm (122 units of the 1920 x 1080 screen)"}},
+    {"texts too small to read on a phone, at their own size and scaled down (55 is the smallest)",
+     {{"Scenes/R.yaml", RoomWith("    - name: Label\n"
+                                 "      rect: {size: [600, 100]}\n"
+                                 "      components: [{type: Text, text: \"棚\", fontSize: 40}]\n"
+                                 "    - name: Small\n"
+                                 "      rect: {size: [600, 100]}\n"
+                                 "      scale: [0.5, 0.5]\n"
+                                 "      components: [{type: Text, fontSize: 60}]\n"
+                                 "    - name: Sign\n"
+                                 "      rect: {size: [600, 100]}\n"
+                                 "      components: [{type: Text, text: \"出口\", fontSize: 55}]\n")}},
+     {"advice: Scenes/R.yaml:11: Label.Text.fontSize: this text's capitals are 1.6 mm high on a phone (2436 "
+      "x 1125 at "
+      "458 dpi): reading needs 2.2 mm (fontSize 55 or more)",
+      "advice: Scenes/R.yaml:15: Small.Text.fontSize: this text's capitals are 1.2 mm high on a phone (2436 "
+      "x 1125 at "
+      "458 dpi): reading needs 2.2 mm (fontSize 109 or more)"}},
+    {"a text too long for its box, and one that does not wrap",
+     {{"Scenes/R.yaml",
+       RoomWith("    - name: Note\n"
+                "      rect: {size: [300, 80]}\n"
+                "      components: [{type: Text, text: \"あいうえおかきくけこ\", fontSize: 60}]\n"
+                "    - name: Plate\n"
+                "      rect: {size: [300, 100]}\n"
+                "      components: [{type: Text, text: \"EXIT ONLY\", fontSize: 80, wrap: "
+                "false}]\n"
+                "    - name: Fits\n"
+                "      rect: {size: [300, 144]}\n"
+                "      components: [{type: Text, text: \"あいうえおかきくけこ\", fontSize: 60}]\n"
+                "    - name: Fitted\n"
+                "      rect: {size: [300, 80]}\n"
+                "      components:\n"
+                "        - {type: Text, text: \"あいうえおかきくけこ\", fontSize: 60}\n"
+                "        - {type: ContentSizeFitter, verticalFit: PreferredSize}\n")}},
+     {"Scenes/R.yaml:11: Note.Text.text: this text takes 2 lines (144 units high) in a box 300 x 80: what "
+      "does "
+      "not fit is cut off; make the box higher, the text shorter or its fontSize smaller",
+      "Scenes/R.yaml:14: Plate.Text.text: this text is 360 units wide in a box 300 wide and does not wrap "
+      "(wrap: false): its end is cut off"}},
+    {"a room whose chapter the catalogue lacks",
+     {{"Catalogue/Chapters.yaml", kCatalogue},
+      {"Scenes/Initialize.yaml", kInitialize},
+      {"Rooms/One.yaml", "object: {name: One}\n"},
+      {"Scenes/R.yaml", "objects:\n"
+                        "  - name: Room\n"
+                        "    components: [{type: EscSystem, escapeID: Tset, onStartView: \"#v\"}]\n"
+                        "    children: [{name: V, components: [{type: EscActionView, id: v}]}]\n"}},
+     {"Scenes/R.yaml:3: Room.EscSystem.escapeID: no chapter named [Tset] (did you mean [Test]?)"}},
     {"a button outside the screen",
      {{"Scenes/R.yaml", RoomWith("    - name: Next\n"
                                  "      rect: {size: [100, 100], center: [1100, 0]}\n"
@@ -344,6 +413,8 @@ TEST(CheckMistakes, EachMistakeGivesOneLineAtItsPlace) {
         std::vector<std::string> lines;
         for (auto& e : tw.content().Check(folder.Root()))
             lines.push_back(e.Text());
+        for (auto& e : tw.content().Advice())
+            lines.push_back("advice: " + e.Text());
         EXPECT_EQ(lines, m.lines) << m.what;
     }
 }

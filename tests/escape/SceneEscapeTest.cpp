@@ -3,6 +3,7 @@
 #include "ads/AdBannerManager.h"
 #include "escape/EscPanelAdjuster.h"
 #include "escape/SceneEscape.h"
+#include "frame/UIForeground.h"
 #include "support/TestWorld.h"
 
 using game::AdBannerManager;
@@ -73,6 +74,36 @@ TEST_F(Host, ANewPlayShowsTheStartViewAtOnceOrAfterTheRoomsFadeIn) {
         EXPECT_EQ(tw.FramesUntil([&] { return !other->ActiveSelf(); }, 120), 1) << c.id;
         EXPECT_TRUE(tw.Find("SceneEscape/Canvas/Root/Room/View")->ActiveSelf()) << c.id;
         EXPECT_EQ(tw.FramesUntil([&] { return sign->ActiveSelf(); }, 120), c.frames - 1) << c.id;
+    }
+}
+
+// A room without autoFadeIn may fade itself in by an action; one left black says so in the log, once.
+TEST_F(Host, ARoomLeftBlackAfterItsStartIsNamedInTheLog) {
+    tw.Load(R"(
+- name: Overlay
+  components: [{type: Canvas, sortOrder: 100}, {type: UIForeground, image: "#fade"}]
+  children: [{name: Img, rect: {stretch: true}, components: [{type: Image, id: fade, color: [0, 0, 0, 1]}]}]
+)");
+    tw.Step();
+    const std::string warning =
+        "the room has not faded in 5 s after its start: the screen stays black (give its "
+        "EscSystem autoFadeIn: true). [";
+    struct Case {
+        const char* id;
+        bool fadedByHand;
+        bool warned;
+    } cases[] = {{"off", false, true}, {"off", true, false}, {"fade", false, false}};
+    for (auto& c : cases) {
+        tw.ClearLines();
+        game::UIForeground::Fadeout(0, engine::Color::Black());
+        tw.Step();
+        host->escapeID = c.id;
+        host->continuePlay = false;
+        host->OnStartScene();
+        tw.StepSeconds(1);
+        if (c.fadedByHand) game::UIForeground::Fadein(0.5f, engine::Color::Black());
+        tw.StepSeconds(4.5);
+        EXPECT_EQ(tw.HasLine(warning + c.id + "]"), c.warned) << c.id << " " << c.fadedByHand;
     }
 }
 

@@ -32,6 +32,9 @@ struct ContentError {
     std::string message;
     // Where on the line, for faults of the text itself (a tab, a wrong indentation); 0 when not known.
     int column = 0;
+    // Advice rather than a fault: printed, and the check still passes (what the content should come to,
+    // before all of it does).
+    bool advice = false;
     std::string Text() const;
     bool operator==(const ContentError&) const = default;
 };
@@ -76,6 +79,9 @@ class ContentCheck {
     // Reports at the line of the field when it was written, else at the component's line.
     void Report(const Component& _component, const std::string& _field, const std::string& _message);
     void Report(const SceneObject& _object, const std::string& _field, const std::string& _message);
+    // Advice at the line where the component (or the field) was written, the template's own line for
+    // what a template holds, so that it is said once however many files include it.
+    void Advise(const Component& _component, const std::string& _field, const std::string& _message);
     const ContentOrigin* OriginOf(const void* _objectOrComponent) const;
     // The names of a kind that the content defines (Content::DefineNames: the sounds, the chapters),
     // gathered once per check; empty for a kind nothing defines.
@@ -145,6 +151,8 @@ class Content {
     // rules on each; the errors found. A relative path is taken from the current folder when it
     // exists there, else below the content folder.
     std::vector<ContentError> Check(const std::string& _path);
+    // The advice of the last check (ContentError::advice), kept apart from its errors.
+    const std::vector<ContentError>& Advice() const { return advice_; }
 
     // Game rules the checker runs on every file it builds (a room without a start view, ...).
     void AddRule(const std::string& _name, ContentRule _rule) { rules_.push_back({_name, std::move(_rule)}); }
@@ -165,7 +173,10 @@ class Content {
     void RequireUniqueNamesBelow(const std::string& _typeName) { uniqueNameTypes_.push_back(_typeName); }
 
     const std::vector<ContentError>& Errors() const { return errors_; }
-    void ClearErrors() { errors_.clear(); }
+    void ClearErrors() {
+        errors_.clear();
+        advice_.clear();
+    }
     void ReportError(ContentError _error);
 
     // Every include of the template _from builds _to instead (a scene made around another room); an
@@ -208,6 +219,7 @@ class Content {
     std::set<std::string> takenAhead_;
     TypeRegistry registry_;
     std::vector<ContentError> errors_;
+    std::vector<ContentError> advice_;
     std::vector<std::string> uniqueNameTypes_;
     std::vector<std::pair<std::string, ContentRule>> rules_;
     std::vector<std::pair<std::string, ContentRule>> fileRules_;

@@ -86,6 +86,20 @@ void ContentCheck::Report(const Component& _component, const std::string& _field
         {file, line, owner + _component.TypeName() + (_field.empty() ? "" : "." + _field), _message});
 }
 
+void ContentCheck::Advise(const Component& _component, const std::string& _field,
+                          const std::string& _message) {
+    ContentError e{file_, 0, "", _message};
+    if (auto* o = OriginOf(&_component)) {
+        auto it = o->fields.find(_field);
+        e.file = it != o->fields.end() ? it->second.first : o->file;
+        e.line = it != o->fields.end() ? it->second.second : o->line;
+    }
+    std::string owner = _component.Object() ? _component.Object()->Name() + "." : "";
+    e.field = owner + _component.TypeName() + (_field.empty() ? "" : "." + _field);
+    e.advice = true;
+    content_.ReportError(std::move(e));
+}
+
 void ContentCheck::Report(const SceneObject& _object, const std::string& _field,
                           const std::string& _message) {
     std::string file = file_;
@@ -312,7 +326,10 @@ std::vector<ContentError> Content::Check(const std::string& _path) {
     std::stable_sort(unique.begin(), unique.end(), [](const ContentError& _a, const ContentError& _b) {
         return _a.file != _b.file ? _a.file < _b.file : _a.line < _b.line;
     });
-    errors_ = std::move(unique);
+    errors_.clear();
+    advice_.clear();
+    for (auto& e : unique)
+        (e.advice ? advice_ : errors_).push_back(std::move(e));
     return errors_;
 }
 

@@ -11,13 +11,14 @@ struct Named {
     Key key;
 };
 
-constexpr std::array<Named, 15> Specials{{
+constexpr std::array<Named, 16> Specials{{
     {"Backspace", KeyBackspace},
     {"Return", KeyReturn},
     {"Escape", KeyEscape},
     {"Left", KeyLeft},
     {"Right", KeyRight},
     {"Delete", KeyDelete},
+    {"F2", KeyF2},
     {"F11", KeyF11},
     {"Space", KeySpace},
     {"Up", KeyUp},

@@ -20,6 +20,7 @@ enum Key : int {
     KeyUp,
     KeyDown,
     KeyTab,
+    KeyF2,
     KeyA, // KeyA + n is the n-th letter
     KeyZ = KeyA + 25,
     Key0, // Key0 + n is the digit n

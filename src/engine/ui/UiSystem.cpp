@@ -210,13 +210,17 @@ void UiSystem::OnFrameEnd() {
                    entries_.end());
 }
 
-Vec2 UiSystem::MeasureText(const Text& _t, float _width) const {
-    if (measureText) return measureText(_t, _width);
+TextLayoutResult EstimateTextLayout(const Text& _t, float _width) {
     // Without a font: full-width characters are one em, the rest half, broken into lines by the same
     // rules as the window's text, so a fitted box holds what is drawn in it.
     const float em = _t.fontSize;
-    auto layout = LayoutText(_t.text, _t.wrap ? _width : 0, em * 1.2f, _t.lineSpacing,
-                             [em](char32_t _cp) { return _cp >= 0x800 ? em : em * 0.5f; });
+    return LayoutText(_t.text, _t.wrap ? _width : 0, em * 1.2f, _t.lineSpacing,
+                      [em](char32_t _cp) { return _cp >= 0x800 ? em : em * 0.5f; });
+}
+
+Vec2 UiSystem::MeasureText(const Text& _t, float _width) const {
+    if (measureText) return measureText(_t, _width);
+    auto layout = EstimateTextLayout(_t, _width);
     return {layout.width, layout.height};
 }
 
@@ -261,16 +265,50 @@ void UiSystem::OnRender(DrawList& _frame) {
     if (auto* b = KeyFocus(); b && TapPoint(b)) {
         Rect r = Normalised(PlacementOf(b->Object()).ScreenRect());
         const float w = std::max(2.f, float(screen.height) / 270); // 4 px at 1080
-        const Color gold{1, 0.82f, 0.3f, 1};
-        for (Rect edge :
-             {Rect(r.x - w, r.y - w, r.width + 2 * w, w), Rect(r.x - w, r.y + r.height, r.width + 2 * w, w),
-              Rect(r.x - w, r.y, w, r.height), Rect(r.x + r.width, r.y, w, r.height)}) {
-            DrawCommand c;
-            c.kind = DrawCommand::Kind::Fill;
-            c.rect = edge;
-            c.color = gold;
-            _frame.commands.push_back(c);
-        }
+        FrameAround(_frame, r, w, {1, 0.82f, 0.3f, 1});
+    }
+    if (showTouchAreas) DrawTouchAreas(_frame);
+}
+
+void UiSystem::FrameAround(DrawList& _frame, Rect _r, float _w, Color _color) {
+    for (Rect edge : {Rect(_r.x - _w, _r.y - _w, _r.width + 2 * _w, _w),
+                      Rect(_r.x - _w, _r.y + _r.height, _r.width + 2 * _w, _w),
+                      Rect(_r.x - _w, _r.y, _w, _r.height), Rect(_r.x + _r.width, _r.y, _w, _r.height)}) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Fill;
+        c.rect = edge;
+        c.color = _color;
+        _frame.commands.push_back(c);
+    }
+}
+
+void UiSystem::DrawTouchAreas(DrawList& _frame) const {
+    // Over everything: each graphic that takes touches, as far as it is shown, with the name of what a
+    // tap on it reaches (magenta), or of itself when it only stops taps (cyan: a blocker, a backdrop).
+    const auto& screen = platform::Screen::Get();
+    const float unit = float(screen.height) / 1080;
+    for (auto& e : entries_) {
+        if (!e.graphic->raycastTarget || !e.graphic->IsLive()) continue;
+        Rect r = Normalised(e.rect);
+        if (e.clipped) r = r.Intersect(e.clip);
+        if (!(r.width > 0) || !(r.height > 0)) continue;
+        const Component* handler = NearestHandler(e.graphic->Object());
+        const Color edge = handler ? Color{1, 0.2f, 0.9f, 1} : Color{0.2f, 0.9f, 1, 1};
+        DrawCommand fill;
+        fill.kind = DrawCommand::Kind::Fill;
+        fill.rect = r;
+        fill.color = {edge.r, edge.g, edge.b, 0.18f};
+        _frame.commands.push_back(fill);
+        FrameAround(_frame, {r.x + 2 * unit, r.y + 2 * unit, r.width - 4 * unit, r.height - 4 * unit},
+                    2 * unit, edge);
+        DrawCommand label;
+        label.kind = DrawCommand::Kind::Text;
+        label.rect = {r.x + 6 * unit, r.y, std::max(0.f, r.width - 12 * unit), r.height - 6 * unit};
+        label.color = edge;
+        label.text = (handler ? handler->Object() : e.graphic->Object())->Name();
+        label.style.fontSize = 22 * unit;
+        label.style.wrap = false;
+        _frame.commands.push_back(label);
     }
 }
 
@@ -320,6 +358,18 @@ template <class F> Component* UiSystem::Offer(SceneObject* _from, const char* _h
     return nullptr;
 }
 
+namespace {
+UiSystem::SeenInput Seen(UiSystem::SeenInput::Kind _kind, Vec2 _at, std::string _text = {},
+                         int _key = KeyNone) {
+    UiSystem::SeenInput s;
+    s.kind = _kind;
+    s.at = _at;
+    s.text = std::move(_text);
+    s.key = _key;
+    return s;
+}
+} // namespace
+
 void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
     inInput_ = true;
     stale_ = true; // updates and routines have run since the layout
@@ -335,12 +385,19 @@ void UiSystem::OnInput(const std::vector<InputEvent>& _events) {
             PointerUp(e.position);
             break;
         case InputEvent::Type::TextInput:
-            if (auto* f = Focused()) GuardHook(f, Hook("InsertText"), [&] { f->InsertText(e.text); });
+            if (auto* f = Focused()) {
+                if (onInputSeen) onInputSeen(Seen(SeenInput::Kind::Text, {}, e.text));
+                GuardHook(f, Hook("InsertText"), [&] { f->InsertText(e.text); });
+            }
             break;
         case InputEvent::Type::TextEditing:
             if (auto* f = Focused()) GuardHook(f, Hook("SetComposition"), [&] { f->SetComposition(e.text); });
             break;
         case InputEvent::Type::KeyDown:
+            // What a field being edited takes of the keyboard arrives as text, but for its own keys.
+            if (onInputSeen && !e.repeat && e.key != KeyNone && e.key != touchAreaKey &&
+                (!Focused() || e.key == KeyBackspace || e.key == KeyReturn || e.key == KeyEscape))
+                onInputSeen(Seen(SeenInput::Kind::Key, {}, {}, e.key));
             KeyDown(e.key, e.repeat);
             break;
         case InputEvent::Type::Wheel:
@@ -401,18 +458,38 @@ void UiSystem::PointerUp(Vec2 _p) {
         GuardHook(c, Hook("OnPointerUp"), [&] { dynamic_cast<PointerHandler*>(c)->OnPointerUp(ev); });
     if (dragging_) {
         dragging_ = false;
+        if (onInputSeen) {
+            SeenInput drag = Seen(SeenInput::Kind::Drag, pressPos_);
+            drag.to = _p;
+            onInputSeen(drag);
+        }
         if (auto* c = dragHandler_.get())
             GuardHook(c, Hook("OnEndDrag"), [&] { dynamic_cast<PointerHandler*>(c)->OnEndDrag(ev); });
         return;
     }
+    SeenInput seen = Seen(SeenInput::Kind::Tap, pressPos_);
     SceneObject* press = pressObject_.get();
-    if (!press) return;
     Fresh(); // the press may have changed what is shown
-    Graphic* hit = Raycast(_p);
-    if (!hit || !(hit->Object() == press || hit->Object()->IsDescendantOf(press))) return;
+    Graphic* hit = press ? Raycast(_p) : nullptr;
+    if (!hit || !(hit->Object() == press || hit->Object()->IsDescendantOf(press))) {
+        if (onInputSeen) onInputSeen(seen);
+        return;
+    }
+    // Whether a tap at the centre of what takes this one would be taken the same way, seen before the
+    // handler changes the screen.
+    Component* nearest = NearestHandler(press);
+    if (onInputSeen && nearest && !dynamic_cast<Slider*>(nearest)) {
+        Graphic* there = Raycast(Normalised(PlacementOf(nearest->Object()).ScreenRect()).center());
+        seen.atCentre = there && NearestHandler(there->Object()) == nearest;
+    }
     // Taken by a handler that may have destroyed itself: the handle then reads none.
-    if (auto* c = Offer(press, "OnPointerClick", [&](PointerHandler& h) { return h.OnPointerClick(ev); }))
-        lastTap_ = c->Object();
+    Component* c = Offer(press, "OnPointerClick", [&](PointerHandler& h) { return h.OnPointerClick(ev); });
+    if (c) lastTap_ = c->Object();
+    if (onInputSeen) {
+        seen.target = c ? c->Object() : nullptr;
+        seen.atCentre = seen.atCentre && c == nearest;
+        onInputSeen(seen);
+    }
 }
 
 void UiSystem::Wheel(Vec2 _p, float _notches) {
@@ -433,6 +510,10 @@ void UiSystem::Wheel(Vec2 _p, float _notches) {
 
 Button* UiSystem::KeyDown(int _key, bool _repeat) {
     lastTap_ = nullptr;
+    if (_key == touchAreaKey && _key != KeyNone) {
+        if (!_repeat) showTouchAreas = !showTouchAreas;
+        return nullptr;
+    }
     // While a field is edited, the keyboard is the field's.
     if (auto* f = Focused()) {
         if (_key == KeyBackspace)

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Keys.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Pointer.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine::ui {
 
@@ -58,6 +60,10 @@ class UiSystem : public WorldSystem {
     const std::vector<Entry>& Entries() const { return entries_; }
     // How far a press may move before it is a drag rather than a tap, in pixels.
     float dragThreshold = 12;
+    // Draws every touch area over the picture with the name of what it reaches; the key (a development
+    // build's, none elsewhere) shows and hides them.
+    bool showTouchAreas = false;
+    int touchAreaKey = KeyNone;
 
     void PointerDown(Vec2 _p);
     void PointerMove(Vec2 _p);
@@ -75,6 +81,18 @@ class UiSystem : public WorldSystem {
     // buttons a tap would reach, in reading order, and draws a frame around the one it is on; Return or
     // space taps that one while a tap would still reach it. A press of the pointer takes it away.
     Button* KeyFocus() const;
+
+    // Each input as the UI took it, for a recorder: a tap with what took it, a key, committed text.
+    struct SeenInput {
+        enum class Kind { Tap, Drag, Key, Text } kind = Kind::Tap;
+        Vec2 at;                       // the press (Tap, Drag), screen pixels
+        Vec2 to;                       // where a drag was let go
+        SceneObject* target = nullptr; // what took the tap, if anything did
+        bool atCentre = false;         // a tap at the target's centre reaches the same handler
+        int key = KeyNone;
+        std::string text;
+    };
+    std::function<void(const SeenInput&)> onInputSeen;
 
     // The input field that keyboard text goes to; the front end starts text entry (and the IME) for it.
     void SetFocus(InputField* _field);
@@ -99,6 +117,8 @@ class UiSystem : public WorldSystem {
     // A point where a tap would reach the button (its centre, else another point of it), if any.
     std::optional<Vec2> TapPoint(Button* _button) const;
     Button* MoveKeyFocus();
+    static void FrameAround(DrawList& _frame, Rect _r, float _w, Color _color);
+    void DrawTouchAreas(DrawList& _frame) const;
     void Tap(Button* _button, Vec2 _at);
 
     World& world_;
@@ -118,6 +138,9 @@ class UiSystem : public WorldSystem {
     bool dragging_ = false;
     Vec2 pressPos_, lastPos_;
 };
+
+// A text's lines at a width as a run without a font measures them (what MeasureText falls back on).
+TextLayoutResult EstimateTextLayout(const Text& _text, float _width);
 
 // Installs the UI system on a world and registers the UI component types.
 void Install(World& _world);

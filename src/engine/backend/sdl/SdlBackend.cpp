@@ -53,6 +53,8 @@ int KeyOf(SDL_Keycode _key) {
         return KeyTab;
     case SDLK_DELETE:
         return KeyDelete;
+    case SDLK_F2:
+        return KeyF2;
     case SDLK_F11:
         return KeyF11;
     default:

@@ -4,6 +4,7 @@
 #include "devtools/DebugSlider.h"
 #include "devtools/DialogDebugBanner.h"
 #include "devtools/EscWork.h"
+#include "devtools/LiveReload.h"
 #include "devtools/SceneRoomPreview.h"
 #include "engine/core/Content.h"
 
@@ -19,6 +20,7 @@ void RegisterDevtoolsTypes(engine::Content& _content) {
     r.Register<DebugRoot>();
     r.Method<DebugRoot>("HideDebug", &DebugRoot::HideDebug);
     r.Method<DebugRoot>("OnClickDeleteSaveData", &DebugRoot::OnClickDeleteSaveData);
+    r.Register<LiveReload>();
     r.Register<DebugSlider>();
     r.Method<DebugSlider>("SetDefaultValue", &DebugSlider::SetDefaultValue);
     r.Method<DebugSlider>("OnSliderChanged", &DebugSlider::OnSliderChanged);

@@ -21,10 +21,18 @@ class EscActionView : public EscAction {
     // prepared while this view is shown.
     std::vector<engine::SceneObject*> Neighbours();
     void Fields(engine::FieldVisitor& _v) override {
-        _v("backView", backView);
-        _v("leftView", leftView);
-        _v("rightView", rightView);
-        _v("moveAction", moveAction);
+        _v("backView", backView,
+           engine::FieldHint{}.Note(
+               "where the back button goes while this view is shown (none: no back button)"));
+        _v("leftView", leftView,
+           engine::FieldHint{}.Note(
+               "where the left button goes while this view is shown (none: no left button)"));
+        _v("rightView", rightView,
+           engine::FieldHint{}.Note(
+               "where the right button goes while this view is shown (none: no right button)"));
+        _v("moveAction", moveAction,
+           engine::FieldHint{}.Note(
+               "run after the view is shown by a button or as the start view (not when a save is restored)"));
     }
 };
 

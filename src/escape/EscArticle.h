@@ -24,11 +24,17 @@ class EscArticle : public engine::Component {
     void OnCreate() override;
     void OnClick();
     void Fields(engine::FieldVisitor& _v) override {
-        _v("mode", mode);
-        _v("action", action);
-        _v("falseAction", falseAction);
-        _v("trueAction", trueAction);
-        _v("gimmick", gimmick);
+        _v("mode", mode,
+           engine::FieldHint{}.Note("Action: a tap runs action; Branch: a tap runs trueAction or falseAction "
+                                    "by gimmick's solved flag"));
+        _v("action", action, engine::FieldHint{}.Note("run on a tap (mode Action)"));
+        _v("falseAction", falseAction,
+           engine::FieldHint{}.Note(
+               "run on a tap while gimmick is unsolved (mode Branch); left out, the room's default line"));
+        _v("trueAction", trueAction,
+           engine::FieldHint{}.Note(
+               "run on a tap once gimmick is solved (mode Branch); left out, the room's default line"));
+        _v("gimmick", gimmick, engine::FieldHint{}.Note("whose solved flag picks the branch (mode Branch)"));
     }
 };
 
@@ -49,11 +55,15 @@ class EscToggle : public EscObject {
     void State(StateVisitor& _s) override;
     void OnStateRestored() override { Refresh(isOn); }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("isOn", isOn);
-        _v("nextToggle", nextToggle);
-        _v("activeAction", activeAction);
-        _v("sameImages", sameImages);
-        _v("conditionView", conditionView);
+        _v("isOn", isOn,
+           engine::FieldHint{}.Note("whether this toggle of the ring holds \"on\" (taps count only then)"));
+        _v("nextToggle", nextToggle,
+           engine::FieldHint{}.Note("the toggle of the ring that gets \"on\" when this one is tapped"));
+        _v("activeAction", activeAction,
+           engine::FieldHint{}.Note("run when this toggle gets \"on\" from another"));
+        _v("sameImages", sameImages, engine::FieldHint{}.Note("shown exactly while this toggle is on"));
+        _v("conditionView", conditionView,
+           engine::FieldHint{}.Note("if not empty, taps count only while one of these views is shown"));
     }
 
   private:

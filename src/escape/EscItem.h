@@ -27,10 +27,14 @@ class EscItem : public EscObject {
     void OnCreate() override;
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("count", count, engine::FieldHint::AtLeast(0));
-        _v("itemPic", itemPic);
-        _v("text", text);
-        _v("selected", selected);
+        _v("count", count,
+           engine::FieldHint::AtLeast(0).Note(
+               "how many the player holds (saved); 0 keeps the item off the bar until it is given"));
+        _v("itemPic", itemPic, engine::FieldHint{}.Note("the close-up picture shown in the item window"));
+        _v("text", text, engine::FieldHint{}.Note("the item's name, shown in its close-up"));
+        _v("selected", selected,
+           engine::FieldHint{}.Note(
+               "whether the item is selected (saved; a room starts with none selected)"));
     }
 
   private:
@@ -58,10 +62,10 @@ class EscItemDialog : public engine::Component {
 
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("panel", panel);
-        _v("bezel", bezel);
-        _v("closeButton", closeButton);
-        _v("picsRoot", picsRoot);
+        _v("panel", panel, engine::FieldHint{}.Note("the window shown while a close-up is open"));
+        _v("bezel", bezel, engine::FieldHint{}.Note("the frame of the window"));
+        _v("closeButton", closeButton, engine::FieldHint{}.Note("closes the close-up (the × )"));
+        _v("picsRoot", picsRoot, engine::FieldHint{}.Note("the object the close-up pictures are below"));
     }
 };
 

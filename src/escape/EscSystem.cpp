@@ -30,34 +30,59 @@ void VisitBelow(engine::SceneObject* _root, const std::function<void(engine::Sce
 } // namespace
 
 void EscSystem::Fields(engine::FieldVisitor& _v) {
-    _v("escapeID", escapeID);
-    _v("autoStart", autoStart);
-    _v("autoFadeIn", autoFadeIn);
-    _v("autoSaveOff", autoSaveOff);
-    _v("onStartView", onStartView);
-    _v("gimmickVibrate", gimmickVibrate);
-    _v("forceBannerOff", forceBannerOff);
-    _v("panelUI", panelUI);
-    _v("safePanels", safePanels);
-    _v("backButton", backButton);
-    _v("leftButton", leftButton);
-    _v("rightButton", rightButton);
-    _v("menuButton", menuButton);
-    _v("hintButton", hintButton);
-    _v("logButton", logButton);
-    _v("itemRoot", itemRoot);
-    _v("itemDialog", itemDialog);
-    _v("messDialog", messDialog);
-    _v("talkDialog", talkDialog);
-    _v("quizDialog", quizDialog);
-    _v("talkLog", talkLog);
-    _v("logDialog", logDialog);
-    _v("dialogOK", dialogOK);
+    _v("escapeID", escapeID,
+       engine::FieldHint{}.Note(
+           "the chapter this room is: keys its saved record and its clear; a chapter of the catalogue"));
+    _v("autoStart", autoStart,
+       engine::FieldHint{}.Note(
+           "shows onStartView by itself on the room's first frame (a room built outside the escape scene)"));
+    _v("autoFadeIn", autoFadeIn,
+       engine::FieldHint{}.Note("the escape scene fades in from black before showing onStartView; a chapter "
+                                "room needs it, or the screen stays black"));
+    _v("autoSaveOff", autoSaveOff,
+       engine::FieldHint{}.Note("the room is not saved by itself as it changes (only by save actions)"));
+    _v("onStartView", onStartView, engine::FieldHint{}.Note("the first view of a new play"));
+    _v("gimmickVibrate", gimmickVibrate,
+       engine::FieldHint{}.Note(
+           "solved gimmicks and vibrate actions vibrate the device (when it can and the option is on)"));
+    _v("forceBannerOff", forceBannerOff,
+       engine::FieldHint{}.Note("the banner is hidden while this room is loaded and put back after"));
+    _v("panelUI", panelUI,
+       engine::FieldHint{}.Note("the room's button panel, fitted to the screen's safe area"));
+    _v("safePanels", safePanels,
+       engine::FieldHint{}.Note("panels given the size and place of panelUI once it is fitted"));
+    _v("backButton", backButton,
+       engine::FieldHint{}.Note(
+           "shown while the view has a backView; its tap goes there (OnClick_backButton)"));
+    _v("leftButton", leftButton,
+       engine::FieldHint{}.Note(
+           "shown while the view has a leftView; its tap goes there (OnClick_leftButton)"));
+    _v("rightButton", rightButton,
+       engine::FieldHint{}.Note(
+           "shown while the view has a rightView; its tap goes there (OnClick_rightButton)"));
+    _v("menuButton", menuButton,
+       engine::FieldHint{}.Note("opens the in-game menu; shown and hidden with the navigation buttons"));
+    _v("hintButton", hintButton,
+       engine::FieldHint{}.Note("opens the hint window; shown and hidden with the navigation buttons"));
+    _v("logButton", logButton, engine::FieldHint{}.Note("opens the talk log (OnClick_openLog)"));
+    _v("itemRoot", itemRoot, engine::FieldHint{}.Note("the item bar; hidden while a talk or quiz is open"));
+    _v("itemDialog", itemDialog, engine::FieldHint{}.Note("the item close-up window"));
+    _v("messDialog", messDialog, engine::FieldHint{}.Note("the message window that EscActionMess opens"));
+    _v("talkDialog", talkDialog, engine::FieldHint{}.Note("the talk window that EscActionTalk opens"));
+    _v("quizDialog", quizDialog, engine::FieldHint{}.Note("the quiz window that EscActionQuiz opens"));
+    _v("talkLog", talkLog, engine::FieldHint{}.Note("what the room keeps of its talks, saved with it"));
+    _v("logDialog", logDialog, engine::FieldHint{}.Note("the backlog window of the talk log"));
+    _v("dialogOK", dialogOK, engine::FieldHint{}.Note("the OK dialog the room's actions use"));
     _v("dialogs", dialogs,
        engine::FieldHint{}.Note("the room's other dialogs, which their actions find by their class"));
-    _v("blockTouch", blockTouch);
-    _v("notInitialize", notInitialize);
-    _v("showNullImage", showNullImage);
+    _v("blockTouch", blockTouch,
+       engine::FieldHint{}.Note("a full-screen touch blocker, shown while a puzzle's solve effect runs"));
+    _v("notInitialize", notInitialize,
+       engine::FieldHint{}.Note(
+           "false: every item starts the room with a count of 0, whatever its count says"));
+    _v("showNullImage", showNullImage,
+       engine::FieldHint{}.Note("false: every touch area (NullImage) below the room is made fully "
+                                "transparent when the room starts"));
     _v("itemMark", itemMark,
        engine::FieldHint{}.Note("drawn over the selected item's slot (it is moved into the slot); hidden "
                                 "while no item is selected"));

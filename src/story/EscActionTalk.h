@@ -21,11 +21,16 @@ class EscActionTalk : public EscAction {
 
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("title", title);
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("talkDelay", talkDelay, engine::FieldHint::AtLeast(0));
-        _v("talks", talks);
+        _v("title", title, engine::FieldHint{}.Note("a label for authors and the talk list; not shown"));
+        _v("preAction", preAction,
+           engine::FieldHint{}.Note("run when the talk opens, before its first entry"));
+        _v("postAction", postAction,
+           engine::FieldHint{}.Note("run after the talk has closed; another talk here follows it (the "
+                                    "backlog follows such chains)"));
+        _v("talkDelay", talkDelay,
+           engine::FieldHint::AtLeast(0).Note(
+               "seconds between the opening of the window and the first entry"));
+        _v("talks", talks, engine::FieldHint{}.Note("the script: its entries in order"));
     }
 };
 

@@ -17,9 +17,10 @@ class EscCharacter : public engine::Component {
     std::vector<engine::Ref<engine::ui::Image>> charaIcon;
 
     void Fields(engine::FieldVisitor& _v) override {
-        _v("charaName", charaName);
-        _v("charaFigure", charaFigure);
-        _v("charaIcon", charaIcon);
+        _v("charaName", charaName, engine::FieldHint{}.Note("the speaker's name shown in the talk window"));
+        _v("charaFigure", charaFigure,
+           engine::FieldHint{}.Note("the standing figures, chosen by an entry's figureIndex"));
+        _v("charaIcon", charaIcon, engine::FieldHint{}.Note("the face icons, chosen by an entry's face"));
     }
 };
 
@@ -68,18 +69,29 @@ struct EscTalkData {
     };
     void Fields(engine::FieldVisitor& _v) {
         auto name = mode == Mode::TalkEnd ? ModeName::TalkEnd : ModeName(mode);
-        _v("mode", name);
+        _v("mode", name,
+           engine::FieldHint{}.Note("what the entry does: SetChara, Talk, Still, Fade, Wait, MoveChara, "
+                                    "PlayBGM, StopBGM, PlaySE, TalkEnd (leaves Skip)"));
         mode = name == ModeName::TalkEnd ? Mode::TalkEnd : Mode(name);
-        _v("chara", chara);
-        _v("pos", pos);
-        _v("figureIndex", figureIndex, engine::FieldHint::AtLeast(0));
-        _v("face", face);
-        _v("messages", messages);
-        _v("still", still);
-        _v("display", display);
-        _v("time", time, engine::FieldHint::AtLeast(0));
-        _v("color", color);
-        _v("fileName", fileName);
+        _v("chara", chara,
+           engine::FieldHint{}.Note(
+               "who speaks (Talk), or whose figure is shown, hidden or moved (SetChara, MoveChara)"));
+        _v("pos", pos,
+           engine::FieldHint{}.Note(
+               "a marker whose horizontal place a figure is put at (SetChara) or moved to (MoveChara)"));
+        _v("figureIndex", figureIndex,
+           engine::FieldHint::AtLeast(0).Note("which of chara's charaFigure is shown (SetChara)"));
+        _v("face", face, engine::FieldHint{}.Note("the face icon shown beside the lines (Talk)"));
+        _v("messages", messages, engine::FieldHint{}.Note("the lines of a Talk, one per advance"));
+        _v("still", still, engine::FieldHint{}.Note("the picture of a Still entry"));
+        _v("display", display,
+           engine::FieldHint{}.Note("SetChara and Still: show (true) or hide (false); Fade: fade out to "
+                                    "color (true) or back in (false)"));
+        _v("time", time,
+           engine::FieldHint::AtLeast(0).Note(
+               "seconds: of a Fade, a Wait or a MoveChara; PlayBGM's fade-in, StopBGM's fade-out"));
+        _v("color", color, engine::FieldHint{}.Note("the colour of a Fade"));
+        _v("fileName", fileName, engine::FieldHint{}.Note("the music (PlayBGM) or effect (PlaySE) to play"));
     }
 };
 

@@ -127,6 +127,8 @@ class FieldVisitor {
         (void)_low, (void)_lowValue, (void)_high, (void)_highValue;
     }
     virtual void VisitRef(const char* _name, const RefSlot& _slot) = 0;
+    // After a field of any kind that carries a note for authors (the reference shows it).
+    virtual void VisitNote(const char* /*_name*/, const char* /*_note*/) {}
     virtual void VisitEvent(const char* _name, Event& _event) = 0;
     // Records and lists: Enter returns false when the field is absent (nothing to visit).
     virtual bool EnterRecord(const char* _name) = 0;
@@ -147,6 +149,7 @@ class FieldVisitor {
 
     template <class T> void operator()(const char* _name, T& _v, const FieldHint& _hint = {}) {
         Visit(_name, _v, _hint);
+        if (_hint.note) VisitNote(_name, _hint.note);
     }
     // A path below the content folder (a picture, a sound); the loader checks that it exists.
     void Asset(const char* _name, std::string& _path) { VisitString(_name, _path, FieldHint::Asset()); }

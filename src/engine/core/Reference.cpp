@@ -92,6 +92,15 @@ class Describer : public FieldVisitor {
         Add(_n, "reference to " + target, "none", "", {});
     }
     void VisitEvent(const char* _n, Event&) override { Add(_n, "calls (event)", "none", "", {}); }
+    // What the kind's own visit could not carry (references, lists, records, flags).
+    void VisitNote(const char* _n, const char* _note) override {
+        const std::string name = Join(_n);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            if (it->name == name) {
+                if (it->note.empty()) it->note = _note;
+                return;
+            }
+    }
     bool EnterRecord(const char* _n) override {
         if (!_n && !lists_.empty()) rows[lists_.back()].kind = "list of records";
         if (_n) Add(_n, "record", "", "", {});

@@ -12,15 +12,21 @@ void Show(const engine::Ref<engine::SceneObject>& _o, bool _on) {
 } // namespace
 
 void EscActionDisp::Fields(engine::FieldVisitor& _v) {
-    _v("mode", mode);
-    _v("display", display);
-    _v("hideClose", hideClose);
-    _v("gimmicks", gimmicks);
-    _v("falseDisplay", falseDisplay);
-    _v("trueDisplay", trueDisplay);
-    _v("offDisplay", offDisplay);
-    _v("onDisplay", onDisplay);
-    _v("flag", flag);
+    _v("mode", mode,
+       engine::FieldHint{}.Note("Active: shows display once executed; Branch: trueDisplay or falseDisplay by "
+                                "gimmicks; Switch: onDisplay instead of offDisplay once executed"));
+    _v("display", display, engine::FieldHint{}.Note("shown once executed (mode Active)"));
+    _v("hideClose", hideClose,
+       engine::FieldHint{}.Note("hides the item close-up's × while this refreshes with the close-up open"));
+    _v("gimmicks", gimmicks,
+       engine::FieldHint{}.Note("all solved: trueDisplay, else falseDisplay (mode Branch)"));
+    _v("falseDisplay", falseDisplay,
+       engine::FieldHint{}.Note("shown while any of gimmicks is unsolved (mode Branch)"));
+    _v("trueDisplay", trueDisplay,
+       engine::FieldHint{}.Note("shown while every gimmick is solved (mode Branch)"));
+    _v("offDisplay", offDisplay, engine::FieldHint{}.Note("shown until executed (mode Switch)"));
+    _v("onDisplay", onDisplay, engine::FieldHint{}.Note("shown once executed (mode Switch)"));
+    _v("flag", flag, engine::FieldHint{}.Note("executed (saved; modes Active and Switch)"));
 }
 
 void EscActionDisp::ItemDialogStep() {

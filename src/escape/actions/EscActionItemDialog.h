@@ -12,8 +12,9 @@ class EscActionItemDialog : public EscAction {
 
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("open", open);
-        _v("openItem", openItem);
+        _v("open", open,
+           engine::FieldHint{}.Note("true opens the item close-up (on openItem), false closes it"));
+        _v("openItem", openItem, engine::FieldHint{}.Note("the item shown when it opens"));
     }
 };
 

@@ -18,11 +18,12 @@ class EscActionMess : public EscAction {
 
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("messageDelay", messageDelay, engine::FieldHint::AtLeast(0));
-        _v("autoPlay", autoPlay);
-        _v("messages", messages);
+        _v("preAction", preAction, engine::FieldHint{}.Note("run as the window opens"));
+        _v("postAction", postAction, engine::FieldHint{}.Note("run after the window has closed"));
+        _v("messageDelay", messageDelay,
+           engine::FieldHint::AtLeast(0).Note("seconds between the opening and the first page's fade-in"));
+        _v("autoPlay", autoPlay, engine::FieldHint{}.Note("the pages turn by themselves; taps are ignored"));
+        _v("messages", messages, engine::FieldHint{}.Note("the pages, one per tap"));
     }
 };
 

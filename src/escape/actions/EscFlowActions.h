@@ -20,8 +20,10 @@ class EscActionSequence : public EscAction {
     // A damaged index starts the list over rather than passing actions by.
     void State(StateVisitor& _s) override { _s.Int(nullptr, idxSeq, 0, 0, int32_t(seqActions.size())); }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("seqActions", seqActions);
-        _v("idxSeq", idxSeq, engine::FieldHint::AtLeast(0));
+        _v("seqActions", seqActions,
+           engine::FieldHint{}.Note(
+               "run one a time: each execution runs the next (saved); none once all have run"));
+        _v("idxSeq", idxSeq, engine::FieldHint::AtLeast(0).Note("the next of seqActions to run (saved)"));
     }
 };
 
@@ -33,9 +35,10 @@ class EscActionBranch : public EscAction {
     std::vector<engine::Ref<EscGimmick>> gimmicks{engine::Ref<EscGimmick>()};
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("falseAction", falseAction);
-        _v("trueAction", trueAction);
-        _v("gimmicks", gimmicks);
+        _v("falseAction", falseAction, engine::FieldHint{}.Note("run when any of gimmicks is unsolved"));
+        _v("trueAction", trueAction,
+           engine::FieldHint{}.Note("run when every gimmick of gimmicks is solved (empty slots skipped)"));
+        _v("gimmicks", gimmicks, engine::FieldHint{}.Note("the gimmicks whose solved flags pick the branch"));
     }
 };
 
@@ -52,11 +55,14 @@ class EscActionOnce : public EscAction {
     void Execute() override;
     void State(StateVisitor& _s) override { _s.Bool(nullptr, flag, false); }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("mode", mode);
-        _v("onceAction", onceAction);
-        _v("firstAction", firstAction);
-        _v("nextAction", nextAction);
-        _v("flag", flag);
+        _v("mode", mode,
+           engine::FieldHint{}.Note("Action: onceAction the first time only; Branch: firstAction the first "
+                                    "time, nextAction after"));
+        _v("onceAction", onceAction,
+           engine::FieldHint{}.Note("run on the first execution only (mode Action)"));
+        _v("firstAction", firstAction, engine::FieldHint{}.Note("run on the first execution (mode Branch)"));
+        _v("nextAction", nextAction, engine::FieldHint{}.Note("run on every later execution (mode Branch)"));
+        _v("flag", flag, engine::FieldHint{}.Note("executed once already (saved)"));
     }
 };
 
@@ -65,7 +71,9 @@ class EscActionExecute : public EscAction {
     static constexpr const char* Description = "Runs a list of actions.";
     std::vector<engine::Ref<EscAction>> actions{engine::Ref<EscAction>()};
     void Execute() override;
-    void Fields(engine::FieldVisitor& _v) override { _v("actions", actions); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("actions", actions, engine::FieldHint{}.Note("run in order, each execution"));
+    }
 };
 
 class EscActionTimer : public EscAction {
@@ -80,12 +88,13 @@ class EscActionTimer : public EscAction {
     void Execute() override;
     void State(StateVisitor& _s) override { _s.Bool(nullptr, enable, true); }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("onEnable", onEnable);
-        _v("delayTime", delayTime, engine::FieldHint::AtLeast(0));
-        _v("once", once);
-        _v("enable", enable);
+        _v("preAction", preAction, engine::FieldHint{}.Note("run at once"));
+        _v("postAction", postAction, engine::FieldHint{}.Note("run after delayTime"));
+        _v("onEnable", onEnable, engine::FieldHint{}.Note("runs whenever its object is shown"));
+        _v("delayTime", delayTime,
+           engine::FieldHint::AtLeast(0).Note("seconds between preAction and postAction"));
+        _v("once", once, engine::FieldHint{}.Note("runs only the first time"));
+        _v("enable", enable, engine::FieldHint{}.Note("false: the timer does nothing"));
     }
 
   private:
@@ -98,8 +107,8 @@ class EscActionResetToggle : public EscAction {
     std::vector<engine::Ref<EscToggle>> onToggles, offToggles;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("onToggles", onToggles);
-        _v("offToggles", offToggles);
+        _v("onToggles", onToggles, engine::FieldHint{}.Note("set on, after offToggles are set off"));
+        _v("offToggles", offToggles, engine::FieldHint{}.Note("set off"));
     }
 };
 
@@ -111,8 +120,10 @@ class EscActionSave : public EscAction {
     bool forceInit = false;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("refreshDic", refreshDic);
-        _v("forceInit", forceInit);
+        _v("refreshDic", refreshDic,
+           engine::FieldHint{}.Note("reads every component's state again before saving"));
+        _v("forceInit", forceInit,
+           engine::FieldHint{}.Note("instead of saving, marks the chapter to start over from the beginning"));
     }
 };
 
@@ -121,7 +132,10 @@ class EscActionEndEscape : public EscAction {
     static constexpr const char* Description = "Ends the chapter as cleared.";
     bool deleteSave = true;
     void Execute() override;
-    void Fields(engine::FieldVisitor& _v) override { _v("deleteSave", deleteSave); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("deleteSave", deleteSave,
+           engine::FieldHint{}.Note("the escape in progress is deleted when the chapter ends"));
+    }
 };
 
 // Writes a flag, a text or a number to the preference store (story flags that chapters' play conditions
@@ -138,11 +152,13 @@ class EscActionPlayerData : public EscAction {
     int value = 0;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("key", key);
-        _v("type", type);
-        _v("flag", flag);
-        _v("text", text);
-        _v("value", value);
+        _v("key", key,
+           engine::FieldHint{}.Note(
+               "the saved key it writes (read back by the catalogue's saveDataConditions)"));
+        _v("type", type, engine::FieldHint{}.Note("which of flag, text or value it writes"));
+        _v("flag", flag, engine::FieldHint{}.Note("written for type Flag"));
+        _v("text", text, engine::FieldHint{}.Note("written for type Text"));
+        _v("value", value, engine::FieldHint{}.Note("written for type Number"));
     }
 };
 

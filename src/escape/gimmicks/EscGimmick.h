@@ -31,11 +31,17 @@ class EscGimmick : public EscObject {
     bool Solving() const { return solving_ > 0; }
 
     void Fields(engine::FieldVisitor& _v) override {
-        _v("flag", flag);
-        _v("onSolved", onSolved);
+        _v("flag", flag,
+           engine::FieldHint{}.Note("solved (saved); true from the start makes the puzzle count as done"));
+        _v("onSolved", onSolved,
+           engine::FieldHint{}.Note("run once the gimmick is solved, after its solve effect"));
         _v("solvedSE", solvedSE, engine::FieldHint::Names("sound"));
-        _v("itemClose", itemClose);
-        _v("conditionView", conditionView);
+        _v("itemClose", itemClose,
+           engine::FieldHint{}.Note(
+               "closes the item close-up once solved (the gimmicks that are played in one)"));
+        _v("conditionView", conditionView,
+           engine::FieldHint{}.Note("if not empty, a solution counts only while one of these views is shown "
+                                    "(by gimmick: signals)"));
     }
 
   protected:

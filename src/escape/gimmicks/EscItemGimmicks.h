@@ -27,10 +27,11 @@ class EscGimmickGetItem : public EscGimmick {
     void OnEnable() override { Refresh(); }
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("getItem", getItem);
-        _v("delItem", delItem);
-        _v("itemImage", itemImage);
-        _v("itemCount", itemCount, engine::FieldHint::AtLeast(1));
+        _v("getItem", getItem, engine::FieldHint{}.Note("the item a tap here gives"));
+        _v("delItem", delItem, engine::FieldHint{}.Note("an item taken away at the same moment (one of it)"));
+        _v("itemImage", itemImage,
+           engine::FieldHint{}.Note("the item's picture lying here, shown until it is taken"));
+        _v("itemCount", itemCount, engine::FieldHint::AtLeast(1).Note("how many of getItem are given"));
     }
 
   private:
@@ -46,8 +47,8 @@ class EscGimmickUseItem : public EscGimmick {
         engine::Ref<engine::SceneObject> useImage;
         bool solved = false;
         void Fields(engine::FieldVisitor& _v) {
-            _v("item", item);
-            _v("useImage", useImage);
+            _v("item", item, engine::FieldHint{}.Note("the wanted item"));
+            _v("useImage", useImage, engine::FieldHint{}.Note("its picture in place once given"));
         }
     };
 
@@ -68,10 +69,15 @@ class EscGimmickUseItem : public EscGimmick {
     void OnEnable() override { Refresh(); }
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("trueAction", trueAction);
-        _v("missAction", missAction);
-        _v("useStay", useStay);
-        _v("answerItems", answerItems);
+        _v("trueAction", trueAction, engine::FieldHint{}.Note("run on a tap once solved"));
+        _v("missAction", missAction,
+           engine::FieldHint{}.Note(
+               "run on a tap while unsolved when the selected item is not wanted (or none is selected)"));
+        _v("useStay", useStay,
+           engine::FieldHint{}.Note(
+               "the pictures of the given items stay shown once solved (false: each shows for a second)"));
+        _v("answerItems", answerItems,
+           engine::FieldHint{}.Note("the items wanted, each given by selecting it and tapping here"));
     }
 
   private:
@@ -94,11 +100,11 @@ class EscGimmickToggleItem : public EscGimmick {
         bool isSet = false;
         bool ExistImage() const { return !sameImages.empty(); }
         void Fields(engine::FieldVisitor& _v) {
-            _v("answer", answer);
-            _v("item", item);
-            _v("getSE", getSE, engine::FieldHint::Names("sound"));
-            _v("setSE", setSE, engine::FieldHint::Names("sound"));
-            _v("sameImages", sameImages);
+            _v("answer", answer, engine::FieldHint{}.Note("putting this item in solves the slot"));
+            _v("item", item, engine::FieldHint{}.Note("the item that fits"));
+            _v("getSE", getSE, engine::FieldHint::Names("sound").Note("sound when this item is taken out"));
+            _v("setSE", setSE, engine::FieldHint::Names("sound").Note("sound when this item is put in"));
+            _v("sameImages", sameImages, engine::FieldHint{}.Note("shown while this item is in the slot"));
         }
     };
 
@@ -120,11 +126,17 @@ class EscGimmickToggleItem : public EscGimmick {
     void OnEnable() override { Refresh(); }
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("defaultItem", defaultItem);
-        _v("emptyImage", emptyImage);
-        _v("getSolvedSE", getSolvedSE, engine::FieldHint::Names("sound"));
-        _v("setSolvedSE", setSolvedSE, engine::FieldHint::Names("sound"));
-        _v("enableItems", enableItems);
+        _v("defaultItem", defaultItem,
+           engine::FieldHint{}.Note("the item in the slot when a new play starts"));
+        _v("emptyImage", emptyImage, engine::FieldHint{}.Note("shown while the slot is empty"));
+        _v("getSolvedSE", getSolvedSE,
+           engine::FieldHint::Names("sound").Note(
+               "sound when an item is taken out, unless the entry names its own"));
+        _v("setSolvedSE", setSolvedSE,
+           engine::FieldHint::Names("sound").Note(
+               "sound when an item is put in, unless the entry names its own"));
+        _v("enableItems", enableItems,
+           engine::FieldHint{}.Note("the items that fit the slot, each with its picture and answer flag"));
     }
 
   private:

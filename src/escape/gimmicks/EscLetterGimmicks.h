@@ -31,9 +31,9 @@ class EscGimmickLetter : public EscGimmick {
         void Fields(engine::FieldVisitor& _v) {
             _v("answer", answer, engine::FieldHint{}.Note("one character of the lock's letterType"));
             _v("initial", initial, engine::FieldHint{}.Note("one character of the lock's letterType"));
-            _v("plusButton", plusButton);
-            _v("minusButton", minusButton);
-            _v("text", text);
+            _v("plusButton", plusButton, engine::FieldHint{}.Note("steps the wheel forward"));
+            _v("minusButton", minusButton, engine::FieldHint{}.Note("steps the wheel back"));
+            _v("text", text, engine::FieldHint{}.Note("shows the wheel's character"));
         }
     };
 
@@ -56,9 +56,12 @@ class EscGimmickLetter : public EscGimmick {
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("onReset", onReset);
-        _v("letterType", letterType);
-        _v("letters", letters);
+        _v("onReset", onReset,
+           engine::FieldHint{}.Note("the wheels go back to their start characters whenever the gimmick is "
+                                    "shown again (unsolved)"));
+        _v("letterType", letterType,
+           engine::FieldHint{}.Note("Number: the wheels turn through 0-9; Alphabet: through A-Z"));
+        _v("letters", letters, engine::FieldHint{}.Note("the wheels, in order"));
     }
 
   private:
@@ -98,18 +101,23 @@ class EscGimmickLetterFree : public EscGimmick {
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("onReset", onReset);
+        _v("onReset", onReset,
+           engine::FieldHint{}.Note(
+               "the field goes back to its start text whenever the gimmick is shown again (unsolved)"));
         _v("answer", answer,
            engine::FieldHint{}.Note("compared exactly: no trimming, no case or kana folding; tell the "
                                     "player the script and the length"));
-        _v("initial", initial);
+        _v("initial", initial,
+           engine::FieldHint{}.Note("the text in the field at the start and after a wrong entry"));
         _v("isOnEndEdit", isOnEndEdit,
            engine::FieldHint{}.Note("true: the field's onEndEdit calls OnValueChangeInput, and every "
                                     "finished wrong entry is turned away; false: its onValueChanged does, "
                                     "and a wrong text is turned away once it reaches the field's limit"));
-        _v("inputLetter", inputLetter);
-        _v("imageValue", imageValue);
-        _v("falseAction", falseAction);
+        _v("inputLetter", inputLetter,
+           engine::FieldHint{}.Note(
+               "the field the player types into (its characterLimit caps the answer's length)"));
+        _v("imageValue", imageValue, engine::FieldHint{}.Note("draws the typed text as number pictures"));
+        _v("falseAction", falseAction, engine::FieldHint{}.Note("run after a wrong entry"));
     }
 
   private:

@@ -32,7 +32,8 @@ class EscGimmickSwap : public EscGimmick {
             _v("initial", initial, engine::FieldHint::AtLeast(0).Note("a piece: an index into images"));
             _v("button", button, engine::FieldHint{}.Note("every slot needs one"));
             _v("images", images, engine::FieldHint{}.Note("the picture of each piece, by piece number"));
-            _v("selectImage", selectImage);
+            _v("selectImage", selectImage,
+               engine::FieldHint{}.Note("the mark shown while this slot is picked up"));
             _v("selectAnim", selectAnim,
                engine::FieldHint{}.Note("plays \"SwapSelected\" while the slot is picked up, \"SwapStop\" "
                                         "otherwise"));
@@ -56,9 +57,11 @@ class EscGimmickSwap : public EscGimmick {
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("onReset", onReset);
-        _v("swapSE", swapSE, engine::FieldHint::Names("sound"));
-        _v("items", items);
+        _v("onReset", onReset,
+           engine::FieldHint{}.Note(
+               "the pieces go back to their start slots whenever the gimmick is shown again (unsolved)"));
+        _v("swapSE", swapSE, engine::FieldHint::Names("sound").Note("sound of a swap"));
+        _v("items", items, engine::FieldHint{}.Note("the slots, in order"));
     }
 
   private:

@@ -27,9 +27,10 @@ class EscGimmickSwitch : public EscGimmick {
                engine::FieldHint::AtLeast(0).Note("a position: 0 to the count of images - 1"));
             _v("initial", initial,
                engine::FieldHint::AtLeast(0).Note("a position: 0 to the count of images - 1"));
-            _v("button", button);
-            _v("buttonR", buttonR);
-            _v("images", images);
+            _v("button", button, engine::FieldHint{}.Note("steps the dial forward"));
+            _v("buttonR", buttonR, engine::FieldHint{}.Note("steps the dial back"));
+            _v("images", images,
+               engine::FieldHint{}.Note("one picture per position; the number of positions is their count"));
         }
     };
 
@@ -49,10 +50,14 @@ class EscGimmickSwitch : public EscGimmick {
     void OnEnable() override;
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("onReset", onReset);
-        _v("switchSE", switchSE, engine::FieldHint::Names("sound"));
-        _v("switchType", switchType);
-        _v("switches", switches);
+        _v("onReset", onReset,
+           engine::FieldHint{}.Note(
+               "the dials go back to their start positions whenever the gimmick is shown again (unsolved)"));
+        _v("switchSE", switchSE, engine::FieldHint::Names("sound").Note("sound of one step"));
+        _v("switchType", switchType,
+           engine::FieldHint{}.Note("how a dial shows its position: Toggle, the one picture of it; "
+                                    "Indicator, the pictures up to it (a gauge)"));
+        _v("switches", switches, engine::FieldHint{}.Note("the dials, in order"));
     }
 
   private:
@@ -68,7 +73,10 @@ class EscGimmickSignal : public EscGimmick {
         "Buttons pressed in a sequence; solved when the presses begin with the answer.";
     struct Signal {
         engine::Ref<engine::ui::Button> button;
-        void Fields(engine::FieldVisitor& _v) { _v("button", button); }
+        void Fields(engine::FieldVisitor& _v) {
+            _v("button", button,
+               engine::FieldHint{}.Note("a button of the sequence (its index is its digit in answer)"));
+        }
     };
 
     // The answer as the buttons' indices written one after another ("2013"), or separated by commas or
@@ -97,9 +105,11 @@ class EscGimmickSignal : public EscGimmick {
     void OnEnable() override { OnReset(); }
     void Fields(engine::FieldVisitor& _v) override {
         EscGimmick::Fields(_v);
-        _v("answer", answer);
-        _v("signalSE", signalSE, engine::FieldHint::Names("sound"));
-        _v("signals", signals);
+        _v("answer", answer,
+           engine::FieldHint{}.Note("the presses that solve it, as button indices written together "
+                                    "(\"2013\": third, first, second, fourth)"));
+        _v("signalSE", signalSE, engine::FieldHint::Names("sound").Note("sound of one press"));
+        _v("signals", signals, engine::FieldHint{}.Note("the sequence's buttons, index 0 first"));
         _v("pressMarks", pressMarks,
            engine::FieldHint{}.Note(
                "mark k is shown once k + 1 buttons were pressed, all of them once solved"));

@@ -46,6 +46,13 @@ TEST(ContentReference, FieldsShowTheirKindDefaultAndRange) {
          })
         EXPECT_NE(page.find(row), std::string::npos) << row;
     EXPECT_NE(page.find("only TopToBottom scrolls"), std::string::npos);
+    // A note reaches the page whatever the field's kind: a reference, a flag, a list of records.
+    for (const char* row : {
+             "| `falseAction` | reference to EscAction | none |  | run on a tap while gimmick is unsolved",
+             "| `autoFadeIn` | boolean | false |  | the escape scene fades in from black",
+             "| `switches` | list of records | empty |  | the dials, in order |",
+         })
+        EXPECT_NE(page.find(row), std::string::npos) << row;
     EXPECT_NE(page.find("Methods that calls can name: `Execute`"), std::string::npos);
 }
 

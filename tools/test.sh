@@ -15,11 +15,12 @@ run_suite() {
 echo "== debug build"
 run_suite "$root/build/debug" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_WERROR=ON
 echo "== the debug suite again, shuffled in one process (tests must not lean on each other's leftovers)"
-# The save crash campaign runs in child processes of its own and takes half a minute: ctest covers it.
+# The save crash campaign runs in child processes of its own and takes half a minute, the room searches
+# (RoomSolver*) play whole rooms in child programs for two minutes: ctest covers both.
 seed=${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 echo "shuffle seed $seed (SHUFFLE_SEED=$seed repeats this order)"
 (cd "$root/build/debug" && SDL_AUDIODRIVER=dummy ./escape_tests --gtest_shuffle --gtest_random_seed="$seed" \
-  --gtest_brief=1 --gtest_filter='-SaveCacheCrash.*')
+  --gtest_brief=1 --gtest_filter='-SaveCacheCrash.*:RoomSolver*')
 echo "== address and undefined-behaviour sanitizers (clang; the same build holds the fuzz targets)"
 # Optimised a little with line tables only: the suite runs faster and libFuzzer fuzzes at its usual pace.
 # Warnings stop the debug build (GCC); clang's are shown here without stopping the run.

@@ -205,8 +205,9 @@ TEST(RoomSolverFaults, ARenamedObjectKeepsTheCommittedMidPlayStoreWholeOnlyWithI
 
     Folder without(room, "Rooms/Chapter1.yaml", keys);
     // The resume's fault is found before the search: a second of it is enough.
-    auto lost = test::RunGame("--content " + without.dir.path() +
-                              " --solve Rooms/Chapter1.yaml --solve-first --solve-seconds 1 --data-dir " + store);
+    auto lost =
+        test::RunGame("--content " + without.dir.path() +
+                      " --solve Rooms/Chapter1.yaml --solve-first --solve-seconds 1 --data-dir " + store);
     EXPECT_EQ(lost.code, 1) << lost.out;
     EXPECT_NE(
         lost.out.find("Rooms/Chapter1.savekeys: the resumed record's states find no object in the room: "

@@ -52,6 +52,8 @@ bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _even
     return true;
 }
 
+} // namespace
+
 // --frame-times: one line a frame of the loop (drawn or not), for measuring the play as it is felt:
 //   ms-since-start ms-worked cpu-ms game-time shows(0/1) takes-a-tap(0/1) scene last-tapped
 // "ms worked" is the frame's own time, the wait for the next frame left out; "cpu ms" the main
@@ -97,79 +99,100 @@ class FrameTimes {
     std::unique_ptr<std::FILE, Close> out_;
     std::string scene_, tapped_ = "-";
 };
-} // namespace
+
+FrameRunner::FrameRunner(const Options& _o, engine::World& _world, engine::Backend& _backend, Script* _script,
+                         std::chrono::steady_clock::time_point _programStart)
+    : options_(_o), world_(_world), backend_(_backend), script_(_script), programStart_(_programStart),
+      shots_(_o.screenshots), times_(std::make_unique<FrameTimes>(_o.frameTimesFile)) {
+    std::stable_sort(shots_.begin(), shots_.end(), [](auto& a, auto& b) { return a.at < b.at; });
+    frames_ = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
+    // A headless script without a length runs to its last step (input steps take a frame each), and
+    // one second beyond, so the last step's effect is seen.
+    toScriptEnd_ = _script && !_o.frames && !_o.seconds && frames_ >= 0;
+    last_ = _backend.Now();
+}
+
+FrameRunner::~FrameRunner() = default;
+
+bool FrameRunner::RunFrame() {
+    using engine::platform::Device;
+    if (over_ || (frames_ >= 0 && frame_ >= frames_)) {
+        over_ = true;
+        return false;
+    }
+    double frameStart = backend_.Now();
+    times_->Begin();
+    events_.clear();
+    backend_.PollEvents(events_);
+    if (!Deliver(world_, events_)) {
+        over_ = true;
+        return false;
+    }
+
+    const auto& time = world_.GetTime();
+    double realDelta = backend_.FixedStep() ? -1 : frameStart - last_;
+    last_ = frameStart;
+    double step = realDelta < 0 ? 1.0 / time.targetFrameRate : realDelta;
+    double nextTime = time.time + (time.paused ? 0 : step);
+    if (script_) script_->BeforeFrame(world_, nextTime);
+    bool shotDue = nextShot_ < shots_.size() && shots_[nextShot_].at <= nextTime + 1e-9;
+    bool draw = backend_.WantsFrame() || shotDue;
+
+    Device::Advance(step);
+    world_.StepFrame(realDelta, draw ? &drawn_ : nullptr);
+    if (script_) script_->AfterFrame(world_);
+    if (toScriptEnd_ && !scriptEndSeen_ && script_->Done()) {
+        scriptEndSeen_ = true;
+        frames_ = std::max(frames_, frame_ + 1 + world_.GetTime().targetFrameRate);
+    } else if (toScriptEnd_ && !script_->Done() && frame_ + 1 >= frames_) {
+        ++frames_;
+    }
+    if (draw) drawn_.shakeOffset = Device::ShakeOffset();
+
+    for (; nextShot_ < shots_.size() && shots_[nextShot_].at <= world_.GetTime().time + 1e-9; ++nextShot_)
+        if (!backend_.Screenshot(drawn_, shots_[nextShot_].file)) ++failedShots_;
+    if (backend_.WantsFrame()) {
+        backend_.Present(drawn_);
+        if (!presented_) {
+            presented_ = true;
+            auto ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart_);
+            engine::Log::Info("first frame after " + std::to_string(int(ms.count() + 0.5)) + " ms");
+        }
+    }
+    times_->Frame(
+        world_,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart_).count(),
+        (backend_.Now() - frameStart) * 1000, draw ? &drawn_ : nullptr);
+    ++frame_;
+    if (world_.QuitRequested() || Device::QuitRequested()) {
+        over_ = true;
+        return false;
+    }
+    backend_.WaitFrame(frameStart, world_.GetTime().targetFrameRate);
+    return frames_ < 0 || frame_ < frames_;
+}
+
+int FrameRunner::Finish() {
+    over_ = true;
+    if (!finished_) {
+        finished_ = true;
+        for (; nextShot_ < shots_.size(); ++nextShot_) {
+            engine::Log::Warning("screenshot not taken, the run ended first: " + shots_[nextShot_].file);
+            ++failedShots_;
+        }
+        if (script_) script_->ReportNotRun(world_.GetTime().time);
+    }
+    if (script_ && script_->Failures()) return 2;
+    return failedShots_ ? 3 : 0;
+}
 
 int RunFrames(const Options& _o, engine::World& _world, engine::Backend& _backend, Script* _script,
               std::chrono::steady_clock::time_point _programStart) {
-    using engine::platform::Device;
-    auto shots = _o.screenshots;
-    std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.at < b.at; });
-    size_t nextShot = 0;
-    int failedShots = 0;
-    long long frames = RunLength(_o, _backend, _script, _world.GetTime().targetFrameRate);
-    // A headless script without a length runs to its last step (input steps take a frame each), and
-    // one second beyond, so the last step's effect is seen.
-    bool toScriptEnd = _script && !_o.frames && !_o.seconds && frames >= 0;
-    bool scriptEndSeen = false;
-
-    engine::DrawList frame;
-    std::vector<engine::InputEvent> events;
-    bool presented = false;
-    FrameTimes times(_o.frameTimesFile);
-    double last = _backend.Now();
-    for (long long i = 0; frames < 0 || i < frames; ++i) {
-        double frameStart = _backend.Now();
-        times.Begin();
-        events.clear();
-        _backend.PollEvents(events);
-        if (!Deliver(_world, events)) break;
-
-        const auto& time = _world.GetTime();
-        double realDelta = _backend.FixedStep() ? -1 : frameStart - last;
-        last = frameStart;
-        double step = realDelta < 0 ? 1.0 / time.targetFrameRate : realDelta;
-        double nextTime = time.time + (time.paused ? 0 : step);
-        if (_script) _script->BeforeFrame(_world, nextTime);
-        bool shotDue = nextShot < shots.size() && shots[nextShot].at <= nextTime + 1e-9;
-        bool draw = _backend.WantsFrame() || shotDue;
-
-        Device::Advance(step);
-        _world.StepFrame(realDelta, draw ? &frame : nullptr);
-        if (_script) _script->AfterFrame(_world);
-        if (toScriptEnd && !scriptEndSeen && _script->Done()) {
-            scriptEndSeen = true;
-            frames = std::max(frames, i + 1 + _world.GetTime().targetFrameRate);
-        } else if (toScriptEnd && !_script->Done() && i + 1 >= frames) {
-            ++frames;
-        }
-        if (draw) frame.shakeOffset = Device::ShakeOffset();
-
-        for (; nextShot < shots.size() && shots[nextShot].at <= _world.GetTime().time + 1e-9; ++nextShot)
-            if (!_backend.Screenshot(frame, shots[nextShot].file)) ++failedShots;
-        if (_backend.WantsFrame()) {
-            _backend.Present(frame);
-            if (!presented) {
-                presented = true;
-                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                    _programStart);
-                engine::Log::Info("first frame after " + std::to_string(int(ms.count() + 0.5)) + " ms");
-            }
-        }
-        times.Frame(
-            _world,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _programStart)
-                .count(),
-            (_backend.Now() - frameStart) * 1000, draw ? &frame : nullptr);
-        if (_world.QuitRequested() || Device::QuitRequested()) break;
-        _backend.WaitFrame(frameStart, _world.GetTime().targetFrameRate);
+    FrameRunner runner(_o, _world, _backend, _script, _programStart);
+    while (runner.RunFrame()) {
     }
-    for (; nextShot < shots.size(); ++nextShot) {
-        engine::Log::Warning("screenshot not taken, the run ended first: " + shots[nextShot].file);
-        ++failedShots;
-    }
-    if (_script) _script->ReportNotRun(_world.GetTime().time);
-    if (_script && _script->Failures()) return 2;
-    return failedShots ? 3 : 0;
+    return runner.Finish();
 }
 
 } // namespace app

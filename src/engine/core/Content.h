@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Threads.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace YAML {
@@ -127,6 +128,18 @@ class Content {
     // building it soon after (the next scene, while the fade to it runs) finds it parsed. What has
     // changed since, or is not clean YAML, is read again by the build, which reports it as ever.
     void Prefetch(const std::string& _relative);
+    // Where parsing ahead runs: on threads, or (a build without threads) in WorkAhead, a file or more
+    // each frame.
+    struct AheadSettings {
+        bool threads = kThreads;
+        double sliceSeconds = kWorkSliceSeconds;
+    };
+    void SetAhead(AheadSettings _settings) { ahead_ = _settings; }
+    // The main thread's slice of parsing ahead, once a frame: files until the slice is spent, at least
+    // one. Nothing to do when threads parse ahead.
+    void WorkAhead();
+    // Parses ahead still running in slices, or (on threads) not yet collected by a build.
+    bool WorkingAhead() const { return !prefetching_.empty() || !slicing_.empty(); }
     // Whether a build has taken that file as parsed ahead (tests: the read-ahead is used).
     bool TakenAhead(const std::string& _relative) const { return takenAhead_.count(_relative) != 0; }
 
@@ -204,6 +217,7 @@ class Content {
     // A file parsed ahead, taken when it is still what is on disk.
     bool TakePrefetched(const std::string& _relative, const std::string& _file, YAML::Node& _out);
     struct Prefetched;
+    struct AheadJob;
     void CheckUniqueNames(const std::unordered_map<const void*, ContentOrigin>& _origins, SceneObject* _root,
                           const std::string& _label);
     const std::set<std::string>* GatherNames(const std::string& _kind, World& _scratch,
@@ -215,6 +229,8 @@ class Content {
     std::string root_;
     // Parses ahead: running ones, and the files they gave (main thread only).
     std::vector<std::future<std::vector<std::shared_ptr<Prefetched>>>> prefetching_;
+    std::vector<std::shared_ptr<AheadJob>> slicing_; // parses ahead done in slices of frames
+    AheadSettings ahead_;
     std::unordered_map<std::string, std::shared_ptr<Prefetched>> prefetched_;
     std::set<std::string> takenAhead_;
     TypeRegistry registry_;

@@ -606,6 +606,8 @@ void World::StepFrame(double _realDelta, DrawList* _frame) {
     CompactRoutines();
     CompactUpdates();
     FreeGraveyard();
+    // Without threads, parsing ahead takes its slice here, once the frame's own work is done.
+    content_->WorkAhead();
     g_current = previous ? previous : this;
 }
 

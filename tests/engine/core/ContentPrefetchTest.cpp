@@ -7,6 +7,7 @@
 
 #include "engine/core/Content.h"
 #include "support/TestWorld.h"
+#include "support/ThreadCount.h"
 
 namespace fs = std::filesystem;
 
@@ -51,9 +52,20 @@ class ContentPrefetchTest : public ::testing::Test {
     std::unique_ptr<test::TestWorld> world;
 };
 
+// Parsed ahead on a thread, and in slices of frames as a build without threads does: the same builds.
+class ContentPrefetchModes : public ContentPrefetchTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ContentPrefetchTest::SetUp();
+        world->content().SetAhead({GetParam(), engine::kWorkSliceSeconds});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(OnThreadsAndInSlices, ContentPrefetchModes, ::testing::Bool(),
+                         [](const auto& _info) { return _info.param ? "Threads" : "Slices"; });
+
 } // namespace
 
-TEST_F(ContentPrefetchTest, ASceneParsedAheadBuildsWhatIsOnDisk) {
+TEST_P(ContentPrefetchModes, ASceneParsedAheadBuildsWhatIsOnDisk) {
     world->content().Prefetch("Scenes/Room.yaml");
     world->LoadScene("Room");
     EXPECT_EQ(Built(), 1);
@@ -77,7 +89,7 @@ TEST_F(ContentPrefetchTest, ASceneParsedAheadBuildsWhatIsOnDisk) {
     EXPECT_TRUE(world->content().Errors().empty());
 }
 
-TEST_F(ContentPrefetchTest, ABrokenFileParsedAheadIsReportedAtItsLine) {
+TEST_P(ContentPrefetchModes, ABrokenFileParsedAheadIsReportedAtItsLine) {
     Write("Templates/Box.yaml", "object:\n  name: Box\n  name: Crate\n");
     world->content().Prefetch("Scenes/Room.yaml");
     world->LoadScene("Room");
@@ -86,4 +98,26 @@ TEST_F(ContentPrefetchTest, ABrokenFileParsedAheadIsReportedAtItsLine) {
     EXPECT_EQ(errors[0].file, "Templates/Box.yaml");
     EXPECT_EQ(errors[0].line, 3);
     EXPECT_NE(errors[0].message.find("key given twice"), std::string::npos) << errors[0].message;
+}
+
+TEST_F(ContentPrefetchTest, WithoutThreadsTheFramesParseAFileEachAndTheBuildTakesWhatTheyParsed) {
+    // A slice too short for any file: one file a frame, however slow the machine.
+    world->content().SetAhead({false, 0.0});
+    int threads = test::ThreadsOfThisProcess();
+    world->content().Prefetch("Scenes/Room.yaml");
+    EXPECT_TRUE(world->content().WorkingAhead()) << "nothing is parsed before a frame";
+    world->Step(); // the scene file, which names the template
+    EXPECT_TRUE(world->content().WorkingAhead());
+    world->Step(); // the template
+    EXPECT_FALSE(world->content().WorkingAhead());
+    EXPECT_EQ(test::ThreadsOfThisProcess(), threads);
+
+    // What the frames parsed is what the build uses: a rewrite it cannot tell from it is not seen.
+    auto written = fs::last_write_time(dir / "Templates/Box.yaml");
+    Box(4);
+    fs::last_write_time(dir / "Templates/Box.yaml", written);
+    world->LoadScene("Room");
+    EXPECT_EQ(Built(), 1);
+    EXPECT_TRUE(world->content().TakenAhead("Templates/Box.yaml"));
+    EXPECT_TRUE(world->content().Errors().empty());
 }

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <future>
@@ -117,12 +118,14 @@ std::string FindFontFile(const std::string& _pattern) {
 SdlAssets::SdlAssets(std::string _contentRoot, std::string _fontPath, PictureSettings _pictures)
     : contentRoot_(std::move(_contentRoot)), fontSetting_(std::move(_fontPath)), settings_(_pictures) {
     static Libraries libraries; // lives to the end of the program, after every cache is gone
-    for (int i = 0; i < settings_.workers; ++i)
-        workers_.emplace_back([this] { WorkerLoop(); });
+    if (!settings_.sliced)
+        for (int i = 0; i < settings_.workers; ++i)
+            workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 void SdlAssets::PrepareAhead() {
-    if (fontAhead_.valid() || fontResolved_) return;
+    // Without threads there is no ahead: the libraries and the font are found at first use.
+    if (fontAhead_.valid() || fontResolved_ || settings_.sliced) return;
     bool lookUp = fontSetting_.empty();
     fontAhead_ = std::async(std::launch::async, [lookUp]() -> std::optional<std::string> {
         LoadLibrariesAhead();
@@ -316,7 +319,7 @@ void SdlAssets::Request(const std::string& _assetPath, int _width, int _height) 
     pending_.insert(key);
     staged_ += InFlight(job.estimate);
     std::lock_guard lock(mutex_);
-    if (workers_.empty()) {
+    if (Lanes() == 0) {
         std::string error;
         DecodedPicture picture = Decode(job, error);
         done_.push_back({std::move(job), picture, std::move(error)});
@@ -357,7 +360,7 @@ void SdlAssets::Dispatch() {
             int waiting = 0;
             for (auto& j : queue_)
                 waiting += !j.urgent;
-            if (workers_.empty() || waiting + busy_ >= int(workers_.size())) return;
+            if (Lanes() == 0 || waiting + busy_ >= int(Lanes())) return;
         }
         Job& next = prefetch_.front();
         if (pending_.count(next.key) || held_.count(next.key)) {
@@ -375,15 +378,40 @@ void SdlAssets::Dispatch() {
     }
 }
 
+SdlAssets::Job SdlAssets::TakeJob() {
+    auto pick = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.urgent; });
+    if (pick == queue_.end()) pick = queue_.begin();
+    Job job = std::move(*pick);
+    queue_.erase(pick);
+    return job;
+}
+
+void SdlAssets::DecodeQueued(double _seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return;
+            job = TakeJob();
+        }
+        std::string error;
+        DecodedPicture picture = Decode(job, error);
+        {
+            std::lock_guard lock(mutex_);
+            done_.push_back({std::move(job), picture, std::move(error)});
+        }
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (_seconds >= 0 && spent.count() >= _seconds) return;
+    }
+}
+
 void SdlAssets::WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        auto pick = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.urgent; });
-        if (pick == queue_.end()) pick = queue_.begin();
-        Job job = std::move(*pick);
-        queue_.erase(pick);
+        Job job = TakeJob();
         ++busy_;
         lock.unlock();
         std::string error;
@@ -445,12 +473,15 @@ void SdlAssets::Free(DecodedPicture& _picture) {
 void SdlAssets::Pump() {
     Collect();
     Dispatch();
+    if (settings_.sliced) DecodeQueued(settings_.sliceSeconds);
 }
 
 void SdlAssets::WaitIdle() {
     for (;;) {
         Dispatch();
-        {
+        if (settings_.sliced) {
+            DecodeQueued(-1);
+        } else {
             std::unique_lock lock(mutex_);
             idle_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Threads.h"
 #include "engine/ui/PictureNeed.h"
 
 struct SDL_Surface;
@@ -37,6 +39,10 @@ struct PictureSettings {
     size_t budgetBytes = size_t(64) << 20;
     // Decoding threads; 0 decodes on the calling thread only (every request waits).
     int workers = 2;
+    // No threads (a build without them): the workers' queue is decoded by Pump on the main thread, a
+    // picture or more each frame until the slice is spent.
+    bool sliced = !kThreads;
+    double sliceSeconds = kWorkSliceSeconds;
 };
 
 // Decoded pictures and fonts, shared by every renderer of the program (the window's and the one
@@ -81,12 +87,13 @@ class SdlAssets {
     // The bytes of the picture TakeReady would give next; 0 when none is ready.
     size_t NextReadyBytes();
     void Free(DecodedPicture& _picture);
-    // Once a frame, after the renderers have made room: hands the workers the prefetches that fit.
+    // Once a frame, after the renderers have made room: hands the workers the prefetches that fit (and,
+    // sliced, decodes the frame's share of them).
     void Pump();
     // Requested or prefetched and not yet taken.
     bool Pending(const std::string& _key) const { return pending_.count(_key) != 0; }
     bool AnyPending() const { return !pending_.empty(); }
-    // Blocks until nothing is queued or decoding (tests, the benchmarks).
+    // Blocks until nothing is queued or decoding (tests, the benchmarks); sliced, decodes all of it.
     void WaitIdle();
 
     // The budget. Renderers report the picture textures they make and give back.
@@ -121,6 +128,15 @@ class SdlAssets {
     Job MakeJob(const std::string& _assetPath, int _width, int _height, bool _urgent);
     static DecodedPicture Decode(const Job& _job, std::string& _error);
     void Dispatch();
+    // Decoding lanes: the worker threads, or the slices standing in for them.
+    size_t Lanes() const {
+        return settings_.sliced ? size_t(std::max(settings_.workers, 0)) : workers_.size();
+    }
+    // The next job of the queue, asked-for ones first; the caller holds mutex_.
+    Job TakeJob();
+    // Sliced: decodes queued jobs on this thread until _seconds are spent (at least one), or all of
+    // them when _seconds is negative.
+    void DecodeQueued(double _seconds);
     void WorkerLoop();
     void Collect();
     std::string ResolveFont(const std::string& _setting);

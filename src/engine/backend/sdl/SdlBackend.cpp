@@ -63,7 +63,7 @@ int KeyOf(SDL_Keycode _key) {
 }
 } // namespace
 
-SdlBackend::SdlBackend(SdlOptions _options) {
+SdlBackend::SdlBackend(SdlOptions _options) : hostPaced_(_options.hostPaced) {
     assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath, _options.pictures);
     screenshots_ = std::make_unique<SdlScreenshots>(*assets_);
     if (!OpenWindow(_options)) return;
@@ -329,8 +329,16 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
             break;
-        case SDL_WINDOWEVENT_RESTORED:
+        // A browser says so when its page goes to the background and comes back.
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
         case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            minimised_ = false;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
             minimised_ = false;
             redraw_ = true;
             break;
@@ -341,7 +349,7 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         default:
             return;
         }
-        if (pointerDown_ && (focusLost_ || minimised_)) {
+        if (pointerDown_ && (focusLost_ || minimised_ || hidden_)) {
             // The button may be let go elsewhere; end the touch here rather than leave it held.
             pointerDown_ = false;
             int x = 0, y = 0;
@@ -350,7 +358,7 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
             SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
             pointer(InputEvent::Type::PointerUp, int(lx), int(ly));
         }
-        SetPaused(focusLost_ || minimised_, _out);
+        SetPaused(focusLost_ || minimised_ || hidden_, _out);
         break;
     // Phones: the system sends the app away and back.
     case SDL_APP_WILLENTERBACKGROUND:
@@ -359,7 +367,7 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         minimised_ = false;
-        SetPaused(focusLost_, _out);
+        SetPaused(focusLost_ || hidden_, _out);
         break;
     default:
         break;
@@ -394,7 +402,7 @@ bool SdlBackend::Screenshot(const DrawList& _frame, const std::string& _path) {
 }
 
 void SdlBackend::WaitFrame(double _frameStart, int _targetFrameRate) {
-    if (_targetFrameRate <= 0) return;
+    if (_targetFrameRate <= 0 || hostPaced_) return;
     double until = _frameStart + 1.0 / _targetFrameRate;
     double left = until - Now();
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));

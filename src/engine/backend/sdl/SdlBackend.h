@@ -36,11 +36,14 @@ struct SdlOptions {
     // empty: SDL's first, or the software renderer when that one's OpenGL is a software rasteriser.
     std::string renderer;
     PictureSettings pictures; // the pictures' byte budget and decoding threads (window only)
+    // The host calls each frame when it is due (a browser's animation frames): no wait of our own.
+    bool hostPaced = false;
     std::string title = "escape";
 };
 
 // The desktop front end: an SDL2 window showing the frame's draw list, the mouse as the single
-// touch, keyboard and IME text, focus loss as the application pause. The game measures the screen
+// touch, keyboard and IME text, focus loss (and a hidden window: a browser's page in the background) as
+// the application pause. The game measures the screen
 // once at start; later resizes and full screen scale that picture, letterboxed. (Runs without a
 // window use the headless front end, engine/backend/headless.)
 class SdlBackend : public Backend {
@@ -99,7 +102,9 @@ class SdlBackend : public Backend {
     bool pointerDown_ = false;
     // Where the mouse was last seen (logical pixels, y downward): the wheel turns there.
     int mouseX_ = 0, mouseY_ = 0;
-    bool focusLost_ = false, minimised_ = false, paused_ = false;
+    bool hostPaced_ = false;
+    // Why the game is paused: focus gone, minimised, or hidden (a browser page in the background).
+    bool focusLost_ = false, minimised_ = false, hidden_ = false, paused_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

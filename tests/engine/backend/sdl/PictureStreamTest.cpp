@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/SdlAssets.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
+#include "support/ThreadCount.h"
 
 using namespace engine;
 using engine::DrawCommand;
@@ -30,7 +31,7 @@ constexpr size_t PictureBytes = size_t(W) * H * 4;
 
 // A content folder of solid pictures, one colour each, and a software renderer drawing into memory
 // with the window's way of getting pictures.
-class PictureStreamTest : public ::testing::Test {
+class PictureStreams : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsole(false);
@@ -59,6 +60,8 @@ class PictureStreamTest : public ::testing::Test {
         sdl::PictureSettings settings;
         settings.budgetBytes = _budget;
         settings.workers = _workers;
+        settings.sliced = sliced;
+        settings.sliceSeconds = sliceSeconds;
         assets = std::make_unique<sdl::SdlAssets>(root.string(), "", settings);
         surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
@@ -128,13 +131,26 @@ class PictureStreamTest : public ::testing::Test {
     DrawList frame;
     std::vector<std::string> logs;
     int sink = 0;
+    bool sliced = false; // decoded on the main thread, as a build without threads does
+    double sliceSeconds = kWorkSliceSeconds;
 };
+
+// Every behaviour with worker threads and with the main thread's slices in their place.
+class PictureStreamTest : public PictureStreams, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        sliced = GetParam();
+        PictureStreams::SetUp();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(OnThreadsAndInSlices, PictureStreamTest, ::testing::Bool(),
+                         [](const auto& _info) { return _info.param ? "Slices" : "Threads"; });
 
 bool Near(Color _a, Color _b) {
     return std::abs(_a.r - _b.r) < 0.05f && std::abs(_a.g - _b.g) < 0.05f && std::abs(_a.b - _b.b) < 0.05f;
 }
 
-TEST_F(PictureStreamTest, APictureNotReadyIsDrawnTheFrameItComesWithoutStallingTheOneBefore) {
+TEST_P(PictureStreamTest, APictureNotReadyIsDrawnTheFrameItComesWithoutStallingTheOneBefore) {
     Open(size_t(64) << 20);
     Show(0);
     EXPECT_FALSE(Frame());
@@ -148,7 +164,34 @@ TEST_F(PictureStreamTest, APictureNotReadyIsDrawnTheFrameItComesWithoutStallingT
     EXPECT_TRUE(logs.empty()) << logs.front();
 }
 
-TEST_F(PictureStreamTest, ThePicturesOfTheSceneArePreparedBeforeTheyAreDrawn) {
+// Without threads the frames decode the pictures themselves: with a slice too short for any picture,
+// one a frame, and every picture of the scene arrives with no thread started and no wait.
+TEST_F(PictureStreams, WithoutThreadsEachFrameDecodesItsShareAndEveryPictureArrives) {
+    sliced = true;
+    sliceSeconds = 0;
+    int threads = test::ThreadsOfThisProcess();
+    Open(size_t(64) << 20);
+    std::vector<PictureNeed> scene;
+    for (int i = 0; i < 5; ++i)
+        scene.push_back({Path(i), W, H, i == 0});
+    assets->SetScenePictures(scene);
+    Show(0);
+    int frames = 0, made = 0;
+    while (Held().size() < 5 && frames < 20) {
+        Frame();
+        ++frames;
+        int now = renderer->GetStats().texturesMade;
+        EXPECT_LE(now - made, 1) << "frame " << frames << " made more than one picture's share";
+        made = now;
+    }
+    EXPECT_EQ(Held().size(), 5u) << "after " << frames << " frames";
+    EXPECT_LE(frames, 7);
+    EXPECT_TRUE(Near(Centre(), Color(1, 0, 0, 1)));
+    EXPECT_FALSE(assets->AnyPending());
+    EXPECT_EQ(test::ThreadsOfThisProcess(), threads);
+}
+
+TEST_P(PictureStreamTest, ThePicturesOfTheSceneArePreparedBeforeTheyAreDrawn) {
     Open(size_t(64) << 20);
     assets->SetScenePictures({{Path(1), W, H, true}, {Path(2), W, H, false}});
     assets->WaitIdle();
@@ -162,7 +205,7 @@ TEST_F(PictureStreamTest, ThePicturesOfTheSceneArePreparedBeforeTheyAreDrawn) {
     EXPECT_EQ(renderer->GetStats().texturesMade, 2);
 }
 
-TEST_F(PictureStreamTest, AMissingPictureIsStillShownAsMissing) {
+TEST_P(PictureStreamTest, AMissingPictureIsStillShownAsMissing) {
     Open(size_t(64) << 20);
     DrawCommand c;
     c.kind = DrawCommand::Kind::Texture;
@@ -176,7 +219,7 @@ TEST_F(PictureStreamTest, AMissingPictureIsStillShownAsMissing) {
     EXPECT_EQ(logs.size(), 1u);
 }
 
-TEST_F(PictureStreamTest, TheBudgetGivesBackTheLeastRecentlyDrawnButNeverTheShownOrTheScenesFirst) {
+TEST_P(PictureStreamTest, TheBudgetGivesBackTheLeastRecentlyDrawnButNeverTheShownOrTheScenesFirst) {
     // Room for two pictures and a half.
     Open(PictureBytes * 5 / 2);
     // Picture 0 belongs to the scene; 1 and 2 are drawn after it, 2 last.
@@ -203,7 +246,7 @@ TEST_F(PictureStreamTest, TheBudgetGivesBackTheLeastRecentlyDrawnButNeverTheShow
     EXPECT_TRUE(Near(Centre(), Color(1, 1, 0, 1)));
 }
 
-TEST_F(PictureStreamTest, PrefetchStopsAtTheBudgetInsteadOfChurning) {
+TEST_P(PictureStreamTest, PrefetchStopsAtTheBudgetInsteadOfChurning) {
     // Two pictures, and room for the second one's decoding beside the first.
     Open(PictureBytes * 3);
     std::vector<PictureNeed> scene;
@@ -219,7 +262,7 @@ TEST_F(PictureStreamTest, PrefetchStopsAtTheBudgetInsteadOfChurning) {
     EXPECT_EQ(Held(), (std::set<std::string>{Key(0), Key(1)}));
 }
 
-TEST_F(PictureStreamTest, AnSvgOfAnotherSizeStandsInWhileTheRightOneIsRasterised) {
+TEST_P(PictureStreamTest, AnSvgOfAnotherSizeStandsInWhileTheRightOneIsRasterised) {
     Open(size_t(64) << 20);
     Show(4);
     Frame();
@@ -289,7 +332,7 @@ TEST_F(PresentTest, OnlyAChangedFrameOrAnArrivedPictureIsPresented) {
 
 namespace {
 
-TEST_F(PictureStreamTest, ALargePictureGoesUpOverSeveralFramesAndShowsWhenWhole) {
+TEST_P(PictureStreamTest, ALargePictureGoesUpOverSeveralFramesAndShowsWhenWhole) {
     Open(size_t(64) << 20);
     ShowBig("big", "#00ff00");
     Frame();
@@ -300,7 +343,7 @@ TEST_F(PictureStreamTest, ALargePictureGoesUpOverSeveralFramesAndShowsWhenWhole)
     EXPECT_TRUE(Near(Centre(), Color(0, 1, 0, 1)));
 }
 
-TEST_F(PictureStreamTest, APictureCountsTwiceWhileItIsDecodedAndWhileItGoesUp) {
+TEST_P(PictureStreamTest, APictureCountsTwiceWhileItIsDecodedAndWhileItGoesUp) {
     Open(size_t(64) << 20);
     ShowBig("big", "#00ff00");
     auto counted = [&] { return assets->ResidentBytes() + assets->StagedBytes(); };
@@ -325,7 +368,7 @@ TEST_F(PictureStreamTest, APictureCountsTwiceWhileItIsDecodedAndWhileItGoesUp) {
 }
 
 // Prefetching never starts more than the budget holds with the pictures counted twice in flight.
-TEST_F(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
+TEST_P(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
     Open(PictureBytes * 5 / 2);
     std::vector<PictureNeed> scene;
     for (int i = 0; i < 5; ++i)
@@ -340,7 +383,7 @@ TEST_F(PictureStreamTest, PrefetchLeavesRoomForWhatItHasInFlight) {
     EXPECT_EQ(renderer->GetStats().texturesEvicted, 0);
 }
 
-TEST_F(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
+TEST_P(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
     Open(size_t(64) << 20);
     TextUnderBlack();
     Frame();
@@ -355,7 +398,7 @@ TEST_F(PictureStreamTest, TheTextsABlackScreenHidesAreReadyWhenItFades) {
 
 // A frame that has already run long (a room built in it) leaves new textures and hidden texts to the
 // frames after it, and pictures still come when every frame runs late.
-TEST_F(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow) {
+TEST_P(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow) {
     Open(size_t(64) << 20);
     assets->SetScenePictures({{Path(1), W, H, true}, {Path(2), W, H, false}, {Path(3), W, H, false}});
     assets->WaitIdle();
@@ -376,7 +419,7 @@ TEST_F(PictureStreamTest, AFrameThatRanLongPutsOffWhatCanWaitButNeverTwiceInARow
 
 // Making a texture costs by its size: 7 ms into a frame a small one is made, a 4 MiB one waits (but
 // for one frame only).
-TEST_F(PictureStreamTest, ALargeTextureWaitsForAFrameWithTimeForIt) {
+TEST_P(PictureStreamTest, ALargeTextureWaitsForAFrameWithTimeForIt) {
     Open(size_t(64) << 20);
     const Uint64 ms = SDL_GetPerformanceFrequency() / 1000;
     assets->Request(Path(0), W, H);
@@ -396,7 +439,7 @@ TEST_F(PictureStreamTest, ALargeTextureWaitsForAFrameWithTimeForIt) {
 }
 
 // Each small enough to go up in one frame's share of copying, but large to make.
-TEST_F(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
+TEST_P(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
     Open(size_t(64) << 20);
     for (const char* name : {"m1", "m2"}) {
         std::ofstream(root / "P" / (std::string(name) + ".svg"))
@@ -413,7 +456,7 @@ TEST_F(PictureStreamTest, AFrameMakesOneLargeTextureAtMost) {
     EXPECT_EQ(renderer->GetStats().texturesMade, 2);
 }
 
-TEST_F(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgain) {
+TEST_P(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgain) {
     Open(size_t(64) << 20);
     TextUnderBlack();
     renderer->SetFrameStart(SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency());
@@ -428,7 +471,7 @@ TEST_F(PictureStreamTest, TextsABlackScreenHidesAreWarmedInTheFramesNotDrawnAgai
     EXPECT_EQ(renderer->GetStats().textRunsRendered, 2) << "the fade's first frame made runs";
 }
 
-TEST_F(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
+TEST_P(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
     Open(size_t(64) << 20);
     Show(0);
     DrawCommand black;

@@ -112,6 +112,23 @@ TEST_F(SdlWindowTest, FocusLossAndMinimisingPauseUntilBothAreBack) {
     EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Quit}));
 }
 
+// A browser hides the window with its page: the same pause as a lost focus, each reason held apart.
+TEST_F(SdlWindowTest, AHiddenWindowPausesUntilItIsShownAndItsFocusIsBack) {
+    Poll();
+    Window(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Pause}));
+    Window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Resume}));
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    Window(SDL_WINDOWEVENT_HIDDEN);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Window(SDL_WINDOWEVENT_SHOWN); // shown again, focus still elsewhere
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::PointerDown, T::PointerUp, T::Pause}));
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Resume}));
+}
+
 TEST_F(SdlWindowTest, TextEntryAndKeys) {
     Poll();
     SDL_Event e{};

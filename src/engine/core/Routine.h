@@ -86,6 +86,8 @@ class Routine {
     coro::coroutine_handle<promise_type> handle_;
 };
 
+// The waits. Their await_suspend is out of line on purpose: inlined into a routine that waits on two
+// branches, clang 14 crashes splitting the coroutine at -O2 (the browser build's compiler).
 namespace wait {
 
 uint64_t CurrentFrame(World* _world);
@@ -94,22 +96,14 @@ double CurrentTime(World* _world);
 // Resume in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::NextFrame;
-        s.waitFrame = CurrentFrame(s.world);
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const;
     void await_resume() const noexcept {}
 };
 
 // Resume after this frame has been rendered.
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::EndOfFrame;
-        s.waitFrame = CurrentFrame(s.world);
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const;
     void await_resume() const noexcept {}
 };
 
@@ -118,12 +112,7 @@ struct Seconds {
     double seconds;
     explicit Seconds(double _s) : seconds(_s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::Seconds;
-        s.waitFrame = CurrentFrame(s.world);
-        s.resumeAt = CurrentTime(s.world) + seconds;
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const;
     void await_resume() const noexcept {}
 };
 
@@ -132,12 +121,7 @@ struct While {
     std::function<bool()> condition;
     explicit While(std::function<bool()> _c) : condition(std::move(_c)) {}
     bool await_ready() const { return !condition(); }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::Condition;
-        s.waitFrame = CurrentFrame(s.world);
-        s.releases = [c = std::move(condition)] { return !c(); };
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h);
     void await_resume() const noexcept {}
 };
 
@@ -146,12 +130,7 @@ struct Until {
     std::function<bool()> condition;
     explicit Until(std::function<bool()> _c) : condition(std::move(_c)) {}
     bool await_ready() const { return condition(); }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::Condition;
-        s.waitFrame = CurrentFrame(s.world);
-        s.releases = std::move(condition);
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h);
     void await_resume() const noexcept {}
 };
 
@@ -160,12 +139,7 @@ struct Finish {
     RoutineHandle other;
     explicit Finish(RoutineHandle _o) : other(std::move(_o)) {}
     bool await_ready() const { return !other.IsRunning(); }
-    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
-        auto& s = *_h.promise().state;
-        s.wait = WaitKind::Condition;
-        s.waitFrame = CurrentFrame(s.world);
-        s.releases = [o = other] { return !o.IsRunning(); };
-    }
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> _h);
     void await_resume() const noexcept {}
 };
 

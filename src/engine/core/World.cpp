@@ -35,11 +35,41 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace wait {
+namespace {
+// Marks the routine as waiting from this frame on.
+RoutineState& Waiting(coro::coroutine_handle<Routine::promise_type> _h, WaitKind _kind) {
+    auto& s = *_h.promise().state;
+    s.wait = _kind;
+    s.waitFrame = CurrentFrame(s.world);
+    return s;
+}
+} // namespace
+
 uint64_t CurrentFrame(World* _world) {
     return _world ? _world->GetTime().frameCount : 0;
 }
 double CurrentTime(World* _world) {
     return _world ? _world->GetTime().time : 0;
+}
+
+void NextFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
+    Waiting(_h, WaitKind::NextFrame);
+}
+void EndOfFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
+    Waiting(_h, WaitKind::EndOfFrame);
+}
+void Seconds::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) const {
+    auto& s = Waiting(_h, WaitKind::Seconds);
+    s.resumeAt = CurrentTime(s.world) + seconds;
+}
+void While::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
+    Waiting(_h, WaitKind::Condition).releases = [c = std::move(condition)] { return !c(); };
+}
+void Until::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
+    Waiting(_h, WaitKind::Condition).releases = std::move(condition);
+}
+void Finish::await_suspend(coro::coroutine_handle<Routine::promise_type> _h) {
+    Waiting(_h, WaitKind::Condition).releases = [o = other] { return !o.IsRunning(); };
 }
 } // namespace wait
 

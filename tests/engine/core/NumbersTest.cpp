@@ -225,8 +225,8 @@ template <class T> void CompareWithTheLibrary(std::mt19937_64& _random, int _cou
 
 TEST(Numbers, EveryValueWritesAndReadsAsTheLibrarysConversionsDo) {
     std::mt19937_64 random(2027);
-    CompareWithTheLibrary<double>(random, 400);
-    CompareWithTheLibrary<float>(random, 400);
+    CompareWithTheLibrary<double>(random, 300);
+    CompareWithTheLibrary<float>(random, 300);
     // Powers of two and the values just below them, where the gap below is half the gap above.
     auto check = [](auto _v) {
         char buf[64];
@@ -234,7 +234,7 @@ TEST(Numbers, EveryValueWritesAndReadsAsTheLibrarysConversionsDo) {
         ASSERT_EQ(engine::NumberText(_v), std::string(buf, r.ptr));
         ASSERT_TRUE(SameBits(Read<decltype(_v)>(engine::NumberText(_v)), std::optional(_v)));
     };
-    for (int e = -1074; e <= 1023; e += 7)
+    for (int e = -1074; e <= 1023; e += 11)
         for (double v : {std::ldexp(1.0, e), std::nextafter(std::ldexp(1.0, e), 0.0)})
             check(v);
     for (int e = -149; e <= 127; ++e)

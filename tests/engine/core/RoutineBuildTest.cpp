@@ -1,0 +1,61 @@
+// Routines build with clang at -O2, which makes the browser build: clang 14 crashed splitting a
+// coroutine that waits on two branches while the waits' await_suspend were inlined into it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+TEST(RoutineBuild, ARoutineWaitingOnTwoBranchesBuildsWithClangAtO2) {
+    if (access("/usr/bin/clang++", X_OK) != 0) GTEST_SKIP() << "no clang++ on this machine";
+    fs::path dir = fs::temp_directory_path() / ("escape-routine-build-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "Branches.cpp") << R"(#include "engine/core/Routine.h"
+struct Door {
+    bool open = false;
+    engine::Routine Swing();
+};
+engine::Routine Door::Swing() {
+    if (open) {
+        co_await engine::wait::EndOfFrame();
+        co_return;
+    }
+    co_await engine::wait::Seconds(1);
+    co_await engine::wait::While([this] { return open; });
+}
+)";
+    std::vector<std::string> args = {"/usr/bin/clang++",
+                                     "-std=c++20",
+                                     "-O2",
+                                     "-fno-crash-diagnostics",
+                                     "-I" + std::string(ESCAPE_SOURCE_DIR) + "/src",
+                                     "-c",
+                                     (dir / "Branches.cpp").string(),
+                                     "-o",
+                                     (dir / "Branches.o").string()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "clang++ -O2 failed on a branching routine";
+    EXPECT_TRUE(fs::exists(dir / "Branches.o"));
+    fs::remove_all(dir);
+}

@@ -39,6 +39,12 @@
 #include "game/GameTypes.h"
 #include "story/EscQuizDialog.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/platform/web/WebPlatform.h"
+#endif
+
 namespace {
 
 // A data folder of the run's own, removed when the run ends: a room played or searched by itself
@@ -136,6 +142,84 @@ int RunSolve(const app::Options& _o, const std::string& _root) {
     engine::platform::SetDataDirectory(own.Path());
     return SolveRoom(_o, _root, _o.solveRoom);
 }
+
+// What a run of the game holds, let go of in its order: the world's sources hold clips of the mixer, and
+// the mixer goes before the window.
+struct GameRun {
+    app::Options options;
+    std::chrono::steady_clock::time_point programStart;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<app::Script> script;
+    std::unique_ptr<engine::sdl::SdlScreenshots> pictures;
+    std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<engine::sdl::SdlMixer> mixer;
+    std::unique_ptr<app::FrameLoop> loop;
+    ~GameRun() {
+        loop.reset();
+        world.reset();
+        engine::audio::Mixer::SetCurrent(nullptr);
+        mixer.reset();
+        backend.reset();
+        pictures.reset();
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+// What the page's tests ask of the game: whether an object is shown, and where a finger would tap it
+// ("x y screenWidth screenHeight", screen pixels with y upward; empty when no finger could).
+extern "C" EMSCRIPTEN_KEEPALIVE int escape_web_shown(const char* _path) {
+    auto* world = engine::World::CurrentOrNull();
+    auto* o = world ? world->FindPath(_path) : nullptr;
+    return o && o->ActiveInHierarchy() ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double escape_web_time() {
+    auto* world = engine::World::CurrentOrNull();
+    return world ? world->GetTime().time : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_tap_point(const char* _path) {
+    static std::string answer;
+    answer.clear();
+    auto* world = engine::World::CurrentOrNull();
+    auto* o = world ? world->FindPath(_path) : nullptr;
+    auto at = engine::ui::TapCentre(o);
+    if (at && engine::ui::TapFault(o).empty()) {
+        answer = std::to_string(at->x) + " " + std::to_string(at->y) + " " +
+                 std::to_string(engine::platform::Screen::Width()) + " " +
+                 std::to_string(engine::platform::Screen::Height());
+    }
+    return answer.c_str();
+}
+
+// The browser: its page has read the saved data before main; the frames are the browser's, and the run
+// lives on after main returns.
+void StartPlatform() {
+    engine::platform::web::Start();
+}
+int Play(std::unique_ptr<GameRun> _run) {
+    GameRun* run = _run.release();
+    // The page's own field takes the phone's keyboard while the game takes text.
+    if (auto* ui = run->world->GetSystem<engine::ui::UiSystem>()) {
+        ui->onTextInput = [window = run->backend.get()](bool _on, engine::Rect _area) {
+            window->SetTextInput(_on, _area);
+            engine::platform::web::ShowTextField(_on, _area);
+        };
+    }
+    run->loop = std::make_unique<app::FrameLoop>(run->options, *run->world, *run->backend, run->script.get(),
+                                                 run->programStart);
+    engine::platform::web::RunFrames([run] { return run->loop->Step(); },
+                                     [run] {
+                                         run->loop->Finish();
+                                         delete run;
+                                     });
+    return 0;
+}
+#else
+void StartPlatform() {}
+int Play(std::unique_ptr<GameRun> _run) {
+    return app::RunFrames(_run->options, *_run->world, *_run->backend, _run->script.get(),
+                          _run->programStart);
+}
+#endif
 
 int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Log::SetConsole(false);
@@ -317,6 +401,7 @@ int main(int _argc, char** _argv) {
     }
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         std::fprintf(stderr, "escape-game: can't write the log to %s\n", o.logFile.c_str());
+    StartPlatform();
     if (!o.dataDir.empty()) engine::platform::SetDataDirectory(o.dataDir);
     engine::platform::Device::SetReachable(!o.offline);
     engine::ads::AdSettings::SetMode(o.ads);
@@ -360,7 +445,9 @@ int main(int _argc, char** _argv) {
 
     // A focused input field wakes the keyboard and the IME beside it.
     if (auto* ui = world->GetSystem<engine::ui::UiSystem>())
-        ui->onTextInput = [&backend](bool _on, engine::Rect _area) { backend->SetTextInput(_on, _area); };
+        ui->onTextInput = [window = backend.get()](bool _on, engine::Rect _area) {
+            window->SetTextInput(_on, _area);
+        };
 
     // The window prepares the pictures a scene can show before they are drawn.
     auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend.get());
@@ -384,6 +471,7 @@ int main(int _argc, char** _argv) {
         engine::audio::Mixer::SetCurrent(nullptr);
         return 65;
     }
+<<<<<<< HEAD
     app::Recorder recorder;
     if (!o.recordFile.empty() && !recorder.Start(*world, o.recordFile, error)) {
         std::fprintf(stderr, "escape-game: --record %s\n", error.c_str());
@@ -400,4 +488,15 @@ int main(int _argc, char** _argv) {
     backend.reset();
     pictures.reset();
     return rc;
+=======
+    auto run = std::make_unique<GameRun>();
+    run->options = o;
+    run->programStart = programStart;
+    run->world = std::move(world);
+    run->script = std::move(script);
+    run->pictures = std::move(pictures);
+    run->backend = std::move(backend);
+    run->mixer = std::move(mixer);
+    return Play(std::move(run));
+>>>>>>> 199fd23 (Browser build (WebAssembly): tools/web.sh, the libraries from Debian's sources, the page)
 }

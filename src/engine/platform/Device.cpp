@@ -25,6 +25,7 @@ struct DeviceState {
     bool reachable = true;
     bool quit = false;
     std::string opener = "xdg-open";
+    std::function<bool(const std::string&)> linkOpener;
 };
 DeviceState& State() {
     static DeviceState s;
@@ -162,6 +163,7 @@ bool Device::OpenUrl(const std::string& _url) {
         Log::Warning("link refused: only http(s) and mailto links are opened");
         return false;
     }
+    if (State().linkOpener) return State().linkOpener(_url);
     std::string program = State().opener;
     std::string url = _url;
     char* argv[] = {program.data(), url.data(), nullptr};
@@ -177,6 +179,10 @@ bool Device::OpenUrl(const std::string& _url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+void Device::SetLinkOpener(std::function<bool(const std::string&)> _open) {
+    State().linkOpener = std::move(_open);
 }
 
 void Device::RequestQuit() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -38,6 +39,9 @@ class Device {
     static bool IsOpenableUrl(const std::string& _url);
     // The opener program ("xdg-open" unless set).
     static void SetOpener(std::string _program);
+    // A platform that opens links itself (a browser opens a new tab) instead of starting a program; none
+    // gives the opener program back.
+    static void SetLinkOpener(std::function<bool(const std::string&)> _open);
 
     static void RequestQuit();
     static bool QuitRequested();

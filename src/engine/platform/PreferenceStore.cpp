@@ -13,6 +13,10 @@
 
 namespace engine::platform {
 namespace {
+PreferenceStore::Settings& StoreSettings() {
+    static PreferenceStore::Settings settings;
+    return settings;
+}
 
 // SQLite, opened when the store is first opened (after the window's first frame) rather than with
 // the program. None, logged once, when it or one of its functions is missing: the store then keeps
@@ -175,8 +179,9 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(std::string& _whyNot) 
     Sq().extended_result_codes(db_, 1);
     Sq().busy_timeout(db_, OpenWaitMs);
     std::string mode;
-    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail(ErrorOf(db_));
-    if (mode != "wal") return fail("journal mode " + mode);
+    const std::string& journal = StoreSettings().journalMode;
+    if (!QueryText(db_, ("PRAGMA journal_mode=" + journal).c_str(), mode)) return fail(ErrorOf(db_));
+    if (mode != journal) return fail("journal mode " + mode);
     if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail(ErrorOf(db_));
     std::string check;
     if (!QueryText(db_, "PRAGMA integrity_check", check)) return fail(ErrorOf(db_));
@@ -421,7 +426,12 @@ bool PreferenceStore::Commit() {
     pending_.clear();
     deleteAll_ = false;
     ++commits_;
+    if (StoreSettings().onCommitted) StoreSettings().onCommitted();
     return true;
+}
+
+void PreferenceStore::Configure(Settings _settings) {
+    StoreSettings() = std::move(_settings);
 }
 
 std::optional<std::string> PreferenceStore::CopyAside(const std::string& _label) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,16 @@ class PreferenceStore {
 
     // Committed transactions so far (tests and benchmarks count commits with it).
     uint64_t CommitCount() const { return commits_; }
+
+    // How every store opened from now on keeps its journal, and who hears of each commit. A platform that
+    // copies the data folder elsewhere after every commit (a browser keeps it in its own storage) wants
+    // a rollback journal, which no longer exists once a transaction ends, where the desktop's write-ahead
+    // log keeps committed pages in a side file until a checkpoint.
+    struct Settings {
+        std::string journalMode = "wal";
+        std::function<void()> onCommitted;
+    };
+    static void Configure(Settings _settings);
 
   private:
     enum class OpenResult { Ok, Damaged, Unavailable };

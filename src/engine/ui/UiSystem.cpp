@@ -661,14 +661,19 @@ void RegisterTypes(TypeRegistry& _r) {
 
 namespace engine::ui {
 
-bool QueueTap(World& _world, SceneObject* _target) {
-    if (!_target || !_target->ActiveInHierarchy()) return false;
+std::optional<Vec2> TapCentre(const SceneObject* _target) {
+    if (!_target || !_target->ActiveInHierarchy()) return std::nullopt;
     Placement p = PlacementOf(_target);
-    if (!p.inCanvas) return false;
-    Vec2 c = p.ScreenRect().center();
+    if (!p.inCanvas) return std::nullopt;
+    return p.ScreenRect().center();
+}
+
+bool QueueTap(World& _world, SceneObject* _target) {
+    auto c = TapCentre(_target);
+    if (!c) return false;
     InputEvent down;
     down.type = InputEvent::Type::PointerDown;
-    down.position = c;
+    down.position = *c;
     InputEvent up = down;
     up.type = InputEvent::Type::PointerUp;
     _world.QueueInput(down);

@@ -153,6 +153,8 @@ namespace engine::ui {
 // A press and release at the centre of an object's rectangle, queued for the next frame's input
 // phase like the mouse, so blockers take it as they would a finger. False when it has no rectangle.
 bool QueueTap(World& _world, SceneObject* _target);
+// Where QueueTap presses: the centre of the object's rectangle on the screen; none when it has none.
+std::optional<Vec2> TapCentre(const SceneObject* _target);
 // Why a finger could not tap an object where QueueTap would press (not on a canvas, a rectangle of no
 // size, its centre off the screen); empty when it could. What covers it shows in where the tap goes.
 std::string TapFault(const SceneObject* _target);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -72,6 +73,26 @@ TEST(Device, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
     engine::Log::SetConsole(true);
     Device::SetOpener("xdg-open");
     fs::remove_all(dir);
+}
+
+// The browser opens links itself: the platform's opener gets each link that passes the check, and
+// nothing else; taking it away gives the opener program back.
+TEST(Device, APlatformsLinkOpenerTakesTheCheckedLinksInsteadOfTheProgram) {
+    std::vector<std::string> opened;
+    Device::SetLinkOpener([&](const std::string& _url) {
+        opened.push_back(_url);
+        return _url.find("fail") == std::string::npos;
+    });
+    Device::SetOpener("/nonexistent/opener");
+    engine::Log::SetConsole(false);
+    EXPECT_TRUE(Device::OpenUrl("https://example.com/a"));
+    EXPECT_FALSE(Device::OpenUrl("mailto:fail@example.com"));
+    EXPECT_FALSE(Device::OpenUrl("javascript:alert(1)"));
+    Device::SetLinkOpener(nullptr);
+    EXPECT_FALSE(Device::OpenUrl("https://example.com/b")); // the program again, which is missing
+    engine::Log::SetConsole(true);
+    Device::SetOpener("xdg-open");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a", "mailto:fail@example.com"}));
 }
 
 TEST(Device, VibrationIsAShortShakeThatDiesAway) {

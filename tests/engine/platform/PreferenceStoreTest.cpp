@@ -242,3 +242,47 @@ TEST(PreferenceStore, ProcessWideInstanceFlushesWhatIsPendingWhenReplaced) {
     EXPECT_EQ(PreferenceStore::Current(), nullptr);
     EXPECT_EQ(PreferenceStore(first.path()).GetInt("pending"), 3);
 }
+
+// A platform that copies the data folder after every commit (the browser build keeps it in IndexedDB)
+// configures a rollback journal: the copy made when it hears of a commit is the whole committed store,
+// with no side file that would have to be copied with it, and a store written before in WAL mode opens.
+TEST(PreferenceStore, ACopyTakenAtEachCommitHoldsTheWholeStoreUnderAConfiguredJournal) {
+    test::TempDir dir;
+    {
+        PreferenceStore wal(dir.path());
+        wal.SetString("before", "wal");
+        ASSERT_TRUE(wal.Flush());
+    }
+    std::vector<std::string> copies;
+    std::string path;
+    PreferenceStore::Configure({"delete", [&] {
+                                    std::string copy = path + ".copy" + std::to_string(copies.size());
+                                    EXPECT_FALSE(files::Exists(path + "-journal"));
+                                    EXPECT_FALSE(files::Exists(path + "-wal"));
+                                    files::WriteAllText(copy, files::ReadAllText(path).value_or(""));
+                                    copies.push_back(copy);
+                                }});
+    {
+        PreferenceStore store(dir.path());
+        path = store.Path();
+        EXPECT_EQ(Pragma(path, "PRAGMA journal_mode"), "delete");
+        store.SetString("a", "1");
+        ASSERT_TRUE(store.Flush());
+        {
+            PreferenceStore::Batch batch(store);
+            store.SetString("b", "2");
+            store.Flush();
+            store.SetInt("c", 3);
+        }
+        store.SetString("a", "again");
+        ASSERT_TRUE(store.Flush());
+    }
+    PreferenceStore::Configure({});
+    ASSERT_EQ(copies.size(), 3u); // one a commit: the batch is one
+    EXPECT_EQ(CommittedText(copies[0], "before"), "wal");
+    EXPECT_EQ(CommittedText(copies[0], "a"), "1");
+    EXPECT_FALSE(CommittedText(copies[0], "b").has_value());
+    EXPECT_EQ(CommittedText(copies[1], "b"), "2");
+    EXPECT_EQ(Pragma(copies[1], "SELECT value FROM prefs WHERE key = 'c'"), "3");
+    EXPECT_EQ(CommittedText(copies[2], "a"), "again");
+}

@@ -1,0 +1,129 @@
+// Plays the browser build in headless Chromium by touch, as a phone would: first start, the title, the
+// opening, home, the first chapter, a solved lock, a reload, and continue resuming on the saved wall.
+//   node test.mjs SITE_URL WALK.yaml RESUME.yaml OUT_DIR
+// WALK and RESUME are the walkthrough files the desktop's tests play (tests/fixtures/walkthrough): their
+// taps are made here as touches at the object's place on the canvas, once the game's clock has reached
+// the step's time and a finger could tap the object; their "shown" checks ask the game. Ends with one
+// line: "web test: passed ..." or "web test: FAILED ...". Screenshots and figures go to OUT_DIR.
+import { createRequire } from "module";
+import fs from "fs";
+import path from "path";
+
+const require = createRequire(path.join(process.env.ESCAPE_WEB_NODE, "x.js"));
+const { chromium } = require("playwright-core");
+const [url, walkFile, resumeFile, out] = process.argv.slice(2);
+fs.mkdirSync(out, { recursive: true });
+
+// The steps of a walkthrough file that a finger or an eye makes: taps on an object, taps at a canvas
+// point (1920 x 1080, y down), "shown" checks. Log steps are the walkthrough's own notes.
+function readSteps(file) {
+  const steps = [];
+  for (const line of fs.readFileSync(file, "utf8").split("\n")) {
+    const at = /\bat:\s*([0-9.]+)/.exec(line);
+    if (!at) continue;
+    let m;
+    if ((m = /\btap:\s*(\/[^,}\s]+)/.exec(line))) steps.push({ at: +at[1], tap: m[1] });
+    else if ((m = /\btap:\s*\[\s*([-0-9.]+)\s*,\s*([-0-9.]+)\s*\]/.exec(line)))
+      steps.push({ at: +at[1], point: [+m[1], +m[2]] });
+    else if ((m = /\bshown:\s*(\/[^,}\s]+)/.exec(line))) steps.push({ at: +at[1], shown: m[1] });
+  }
+  return steps;
+}
+
+function fail(why) {
+  console.log(`web test: FAILED: ${why}`);
+  process.exitCode = 1;
+}
+
+const browser = await chromium.launch({
+  executablePath: process.env.ESCAPE_WEB_CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+         "--autoplay-policy=no-user-gesture-required", "--mute-audio"],
+});
+const errors = [];
+const t0 = Date.now();
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => errors.push(String(e.message || e)));
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+
+  const game = {
+    time: () => page.evaluate(() => (Module._escape_web_time ? Module._escape_web_time() : -1)),
+    shown: (p) => page.evaluate((p) => Module.ccall("escape_web_shown", "number", ["string"], [p]) === 1, p),
+    tapPoint: (p) => page.evaluate((p) => {
+      const a = Module.ccall("escape_web_tap_point", "string", ["string"], [p]);
+      if (!a) return null;
+      const [x, y, sw, sh] = a.split(" ").map(Number);
+      // The game's screen in the canvas, at its aspect and centred; its y goes up.
+      const r = Module.canvas.getBoundingClientRect();
+      const scale = Math.min(r.width / sw, r.height / sh);
+      return { x: r.left + (r.width - sw * scale) / 2 + x * scale,
+               y: r.top + (r.height - sh * scale) / 2 + (sh - y) * scale };
+    }, p),
+  };
+  async function until(what, test, seconds) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const got = await test();
+      if (got) return got;
+      if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
+      await page.waitForTimeout(50);
+    }
+  }
+  async function play(file, label) {
+    for (const step of readSteps(file)) {
+      await until(`${label}: game time ${step.at}`, async () => (await game.time()) >= step.at, 60);
+      if (step.shown) {
+        await until(`${label} at ${step.at}: ${step.shown} shown`, () => game.shown(step.shown), 10);
+      } else if (step.tap) {
+        const at = await until(`${label} at ${step.at}: a finger can tap ${step.tap}`, () => game.tapPoint(step.tap), 15);
+        await page.touchscreen.tap(at.x, at.y);
+      } else {
+        const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+        const scale = Math.min(r[2] / 1920, r[3] / 1080);
+        await page.touchscreen.tap(r[0] + (r[2] - 1920 * scale) / 2 + step.point[0] * scale,
+                                   r[1] + (r[3] - 1080 * scale) / 2 + step.point[1] * scale);
+      }
+    }
+  }
+  async function whenSaved() {
+    // The last commit's copy to IndexedDB has ended (copies follow each commit at once).
+    await page.waitForTimeout(500);
+    await until("saved data written", () => page.evaluate(() => Module.escapeSaves.length > 0 &&
+      Module.escapeSaves.every((s) => s.ok) && !Module.escapeSaving()), 10);
+  }
+
+  const load = Date.now();
+  await page.goto(url + "?args=--offline");
+  await until("the game's first frame", async () => (await game.time()) > 0, 60);
+  const firstFrame = Date.now() - load;
+  await play(walkFile, "first start");
+  await page.screenshot({ path: path.join(out, "first-run-end.png") });
+  await whenSaved();
+  const frames = await page.evaluate(() => Module.escapeFrames.slice());
+
+  await page.reload();
+  await until("the game's first frame after the reload", async () => (await game.time()) > 0, 60);
+  await play(resumeFile, "after the reload");
+  await page.screenshot({ path: path.join(out, "resumed.png") });
+
+  const sorted = frames.slice().sort((a, b) => a - b);
+  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] || 0;
+  const figures = {
+    firstFrameMs: firstFrame, frames: frames.length, medianMs: pick(0.5), p95Ms: pick(0.95), p99Ms: pick(0.99),
+    maxMs: sorted[sorted.length - 1] || 0, over33ms: frames.filter((d) => d > 33.4).length,
+  };
+  fs.writeFileSync(path.join(out, "figures.json"), JSON.stringify(figures, null, 1));
+  if (errors.length) fail(`the page reported: ${errors.slice(0, 3).join(" | ")}`);
+  else
+    console.log(`web test: passed: first start to the solved lock and back after a reload, by touch ` +
+      `(${((Date.now() - t0) / 1000).toFixed(0)} s; first frame ${firstFrame} ms; ${frames.length} frames, ` +
+      `median ${figures.medianMs.toFixed(1)} ms, p99 ${figures.p99Ms.toFixed(1)} ms)`);
+} catch (e) {
+  fail(e.message.split("\n")[0] + (errors.length ? ` (the page reported: ${errors.slice(0, 3).join(" | ")})` : ""));
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Plays the served folder in headless Chromium by touch (tools/web/test.mjs): one pass/fail line.
+#   test.sh SITE_DIR CACHE_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+site=$1 cache=$2
+# The Chromium driver, pinned to a version that runs on Debian's Node 20, outside the tree.
+node_dir=$cache/node
+driver=playwright-core@1.64.1
+if [ "$(cat "$node_dir/.installed" 2>/dev/null)" != "$driver" ]; then
+  mkdir -p "$node_dir"
+  (cd "$node_dir" && npm install --no-audit --no-fund --no-save --prefix . "$driver" >/dev/null)
+  echo "$driver" >"$node_dir/.installed"
+fi
+out=$root/build/web/test
+rm -rf "$out" && mkdir -p "$out"
+python3 "$root/tools/web/serve.py" "$site" 0 >"$out/serve.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  url=$(head -1 "$out/serve.log" 2>/dev/null || true)
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "web test: FAILED: the local server did not start"; exit 1; }
+ESCAPE_WEB_NODE=$node_dir timeout 600 node "$root/tools/web/test.mjs" "$url" \
+  "$root/tests/fixtures/walkthrough/first-run.yaml" "$root/tests/fixtures/web/continue.yaml" "$out"

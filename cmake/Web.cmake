@@ -8,10 +8,14 @@ endif()
 set(web_include "${ESCAPE_WEB_LIBRARIES}/include")
 set(web_lib "${ESCAPE_WEB_LIBRARIES}/lib")
 
+# No threads in the page: a std::thread or std::async there never runs (or throws); content is read
+# ahead and pictures decoded in slices of the main thread's frames instead.
+set(ESCAPE_THREADS OFF CACHE BOOL "parse content and decode pictures ahead on threads of their own" FORCE)
+
 # -Os: smaller to download, and clang 14 crashes on one of the room's coroutines at -O2.
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # yaml-cpp reports through exceptions, and the game catches what its hooks throw.
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 function(escape_web_archive _target _file)
@@ -107,6 +111,7 @@ endfunction()
 # (tools/web/page) runs main once the saved data is read from IndexedDB.
 function(escape_web_program _target)
   escape_web_linked_libraries("${CMAKE_BINARY_DIR}/web/LinkedLibraries.cpp")
+  file(WRITE "${CMAKE_BINARY_DIR}/web/library-functions.json" "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
   target_sources(${_target} PRIVATE "${CMAKE_BINARY_DIR}/web/LinkedLibraries.cpp")
   target_include_directories(${_target} PRIVATE "${web_include}" "${web_include}/SDL2")
   target_link_libraries(${_target} PRIVATE
@@ -118,7 +123,10 @@ function(escape_web_program _target)
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8','ccall']"
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    # SDL 2.26's audio calls two library functions this emscripten leaves out unless named (from a file:
+    # their names begin with a dollar, which the build tools would take for their own).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web/library-functions.json")
   set_target_properties(${_target} PROPERTIES SUFFIX ".js")
   # The page's glue (engine/platform/web) hands text to the window as SDL events.
   target_include_directories(escape_engine_platform PRIVATE "${web_include}/SDL2")

@@ -29,3 +29,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   -DESCAPE_FUZZ=ON -DESCAPE_BENCH=OFF "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only"
 echo "== fuzz smoke runs (libFuzzer)"
 FUZZ_BUILD="$root/build/asan" FUZZ_BUILT=1 JOBS=$jobs "$root/tools/fuzz.sh" --smoke "${FUZZ_SMOKE_SECONDS:-15}"
+echo "== the browser build (WebAssembly), played by touch in headless Chromium"
+JOBS=$jobs "$root/tools/web.sh" --test

@@ -153,9 +153,9 @@ struct GameRun {
     std::unique_ptr<engine::sdl::SdlScreenshots> pictures;
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::sdl::SdlMixer> mixer;
-    std::unique_ptr<app::FrameLoop> loop;
+    std::unique_ptr<app::FrameRunner> runner;
     ~GameRun() {
-        loop.reset();
+        runner.reset();
         world.reset();
         engine::audio::Mixer::SetCurrent(nullptr);
         mixer.reset();
@@ -171,6 +171,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int escape_web_shown(const char* _path) {
     auto* world = engine::World::CurrentOrNull();
     auto* o = world ? world->FindPath(_path) : nullptr;
     return o && o->ActiveInHierarchy() ? 1 : 0;
+}
+// Whether the last tap reached the object (its handler is the object or an ancestor).
+extern "C" EMSCRIPTEN_KEEPALIVE int escape_web_took_tap(const char* _path) {
+    auto* world = engine::World::CurrentOrNull();
+    auto* o = world ? world->FindPath(_path) : nullptr;
+    return o && engine::ui::TookTap(*world, o) ? 1 : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double escape_web_time() {
     auto* world = engine::World::CurrentOrNull();
@@ -192,6 +198,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_tap_point(const char* _pa
 
 // The browser: its page has read the saved data before main; the frames are the browser's, and the run
 // lives on after main returns.
+constexpr bool HostPacesFrames = true;
 void StartPlatform() {
     engine::platform::web::Start();
 }
@@ -204,16 +211,17 @@ int Play(std::unique_ptr<GameRun> _run) {
             engine::platform::web::ShowTextField(_on, _area);
         };
     }
-    run->loop = std::make_unique<app::FrameLoop>(run->options, *run->world, *run->backend, run->script.get(),
-                                                 run->programStart);
-    engine::platform::web::RunFrames([run] { return run->loop->Step(); },
+    run->runner = std::make_unique<app::FrameRunner>(run->options, *run->world, *run->backend,
+                                                     run->script.get(), run->programStart);
+    engine::platform::web::RunFrames([run] { return run->runner->RunFrame(); },
                                      [run] {
-                                         run->loop->Finish();
+                                         run->runner->Finish();
                                          delete run;
                                      });
     return 0;
 }
 #else
+constexpr bool HostPacesFrames = false;
 void StartPlatform() {}
 int Play(std::unique_ptr<GameRun> _run) {
     return app::RunFrames(_run->options, *_run->world, *_run->backend, _run->script.get(),
@@ -360,6 +368,7 @@ std::unique_ptr<engine::Backend> MakeFrontEnd(const app::Options& _o, const std:
     if (_o.renderer != "software") so.renderer = _o.renderer;
     so.pictures.budgetBytes = size_t(_o.pictureBudgetMiB) << 20;
     so.title = "脱出ゲーム";
+    so.hostPaced = HostPacesFrames;
     auto window = std::make_unique<engine::sdl::SdlBackend>(so);
     if (!window->Ok()) return nullptr;
     return window;

@@ -42,16 +42,19 @@ const browser = await chromium.launch({
 });
 const errors = [];
 const t0 = Date.now();
+let page = null;
+let retried = 0, extraTalkTaps = 0;
 try {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
   });
-  const page = await context.newPage();
+  page = await context.newPage();
   page.on("pageerror", (e) => errors.push(String(e.message || e)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
 
   const game = {
-    time: () => page.evaluate(() => (Module._escape_web_time ? Module._escape_web_time() : -1)),
+    time: () => page.evaluate(() => (window.Module && Module.started ? Module._escape_web_time() : -1)),
+    tookTap: (p) => page.evaluate((p) => Module.ccall("escape_web_took_tap", "number", ["string"], [p]) === 1, p),
     shown: (p) => page.evaluate((p) => Module.ccall("escape_web_shown", "number", ["string"], [p]) === 1, p),
     tapPoint: (p) => page.evaluate((p) => {
       const a = Module.ccall("escape_web_tap_point", "string", ["string"], [p]);
@@ -74,13 +77,37 @@ try {
     }
   }
   async function play(file, label) {
+    let previous = null;
     for (const step of readSteps(file)) {
       await until(`${label}: game time ${step.at}`, async () => (await game.time()) >= step.at, 60);
       if (step.shown) {
         await until(`${label} at ${step.at}: ${step.shown} shown`, () => game.shown(step.shown), 10);
       } else if (step.tap) {
-        const at = await until(`${label} at ${step.at}: a finger can tap ${step.tap}`, () => game.tapPoint(step.tap), 15);
-        await page.touchscreen.tap(at.x, at.y);
+        // A tap the game was not ready for (a screen still fading in, a blocker up) is made again, as a
+        // player would, until it reaches the object or the object is gone.
+        // A talk that has lines left when the next tap is due (slower frames draw its lines later) is
+        // tapped on, as a player would, until what comes next can be tapped.
+        const what = `${label} at ${step.at}: a finger can tap ${step.tap}`;
+        const end = Date.now() + 20000;
+        for (;;) {
+          let at = null;
+          for (let waited = 0; !(at = await game.tapPoint(step.tap)); waited += 50) {
+            if (Date.now() > end) throw new Error(`${what}: not within 20 s`);
+            const talk = previous && previous.endsWith("/Board") ? await game.tapPoint(previous) : null;
+            if (talk && waited >= 1500 && waited % 750 === 0) {
+              await page.touchscreen.tap(talk.x, talk.y);
+              extraTalkTaps++;
+            }
+            await page.waitForTimeout(50);
+          }
+          await page.touchscreen.tap(at.x, at.y);
+          await page.waitForTimeout(120);
+          if (await game.tookTap(step.tap) || !(await game.tapPoint(step.tap))) break;
+          if (Date.now() > end) throw new Error(`${what}: the taps did not reach it`);
+          retried++;
+          await page.waitForTimeout(250);
+        }
+        previous = step.tap;
       } else {
         const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
         const scale = Math.min(r[2] / 1920, r[3] / 1080);
@@ -105,7 +132,8 @@ try {
   await whenSaved();
   const frames = await page.evaluate(() => Module.escapeFrames.slice());
 
-  await page.reload();
+  // The same page again, online this time (the desktop's second run is): what was saved must be there.
+  await page.goto(url);
   await until("the game's first frame after the reload", async () => (await game.time()) > 0, 60);
   await play(resumeFile, "after the reload");
   await page.screenshot({ path: path.join(out, "resumed.png") });
@@ -121,8 +149,9 @@ try {
   else
     console.log(`web test: passed: first start to the solved lock and back after a reload, by touch ` +
       `(${((Date.now() - t0) / 1000).toFixed(0)} s; first frame ${firstFrame} ms; ${frames.length} frames, ` +
-      `median ${figures.medianMs.toFixed(1)} ms, p99 ${figures.p99Ms.toFixed(1)} ms)`);
+      `median ${figures.medianMs.toFixed(1)} ms, p99 ${figures.p99Ms.toFixed(1)} ms; ${retried} tap(s) made again, ${extraTalkTaps} more on talks)`);
 } catch (e) {
+  if (page) await page.screenshot({ path: path.join(out, "failed.png") }).catch(() => {});
   fail(e.message.split("\n")[0] + (errors.length ? ` (the page reported: ${errors.slice(0, 3).join(" | ")})` : ""));
 } finally {
   await browser.close();

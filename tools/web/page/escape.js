@@ -8,7 +8,8 @@
   const params = new URLSearchParams(location.search);
 
   // What the game is told of the screen: the window in CSS pixels, the safe area (from the lower-left
-  // corner, as the game measures it) and a density (phones' CSS pixels are about 1/160 inch).
+  // corner, as the game measures it) and a density (a phone's CSS pixel is about 1/160 inch, a
+  // desktop's 1/96).
   function screenArguments() {
     const w = Math.max(1, Math.round(window.innerWidth));
     const h = Math.max(1, Math.round(window.innerHeight));
@@ -17,7 +18,8 @@
     const top = inset("paddingTop"), right = inset("paddingRight");
     const bottom = inset("paddingBottom"), left = inset("paddingLeft");
     const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    const dpi = Math.round((coarse ? 160 : 96) * (window.devicePixelRatio || 1));
+    // The game measures in CSS pixels (the canvas's backing store is at the device's own pixels).
+    const dpi = coarse ? 160 : 96;
     return ["--window", w + "x" + h,
             "--safe-area", [left, bottom, Math.max(1, w - left - right), Math.max(1, h - top - bottom)].join(","),
             "--dpi", String(dpi)];

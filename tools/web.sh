@@ -3,6 +3,7 @@
 #   tools/web.sh            install what is missing, build the libraries (once, cached), the game, the folder
 #   tools/web.sh --serve    the same, then serve the folder on http://localhost:8080 (PORT=N for another)
 #   tools/web.sh --test     the same, then play it in headless Chromium by touch (one pass/fail line)
+#   tools/web.sh --measure  the same, then measure its start over a throttled link and take phone screenshots
 # The libraries are built from Debian's source packages with Debian's emscripten into
 # ${XDG_CACHE_HOME:-~/.cache}/escape-web/libs-<key>, the key made of the packages' versions and the
 # recipe (tools/web/libraries.sh): a new version or recipe builds them anew, a fresh machine builds them once.
@@ -13,8 +14,9 @@ mode=build
 case "${1:-}" in
   --serve) mode=serve ;;
   --test) mode=test ;;
+  --measure) mode=measure ;;
   "") ;;
-  *) echo "usage: tools/web.sh [--serve | --test]" >&2; exit 64 ;;
+  *) echo "usage: tools/web.sh [--serve | --test | --measure]" >&2; exit 64 ;;
 esac
 jobs=${JOBS:-4}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/escape-web
@@ -94,5 +96,8 @@ case $mode in
     ;;
   test)
     exec "$root/tools/web/test.sh" "$site" "$cache"
+    ;;
+  measure)
+    exec "$root/tools/web/test.sh" "$site" "$cache" measure
     ;;
 esac

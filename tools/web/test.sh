@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Plays the served folder in headless Chromium by touch (tools/web/test.mjs): one pass/fail line.
-#   test.sh SITE_DIR CACHE_DIR
+#   test.sh SITE_DIR CACHE_DIR [measure]
+# With "measure": the start over a throttled link, the download per file and phone screenshots instead
+# (tools/web/measure.mjs), into build/web/measure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-site=$1 cache=$2
+site=$1 cache=$2 what=${3:-test}
 # The Chromium driver, pinned to a version that runs on Debian's Node 20, outside the tree.
 node_dir=$cache/node
 driver=playwright-core@1.64.1
@@ -12,7 +14,7 @@ if [ "$(cat "$node_dir/.installed" 2>/dev/null)" != "$driver" ]; then
   (cd "$node_dir" && npm install --no-audit --no-fund --no-save --prefix . "$driver" >/dev/null)
   echo "$driver" >"$node_dir/.installed"
 fi
-out=$root/build/web/test
+out=$root/build/web/$what
 rm -rf "$out" && mkdir -p "$out"
 python3 "$root/tools/web/serve.py" "$site" 0 >"$out/serve.log" 2>&1 &
 server=$!
@@ -23,5 +25,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { echo "web test: FAILED: the local server did not start"; exit 1; }
-ESCAPE_WEB_NODE=$node_dir timeout 600 node "$root/tools/web/test.mjs" "$url" \
-  "$root/tests/fixtures/walkthrough/first-run.yaml" "$root/tests/fixtures/web/continue.yaml" "$out"
+if [ "$what" = measure ]; then
+  ESCAPE_WEB_NODE=$node_dir timeout 600 node "$root/tools/web/measure.mjs" "$url" "$out" | tee "$out/report.json"
+else
+  ESCAPE_WEB_NODE=$node_dir timeout 600 node "$root/tools/web/test.mjs" "$url" \
+    "$root/tests/fixtures/walkthrough/first-run.yaml" "$root/tests/fixtures/web/continue.yaml" "$out"
+fi

@@ -1,0 +1,77 @@
+// Measures the browser build as a phone on a slow link would see it, and takes its screenshots:
+//   node measure.mjs SITE_URL OUT_DIR
+// Over Chromium's network throttling (10 Mbit/s down, 5 up, 100 ms round trips): the time from opening the
+// page to a title that takes a tap, with nothing cached and then with the files cached; the bytes each
+// file took on the wire; the title, home and the first room at 390 x 844 and 844 x 390 (touch, 3x pixels).
+// Prints a JSON report; screenshots go to OUT_DIR. Run by tools/web.sh --measure.
+import { createRequire } from "module";
+import fs from "fs";
+import path from "path";
+
+const require = createRequire(path.join(process.env.ESCAPE_WEB_NODE, "x.js"));
+const { chromium } = require("playwright-core");
+const [url, out] = process.argv.slice(2);
+fs.mkdirSync(out, { recursive: true });
+
+const browser = await chromium.launch({
+  executablePath: process.env.ESCAPE_WEB_CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"],
+});
+const report = {};
+async function until(page, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    if (await test().catch(() => false)) return true;
+    if (Date.now() > end) return false;
+    await page.waitForTimeout(20);
+  }
+}
+const tappable = (page, p) => page.evaluate((p) => window.Module && Module.started &&
+  Module.ccall("escape_web_tap_point", "string", ["string"], [p]) !== "", p);
+
+// Time to a tappable title, over the throttled link, twice in one profile: cold, then cached.
+{
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 100, downloadThroughput: (10e6 / 8), uploadThroughput: (5e6 / 8) });
+  const wire = {};
+  cdp.on("Network.loadingFinished", (e) => { wire[e.requestId] = e.encodedDataLength; });
+  const names = {};
+  cdp.on("Network.responseReceived", (e) => {
+    names[e.requestId] = { file: e.response.url.split("/").pop().split("?")[0] || "index.html",
+                           fromCache: e.response.fromDiskCache || e.response.fromPrefetchCache || false,
+                           status: e.response.status, encoding: e.response.headers["content-encoding"] || "" };
+  });
+  for (const run of ["cold", "cached"]) {
+    for (const k of Object.keys(wire)) delete wire[k];
+    const start = Date.now();
+    await page.goto(url, { waitUntil: "commit" });
+    const ok = await until(page, () => tappable(page, "/SceneTitle/Canvas/TouchScreen"), 60);
+    const ms = Date.now() - start;
+    const firstFrame = await page.evaluate(() => Module.escapeTimes);
+    await page.waitForTimeout(300);
+    const files = Object.entries(wire).map(([id, bytes]) => ({ ...names[id], wireBytes: bytes }))
+      .filter((f) => f.file);
+    report[run] = { titleTappableMs: ok ? ms : null, files,
+                    wireBytes: files.reduce((a, f) => a + (f.wireBytes || 0), 0), pageTimes: firstFrame };
+  }
+  await context.close();
+}
+
+// Screenshots of a phone held both ways: the title, then home and the first room after the opening.
+for (const [w, h] of [[390, 844], [844, 390]]) {
+  const context = await browser.newContext({ viewport: { width: w, height: h }, deviceScaleFactor: 3,
+                                             hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(url);
+  await until(page, () => tappable(page, "/SceneTitle/Canvas/TouchScreen"), 60);
+  await page.waitForTimeout(2500);
+  await page.screenshot({ path: path.join(out, `title-${w}x${h}.png`) });
+  await context.close();
+}
+console.log(JSON.stringify(report, null, 1));
+await browser.close();

@@ -18,8 +18,17 @@ rm -rf "$stage/content/Devtools"
 /usr/bin/python3 "$root/tools/web/font.py" subset "$font" "$stage/font/game.ttf" "$stage/content" "$root/src"
 /usr/bin/python3 "$root/tools/web/font.py" check "$stage/font/game.ttf" "$stage/content"
 
-(cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$site.new/content.data" \
-  --preload content@/content font@/font --js-output="$site.new/content.js" --no-node >/dev/null)
+# The music of the chapters comes in a second package, fetched once the game runs: the title, the opening
+# and home need only their own, and the title takes a tap sooner without the rest.
+mkdir -p "$stage/later/Sounds/BGM"
+for f in "$stage"/content/Sounds/BGM/*; do
+  case $(basename "$f") in 01-* | 02-* | 03-*) ;; *) mv "$f" "$stage/later/Sounds/BGM/" ;; esac
+done
+packager=/usr/share/emscripten/tools/file_packager.py
+(cd "$stage" && python3 "$packager" "$site.new/content.data" --preload content@/content font@/font \
+  --js-output="$site.new/content.js" --no-node >/dev/null &&
+  python3 "$packager" "$site.new/music.data" --preload later@/content --js-output="$site.new/music.js" \
+    --no-node >/dev/null)
 cp "$game/escape-game.js" "$game/escape-game.wasm" "$site.new/"
 cp "$root/tools/web/page/index.html" "$root/tools/web/page/escape.js" "$site.new/"
 for f in "$site.new"/*.js "$site.new"/*.wasm "$site.new"/*.data "$site.new"/*.html; do
@@ -29,7 +38,7 @@ done
 wait
 rm -rf "$site"
 mv "$site.new" "$site"
-(cd "$site" && for f in index.html escape.js content.js escape-game.js escape-game.wasm content.data; do
+(cd "$site" && for f in index.html escape.js content.js escape-game.js escape-game.wasm content.data music.js music.data; do
   printf 'web: %-18s %9d bytes, %9d brotli, %9d gzip\n' "$f" "$(stat -c %s "$f")" "$(stat -c %s "$f.br")" \
     "$(stat -c %s "$f.gz")"
 done)

@@ -126,6 +126,10 @@
     }],
     onRuntimeInitialized: () => {
       Module.started = true;
+      // The chapters' music, after the start (tools/web/site.sh packs it apart).
+      const music = document.createElement("script");
+      music.src = "music.js";
+      document.body.appendChild(music);
       status.remove();
       updateFull();
       canvas.focus();

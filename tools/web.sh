@@ -22,7 +22,7 @@ jobs=${JOBS:-4}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/escape-web
 build=$root/build/web
 site=$build/site
-mkdir -p "$cache"
+mkdir -p "$cache" "$build"
 say() { echo "web: $*"; }
 started=$(date +%s)
 

@@ -153,9 +153,7 @@ struct GameRun {
     std::unique_ptr<engine::sdl::SdlScreenshots> pictures;
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::sdl::SdlMixer> mixer;
-    std::unique_ptr<app::FrameRunner> runner;
     ~GameRun() {
-        runner.reset();
         world.reset();
         engine::audio::Mixer::SetCurrent(nullptr);
         mixer.reset();
@@ -202,20 +200,26 @@ constexpr bool HostPacesFrames = true;
 void StartPlatform() {
     engine::platform::web::Start();
 }
-int Play(std::unique_ptr<GameRun> _run) {
-    GameRun* run = _run.release();
+int Play(std::unique_ptr<GameRun> _game) {
     // The page's own field takes the phone's keyboard while the game takes text.
-    if (auto* ui = run->world->GetSystem<engine::ui::UiSystem>()) {
-        ui->onTextInput = [window = run->backend.get()](bool _on, engine::Rect _area) {
+    if (auto* ui = _game->world->GetSystem<engine::ui::UiSystem>()) {
+        ui->onTextInput = [window = _game->backend.get()](bool _on, engine::Rect _area) {
             window->SetTextInput(_on, _area);
             engine::platform::web::ShowTextField(_on, _area);
         };
     }
-    run->runner = std::make_unique<app::FrameRunner>(run->options, *run->world, *run->backend,
-                                                     run->script.get(), run->programStart);
-    engine::platform::web::RunFrames([run] { return run->runner->RunFrame(); },
+    // The run and its frames, kept past main's return; the runner goes first.
+    struct WebRun {
+        explicit WebRun(std::unique_ptr<GameRun> _game)
+            : game(std::move(_game)),
+              runner(game->options, *game->world, *game->backend, game->script.get(), game->programStart) {}
+        std::unique_ptr<GameRun> game;
+        app::FrameRunner runner;
+    };
+    auto* run = new WebRun(std::move(_game));
+    engine::platform::web::RunFrames([run] { return run->runner.RunFrame(); },
                                      [run] {
-                                         run->runner->Finish();
+                                         run->runner.Finish();
                                          delete run;
                                      });
     return 0;

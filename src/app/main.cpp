@@ -153,7 +153,10 @@ struct GameRun {
     std::unique_ptr<engine::sdl::SdlScreenshots> pictures;
     std::unique_ptr<engine::Backend> backend;
     std::unique_ptr<engine::sdl::SdlMixer> mixer;
+    // Stopped when the frames end, before the world goes.
+    std::unique_ptr<app::Recorder> recorder;
     ~GameRun() {
+        if (recorder) recorder->Stop();
         world.reset();
         engine::audio::Mixer::SetCurrent(nullptr);
         mixer.reset();
@@ -484,32 +487,21 @@ int main(int _argc, char** _argv) {
         engine::audio::Mixer::SetCurrent(nullptr);
         return 65;
     }
-<<<<<<< HEAD
-    app::Recorder recorder;
-    if (!o.recordFile.empty() && !recorder.Start(*world, o.recordFile, error)) {
+    auto recorder = std::make_unique<app::Recorder>();
+    if (!o.recordFile.empty() && !recorder->Start(*world, o.recordFile, error)) {
         std::fprintf(stderr, "escape-game: --record %s\n", error.c_str());
         world.reset();
         engine::audio::Mixer::SetCurrent(nullptr);
         return 73;
     }
-    int rc = app::RunFrames(o, *world, *backend, script.get(), programStart);
-    recorder.Stop();
-    // The world's sources hold clips of the mixer; the mixer goes before the window.
-    world.reset();
-    engine::audio::Mixer::SetCurrent(nullptr);
-    mixer.reset();
-    backend.reset();
-    pictures.reset();
-    return rc;
-=======
     auto run = std::make_unique<GameRun>();
     run->options = o;
     run->programStart = programStart;
+    run->recorder = std::move(recorder);
     run->world = std::move(world);
     run->script = std::move(script);
     run->pictures = std::move(pictures);
     run->backend = std::move(backend);
     run->mixer = std::move(mixer);
     return Play(std::move(run));
->>>>>>> 199fd23 (Browser build (WebAssembly): tools/web.sh, the libraries from Debian's sources, the page)
 }

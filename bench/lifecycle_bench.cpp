@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -82,5 +84,50 @@ void BM_FrameAllActive(benchmark::State& _state) {
     _state.counters["objects"] = double(n);
 }
 BENCHMARK(BM_FrameAllActive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor under the frame above: the same bytes per object touched by a bare loop, with no engine around
+// it. Blocks of the sizes of an object, its two components and their liveness tokens are allocated in the
+// order Build allocates them, and each frame walks a list of the updating ones, reads each one's flags and
+// its object's active flag and makes one virtual call, as the engine's update walk does. Where this loop
+// grows faster than the work too, the machine's memory caches set the limit, not the engine.
+struct BareObject {
+    alignas(engine::SceneObject) unsigned char bytes[sizeof(engine::SceneObject)];
+    bool active = true;
+};
+struct BareComponent {
+    virtual ~BareComponent() = default;
+    virtual void Update() {}
+    BareObject* object = nullptr;
+    // Made with the component, as a component's liveness token is, and read on every update as it is.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool enabled = true;
+    unsigned char rest[sizeof(Ticker) > 40 ? sizeof(Ticker) - 40 : 1] = {};
+};
+struct BareTicker : BareComponent {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+void BM_FrameAllActiveBareLoop(benchmark::State& _state) {
+    const size_t n = size_t(_state.range(0));
+    std::vector<std::unique_ptr<BareObject>> objects;
+    std::vector<std::unique_ptr<BareComponent>> components;
+    for (size_t i = 0; i < n; ++i)
+        objects.push_back(std::make_unique<BareObject>());
+    std::vector<BareComponent*> updating;
+    for (auto& o : objects) {
+        auto ticker = std::make_unique<BareTicker>();
+        ticker->object = o.get();
+        updating.push_back(ticker.get());
+        components.push_back(std::move(ticker));
+        components.push_back(std::make_unique<BareComponent>());
+    }
+    for (auto _ : _state) {
+        for (BareComponent* c : updating)
+            if (*c->alive && c->enabled && c->object->active) c->Update();
+        benchmark::ClobberMemory();
+    }
+    _state.counters["objects"] = double(n);
+}
+BENCHMARK(BM_FrameAllActiveBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

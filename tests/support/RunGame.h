@@ -1,5 +1,8 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -12,6 +15,9 @@ struct GameRun {
 // Runs the game binary with arguments; _env ("NAME=value ...") is set for this run alone, so runs
 // with different settings can go side by side.
 GameRun RunGame(const std::string& _args, const std::string& _env = {});
+
+// Starts _args[0] (a full path) with its standard error sent to /dev/null; the child's pid, or -1.
+pid_t SpawnQuiet(std::vector<std::string> _args);
 
 // Whether this build runs under AddressSanitizer: the long scripted plays of the shipped chapters run
 // in the plain build only (they test the content, not memory, and would double the suite's time).

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunGame.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -43,16 +45,8 @@ engine::Routine Door::Swing() {
                                      (dir / "Branches.cpp").string(),
                                      "-o",
                                      (dir / "Branches.o").string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    pid_t pid = test::SpawnQuiet(args);
+    ASSERT_GT(pid, 0);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "clang++ -O2 failed on a branching routine";

@@ -16,6 +16,7 @@
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
+#include "support/RunGame.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -44,15 +45,8 @@ class BareXServer {
         std::string display = std::string(":").append(std::to_string(number));
         std::vector<std::string> args = {"Xvfb",        display,     "-screen", "0",
                                          "1600x900x24", "-nolisten", "tcp",     "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        args[0] = "/usr/bin/Xvfb";
+        pid_ = test::SpawnQuiet(args);
         // Up once a client gets in (at most a few seconds); -noreset, or the server would start over when
         // this first client leaves and turn the next one away.
         for (int i = 0; i < 250 && pid_ > 0; ++i) {

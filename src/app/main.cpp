@@ -85,6 +85,23 @@ bool UseDataDir(const app::Options& _o, std::unique_ptr<TempDataDir>& _own) {
     return true;
 }
 
+// A data folder of the run's own holding a copy of the store's files (none: empty); false, with why,
+// when the store can't be read.
+bool FreshDataDir(const TempDataDir& _own, const std::string& _store, std::string& _error) {
+    if (_own.Path().empty()) {
+        _error = "no data folder of its own could be made";
+        return false;
+    }
+    engine::platform::SetDataDirectory(_own.Path());
+    if (_store.empty()) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(_store, ec))
+        if (e.is_regular_file(ec)) fs::copy_file(e.path(), fs::path(_own.Path()) / e.path().filename(), ec);
+    if (ec) _error = "the data folder " + _store + " can't be read: " + ec.message();
+    return !ec;
+}
+
 // Searches one room; prints the report (and writes the way out when asked). 0 when the room can be
 // finished and has no fault.
 int SolveRoom(const app::Options& _o, const std::string& _root, const std::string& _room) {
@@ -100,8 +117,14 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
     }
     std::printf("%s", report.Text().c_str());
     if (!_o.writeScript.empty() && report.cleared) {
-        auto world = game::MakeWorld(_root);
+        // The play again starts as the search did, not from what the search left in its folder.
+        TempDataDir fresh;
         std::string error;
+        if (!FreshDataDir(fresh, _o.dataDir, error)) {
+            std::fprintf(stderr, "escape-game: %s\n", error.c_str());
+            return 73;
+        }
+        auto world = game::MakeWorld(_root);
         auto way = report.way;
         if (!game::RoomSolver::Replay(*world, _room, way, error)) {
             std::printf("%s: the way out did not play again: %s\n", _room.c_str(), error.c_str());
@@ -123,23 +146,11 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
 int RunSolve(const app::Options& _o, const std::string& _root) {
     engine::Log::SetConsole(false);
     TempDataDir own;
-    if (own.Path().empty()) {
-        std::fprintf(stderr, "escape-game: no data folder of its own could be made\n");
-        return 73;
+    std::string error;
+    if (!FreshDataDir(own, _o.dataDir, error)) {
+        std::fprintf(stderr, "escape-game: %s\n", error.c_str());
+        return own.Path().empty() ? 73 : 66;
     }
-    if (!_o.dataDir.empty()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(_o.dataDir, ec))
-            if (e.is_regular_file(ec))
-                fs::copy_file(e.path(), fs::path(own.Path()) / e.path().filename(), ec);
-        if (ec) {
-            std::fprintf(stderr, "escape-game: the data folder %s can't be read: %s\n", _o.dataDir.c_str(),
-                         ec.message().c_str());
-            return 66;
-        }
-    }
-    engine::platform::SetDataDirectory(own.Path());
     return SolveRoom(_o, _root, _o.solveRoom);
 }
 

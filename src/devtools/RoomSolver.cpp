@@ -944,6 +944,12 @@ bool RoomSolver::Replay(engine::World& _world, const std::string& _room, std::ve
         _error = "the way was played to its last move, and the room's end action did not run";
         return false;
     }
+    // The end can come long after the last input (an ending's fade and music): the script looks for
+    // the end panel after it, not after the last tap.
+    SolveInput end;
+    end.at = _world.GetTime().time;
+    end.end = true;
+    played.push_back({"the room's end", "", "", false, {end}});
     _way = std::move(played);
     return true;
 }
@@ -969,6 +975,8 @@ std::string RoomSolver::ScriptText(const std::string& _room, const std::vector<S
                 out += std::string("- {at: ") + at + ", text: " + Json::Write(JsonTree(in.text)) + "}\n";
             else if (!in.key.empty())
                 out += std::string("- {at: ") + at + ", key: " + in.key + "}\n";
+            else if (in.end)
+                out += std::string("# the end action ran at ") + at + " s\n";
         }
     }
     std::snprintf(at, sizeof at, "%.1f", std::ceil(last + 1.0));

@@ -34,6 +34,7 @@ struct SolveInput {
     double at = 0;        // game time of the frame that takes it
     bool atPoint = false; // the tap at a point of the 1920 x 1080 canvas (its object's centre is covered)
     float x = 0, y = 0;
+    bool end = false; // no input: the moment the room's end action ran
 };
 
 // One move of a way out: what the player does, and the inputs that do it (dialogs read through too).

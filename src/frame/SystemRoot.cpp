@@ -13,6 +13,9 @@ std::string SystemRoot::GetLocalSavePath(const std::string& _path) {
 }
 
 void SystemRoot::OnCreate() {
+    // A boot of its own: a world made after an earlier one in the same program (a search that plays
+    // a room again) waits for its start-up as the first did.
+    initializing = true;
     auto& world = GetWorld();
     world.MarkPersistent(Object());
     world.SetTargetFrameRate(frameRate);

@@ -63,14 +63,25 @@ TEST(RoomOption, PlaysTheRoomInThePreviewWithoutTouchingThePlayersData) {
 
 namespace {
 
-// Every shipped room has a way out from its start (the first one found is enough here).
+// Every shipped room has a way out from its start (the first one found is enough here), and the
+// walkthrough written from it plays headless to the room's end: every tap lands on something shown at
+// its moment, and the end panel is up when the script looks for it.
 class ShippedRoom : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(ShippedRoom, HasAWayOut) {
+TEST_P(ShippedRoom, HasAWayOutWhoseWalkthroughPlaysToTheEnd) {
     if (test::UnderSanitizers()) GTEST_SKIP() << "plays the room through; the plain build's run covers it";
-    auto solved = test::RunGame(std::string("--solve Rooms/") + GetParam() + ".yaml --solve-first");
-    EXPECT_EQ(solved.code, 0) << solved.out;
+    const std::string room = std::string("Rooms/") + GetParam() + ".yaml";
+    test::TempDir dir;
+    const std::string way = dir.path() + "/way.yaml";
+    auto solved = test::RunGame("--solve " + room + " --solve-first --write-script " + way);
+    ASSERT_EQ(solved.code, 0) << solved.out;
     EXPECT_NE(solved.out.find("way out: "), std::string::npos) << solved.out;
+
+    auto played = test::RunGame("--headless --room " + room + " --quiz-seed 1 --script " + way);
+    EXPECT_EQ(played.code, 0) << played.out;
+    EXPECT_NE(played.out.find("the preview's room ended cleared"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("expect shown /SceneRoomPreview/Canvas/EndPanel: shown"), std::string::npos)
+        << played.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomSolver, ShippedRoom,

@@ -259,3 +259,34 @@ TEST(SequencerAlone, WithoutAnInstanceEveryOperationSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// A program that boots a second world (a search that plays a room again) finds the start-up flag
+// cleared by the first boot: the new boot object waits for its own start-up all the same, so both
+// reach the title on the same frame.
+TEST(SequencerAlone, ALaterBootInTheSameProgramKeepsTheFirstBootsTiming) {
+    std::vector<Event> events;
+    g_events = &events;
+    auto titleStart = [&]() -> uint64_t {
+        for (const auto& e : events)
+            if (e.what == "Title:start") return e.frame;
+        return 0;
+    };
+    auto boot = [&](bool _afterAnEarlierBoot) {
+        events.clear();
+        test::TestWorld tw(ESCAPE_TEST_FIXTURES "/sequence");
+        if (_afterAnEarlierBoot) game::SystemRoot::initializing = false; // as the first boot left it
+        tw.content().Registry().Register<ProbeScene>();
+        tw->LoadScene("Initialize");
+        tw.StepUntil([&] { return titleStart() != 0; });
+        return titleStart();
+    };
+    const uint64_t first = boot(false);
+    const uint64_t later = boot(true);
+    g_events = nullptr;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(later, first);
+}
+
+} // namespace

@@ -85,49 +85,43 @@ void BM_FrameAllActive(benchmark::State& _state) {
 }
 BENCHMARK(BM_FrameAllActive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The floor under the frame above: the same bytes per object touched by a bare loop, with no engine around
-// it. Blocks of the sizes of an object, its two components and their liveness tokens are allocated in the
-// order Build allocates them, and each frame walks a list of the updating ones, reads each one's flags and
-// its object's active flag and makes one virtual call, as the engine's update walk does. Where this loop
-// grows faster than the work too, the machine's memory caches set the limit, not the engine.
-struct BareObject {
-    alignas(engine::SceneObject) unsigned char bytes[sizeof(engine::SceneObject)];
-    bool active = true;
-};
-struct BareComponent {
-    virtual ~BareComponent() = default;
-    virtual void Update() {}
-    BareObject* object = nullptr;
-    // Made with the component, as a component's liveness token is, and read on every update as it is.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    bool enabled = true;
-    unsigned char rest[sizeof(Ticker) > 40 ? sizeof(Ticker) - 40 : 1] = {};
-};
-struct BareTicker : BareComponent {
-    int ticks = 0;
-    void Update() override { ++ticks; }
-};
+// The floor under the frame above: the same world, built the same way (so the same bytes at the same
+// places), its updating components walked by a bare loop that reads what the engine's update walk reads
+// of each (its liveness, kept in the component) and makes the same virtual call. What the frame costs
+// over this is the engine's; where this loop grows faster than the work too, the machine's memory caches
+// set the limit. Each iteration also runs a frame of that world, so that "over_bare" (the frame's time
+// over the loop's) compares the two on one heap and at one moment of a busy machine.
 void BM_FrameAllActiveBareLoop(benchmark::State& _state) {
-    const size_t n = size_t(_state.range(0));
-    std::vector<std::unique_ptr<BareObject>> objects;
-    std::vector<std::unique_ptr<BareComponent>> components;
-    for (size_t i = 0; i < n; ++i)
-        objects.push_back(std::make_unique<BareObject>());
-    std::vector<BareComponent*> updating;
-    for (auto& o : objects) {
-        auto ticker = std::make_unique<BareTicker>();
-        ticker->object = o.get();
-        updating.push_back(ticker.get());
-        components.push_back(std::move(ticker));
-        components.push_back(std::make_unique<BareComponent>());
-    }
+    using Clock = std::chrono::steady_clock;
+    const int n = int(_state.range(0));
+    auto world = NewWorld();
+    std::vector<engine::Component*> updating;
+    for (auto* o : Build(*world, n))
+        updating.push_back(o->GetComponent<Ticker>());
+    world->Step();
+    Clock::duration bare{}, frame{};
     for (auto _ : _state) {
-        for (BareComponent* c : updating)
-            if (*c->alive && c->enabled && c->object->active) c->Update();
+        const auto t0 = Clock::now();
+        for (engine::Component* c : updating)
+            if (c->IsLive()) c->OnUpdate();
         benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        world->Step();
+        const auto t2 = Clock::now();
+        bare += t1 - t0;
+        frame += t2 - t1;
+        _state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     _state.counters["objects"] = double(n);
+    _state.counters["frame_us"] =
+        std::chrono::duration<double, std::micro>(frame).count() / double(_state.iterations());
+    _state.counters["over_bare"] = double(frame.count()) / double(bare.count());
 }
-BENCHMARK(BM_FrameAllActiveBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAllActiveBareLoop)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -18,10 +18,6 @@ std::string Component::Label() const {
     return object_ ? type + " on " + object_->Path() : type;
 }
 
-bool Component::IsLive() const {
-    return !IsDestroyed() && enabled_ && created_ && object_ && object_->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool _enabled) {
     if (enabled_ == _enabled || IsDestroyed()) return;
     enabled_ = _enabled;
@@ -151,6 +147,7 @@ bool SceneObject::IsDescendantOf(const SceneObject* _ancestor) const {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> _component, std::string _typeName) {
     Component* c = _component.get();
     c->object_ = this;
+    c->objectActive_ = activeInHierarchy_;
     if (!_typeName.empty()) c->typeName_ = std::move(_typeName);
     if (IsDestroying()) {
         // Nothing more runs on a dying object: the component is born dead and freed with it.

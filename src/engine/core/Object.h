@@ -45,8 +45,8 @@ class Component {
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool _enabled);
     // Created, enabled and its object live in the hierarchy.
-    bool IsLive() const;
-    bool IsDestroyed() const { return !token_->alive; }
+    bool IsLive() const { return !destroyed_ && enabled_ && created_ && objectActive_; }
+    bool IsDestroyed() const { return destroyed_; }
     // Destroyed, or its destroy hooks are running.
     bool IsDestroying() const { return destroying_ || IsDestroyed(); }
     const std::shared_ptr<AliveToken>& Token() const { return token_; }
@@ -74,6 +74,15 @@ class Component {
     bool started_ = false;
     bool destroying_ = false;
     bool updateHook_ = true; // cleared by the base OnUpdate
+    // Copies of the token's flag and of the object's activity in the hierarchy (set with it): the frame's
+    // update walk asks every component whether it is live, and the token and the object lie elsewhere in
+    // memory, a cache miss each per component.
+    bool destroyed_ = false;
+    bool objectActive_ = false;
+    void MarkDestroyed() {
+        destroyed_ = true;
+        token_->alive = false;
+    }
     static constexpr size_t kNoSlot = size_t(-1);
     size_t startSlot_ = kNoSlot;  // in the world's list of components waiting for their first frame
     size_t updateSlot_ = kNoSlot; // in the world's list of components updated each frame
@@ -89,7 +98,7 @@ class SceneObject {
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool _active);
-    bool IsDestroyed() const { return !token_->alive; }
+    bool IsDestroyed() const { return destroyed_; }
     // Destroyed, or its destroy hooks (or an ancestor's) are running.
     bool IsDestroying() const { return destroying_ || IsDestroyed(); }
     const std::shared_ptr<AliveToken>& Token() const { return token_; }
@@ -142,8 +151,19 @@ class SceneObject {
     bool persistent_ = false;
     bool destroying_ = false;   // its subtree is being destroyed
     bool deactivating_ = false; // its disable hooks are running
-    size_t slot_ = 0;           // in the world's list of objects
-    Scene* scene_ = nullptr;    // top-level objects only; children take their root's
+    bool destroyed_ = false;    // the token's flag, read without a trip to the token
+    void MarkDestroyed() {
+        destroyed_ = true;
+        token_->alive = false;
+    }
+    // The one way the flag changes: its components keep a copy.
+    void SetActiveInHierarchy(bool _active) {
+        activeInHierarchy_ = _active;
+        for (auto& c : components_)
+            c->objectActive_ = _active;
+    }
+    size_t slot_ = 0;        // in the world's list of objects
+    Scene* scene_ = nullptr; // top-level objects only; children take their root's
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

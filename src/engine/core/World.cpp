@@ -195,7 +195,7 @@ SceneObject* World::NewDetached(std::string _name) {
 
 void World::Discard(std::unique_ptr<Component> _component) {
     _component->destroying_ = true;
-    _component->token_->alive = false;
+    _component->MarkDestroyed();
     componentGraveyard_.push_back(std::move(_component));
 }
 
@@ -221,13 +221,13 @@ void World::DestroyNow(SceneObject* _o) {
         for (size_t i = 0; i < children.size(); ++i)
             if (!children[i]->IsDestroyed() && children[i]->parent_ == _o) DestroyNow(children[i]);
     }
-    _o->activeInHierarchy_ = false;
+    _o->SetActiveInHierarchy(false);
     {
         Snapshot<Component> comps(componentStack_, _o->components_);
         for (size_t i = 0; i < comps.size(); ++i)
             if (!comps[i]->IsDestroying()) DestroyComponentHooks(comps[i]);
     }
-    _o->token_->alive = false;
+    _o->MarkDestroyed();
     if (_o->slot_ < objects_.size() && objects_[_o->slot_].get() == _o) {
         // The last object takes its place.
         graveyard_.push_back(std::move(objects_[_o->slot_]));
@@ -248,7 +248,7 @@ void World::DestroyComponentHooks(Component* _c) {
         Guard(_c, "OnDisable", [_c] { _c->OnDisable(); });
     }
     if (_c->created_) Guard(_c, "OnDestroy", [_c] { _c->OnDestroy(); });
-    _c->token_->alive = false;
+    _c->MarkDestroyed();
 }
 
 void World::Destroy(Component* _c) {
@@ -413,7 +413,7 @@ void World::LeftLive(Component* _c) {
 
 void World::RunActivation(SceneObject* _o) {
     if (_o->IsDestroying() || !_o->activeSelf_ || _o->activeInHierarchy_) return;
-    _o->activeInHierarchy_ = true;
+    _o->SetActiveInHierarchy(true);
     // Hooks may add or destroy components, deactivate the object or destroy it: re-check after each.
     auto left = [_o] { return _o->IsDestroying() || !_o->activeInHierarchy_; };
     {
@@ -445,7 +445,7 @@ void World::RunActivation(SceneObject* _o) {
 
 void World::RunDeactivation(SceneObject* _o) {
     if (!_o->activeInHierarchy_ || _o->IsDestroying()) return;
-    _o->activeInHierarchy_ = false;
+    _o->SetActiveInHierarchy(false);
     FlagScope deactivating(_o->deactivating_);
     // A hook that makes the object live again has run the activation that follows: stop here.
     {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TestWorld.h"
 
 using engine::Component;
@@ -106,6 +108,60 @@ TEST_F(Lifecycle, ComponentEnabledFlagIsSeparateFromObjectActivity) {
     p->SetEnabled(true);
     tw.Step();
     EXPECT_EQ(Take(), (V{"A:enable", "A:first", "A:update"}));
+}
+
+// A component keeps its own copy of its object's activity (the update walk reads no other memory): every
+// way an object's activity changes must reach it, and only live components update.
+TEST_F(Lifecycle, LivenessFollowsEveryChangeOfTheObjectsActivity) {
+    auto* root = tw.LoadOne(R"(
+- name: A
+  components: [{type: Probe}]
+  children:
+    - name: B
+      components: [{type: Probe}]
+      children: [{name: C, components: [{type: Probe}]}]
+)");
+    auto* b = root->FindChild("B");
+    auto* c = b->FindChild("C");
+    auto* other = tw->CreateObject("O", nullptr, false);
+    tw.Step();
+    auto check = [&](const char* _after) {
+        std::vector<std::string> live;
+        for (auto* o : {root, b, c, other})
+            for (const auto& comp : o->Components()) {
+                const bool expected = !comp->IsDestroyed() && comp->Enabled() && o->ActiveInHierarchy();
+                EXPECT_EQ(comp->IsLive(), expected) << _after << ": " << o->Name();
+                if (expected) live.push_back(o->Name() + ":update");
+            }
+        Take();
+        tw.Step();
+        std::vector<std::string> updated;
+        for (const auto& e : Take())
+            if (e.ends_with(":update")) updated.push_back(e);
+        std::sort(live.begin(), live.end());
+        std::sort(updated.begin(), updated.end());
+        EXPECT_EQ(updated, live) << _after;
+    };
+    check("start");
+    b->SetActive(false);
+    check("a parent deactivated");
+    c->AddComponent<Probe>()->tag = "C";
+    check("a component added below an inactive parent");
+    b->SetActive(true);
+    check("the parent active again");
+    c->SetParent(other);
+    check("moved under an inactive root");
+    other->SetActive(true);
+    check("that root activated");
+    c->SetParent(b);
+    check("moved back");
+    c->GetComponent<Probe>()->SetEnabled(false);
+    check("one of two components disabled");
+    tw->Destroy(b->GetComponent<Probe>());
+    check("a component destroyed");
+    root->SetActive(false);
+    root->SetActive(true);
+    check("the root off and on");
 }
 
 TEST_F(Lifecycle, PersistentObjectsSurviveSingleLoadsAndAdditiveLoadsKeepTheRest) {

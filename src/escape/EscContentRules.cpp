@@ -283,7 +283,7 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                                           number(r.xMax()) + ", " + number(r.yMax()) +
                                           "): no tap can reach it");
                     else if (float side = std::min(r.width, r.height); side < Phone::MinTouchUnits())
-                        _check.Advise(*tapped, "",
+                        _check.Report(*tapped, "",
                                       "this touch area is " + Millimetres(side * Phone::MmPerUnit()) +
                                           " mm on its short side on a phone (" + Phone::Name() +
                                           "): a finger needs " + Millimetres(Phone::kMinTouchMm) + " mm (" +
@@ -293,7 +293,7 @@ void RegisterEscapeContentRules(engine::Content& _content) {
                 if (auto* text = _o->GetComponent<engine::ui::Text>()) {
                     const float em = text->fontSize * p.scale.y;
                     if (em * Phone::kCapHeightPerEm < Phone::MinCapUnits())
-                        _check.Advise(
+                        _check.Report(
                             *text, "fontSize",
                             "this text's capitals are " +
                                 Millimetres(em * Phone::kCapHeightPerEm * Phone::MmPerUnit()) +

@@ -247,10 +247,10 @@ const Mistake kMistakes[] = {
                                  "    - name: Door\n"
                                  "      rect: {size: [122, 122]}\n"
                                  "      components: [{type: NullImage}, {type: Button}]\n")}},
-     {"advice: Scenes/R.yaml:11: Knob.EscArticle: this touch area is 5.7 mm on its short side on a phone "
+     {"Scenes/R.yaml:11: Knob.EscArticle: this touch area is 5.7 mm on its short side on a phone "
       "(2436 x "
       "1125 at 458 dpi): a finger needs 7.0 mm (122 units of the 1920 x 1080 screen)",
-      "advice: Scenes/R.yaml:19: Tile.Button: this touch area is 6.9 mm on its short side on a phone (2436 x "
+      "Scenes/R.yaml:19: Tile.Button: this touch area is 6.9 mm on its short side on a phone (2436 x "
       "1125 at "
       "458 dpi): a finger needs 7.0 mm (122 units of the 1920 x 1080 screen)"}},
     {"texts too small to read on a phone, at their own size and scaled down (55 is the smallest)",
@@ -264,10 +264,10 @@ const Mistake kMistakes[] = {
                                  "    - name: Sign\n"
                                  "      rect: {size: [600, 100]}\n"
                                  "      components: [{type: Text, text: \"出口\", fontSize: 55}]\n")}},
-     {"advice: Scenes/R.yaml:11: Label.Text.fontSize: this text's capitals are 1.6 mm high on a phone (2436 "
+     {"Scenes/R.yaml:11: Label.Text.fontSize: this text's capitals are 1.6 mm high on a phone (2436 "
       "x 1125 at "
       "458 dpi): reading needs 2.2 mm (fontSize 55 or more)",
-      "advice: Scenes/R.yaml:15: Small.Text.fontSize: this text's capitals are 1.2 mm high on a phone (2436 "
+      "Scenes/R.yaml:15: Small.Text.fontSize: this text's capitals are 1.2 mm high on a phone (2436 "
       "x 1125 at "
       "458 dpi): reading needs 2.2 mm (fontSize 109 or more)"}},
     {"a text too long for its box, and one that does not wrap",

@@ -31,6 +31,14 @@ std::string Lines(int _n) {
     return out;
 }
 
+// The same lines as the window shows them, with their line breaks.
+std::string ShownLines(int _n) {
+    std::string shown = Lines(_n);
+    for (size_t at; (at = shown.find("\\n")) != std::string::npos;)
+        shown.replace(at, 2, "\n");
+    return shown;
+}
+
 // The room shell with three gimmicks and a one-time action on its one wall, and the hints given.
 std::string ShellRoom(const std::string& _hints) {
     // The hints come at the stage's indentation, under "HintDialog/Hints".
@@ -170,16 +178,27 @@ TEST_F(Hints, TheAdButtonShowsOnlyWhileAFurtherLevelExists) {
     EXPECT_FALSE(Shown("HintDialog/Panel/AdButton"));
 }
 
-TEST_F(Hints, AHintOfMoreThanTenLinesScrollsFromItsTop) {
+// The window's text field holds as many lines as it takes before scrolling, at its own font: a hint of
+// one line more scrolls instead of being cut.
+TEST_F(Hints, AHintOfMoreLinesThanTheWindowHoldsScrollsFromItsTop) {
     struct Case {
-        int lines;
+        int beyond; // lines beyond the window's limit
         bool scrolls;
     };
-    for (auto c : {Case{1, false}, Case{10, false}, Case{11, true}, Case{30, true}}) {
-        SCOPED_TRACE(c.lines);
+    Build();
+    const int limit = dialog()->limitLine;
+    ASSERT_GE(limit, 5) << "a hint of three levels' worth of steps needs a few lines";
+    auto* field = tw().Get<engine::ui::Text>(At("HintDialog/Panel/Text"));
+    field->text = ShownLines(limit);
+    const engine::Vec2 box = engine::ui::PlacementOf(field->Object()).size;
+    EXPECT_LE(engine::ui::EstimateTextLayout(*field, box.x).height, box.y + 0.5f)
+        << limit << " lines at fontSize " << field->fontSize << " in a field " << box.y << " high";
+    for (auto c : {Case{1 - limit, false}, Case{0, false}, Case{1, true}, Case{30 - limit, true}}) {
+        const int lines = limit + c.beyond;
+        SCOPED_TRACE(lines);
         Renew();
         Build("            - {name: Long, components: [{type: EscHintAd, gimmicks: [\"#g1\"], messages: [\"" +
-              Lines(c.lines) + "\", \"" + Lines(c.lines) + "\"]}]}\n");
+              Lines(lines) + "\", \"" + Lines(lines) + "\"]}]}\n");
         dialog()->Open();
         tw().Step();
         EXPECT_EQ(Shown("HintDialog/Panel/Scroll"), c.scrolls);
@@ -188,7 +207,7 @@ TEST_F(Hints, AHintOfMoreThanTenLinesScrollsFromItsTop) {
         if (c.scrolls) {
             EXPECT_EQ(Text(), "");
             EXPECT_EQ(scrollText->text.front(), '\n');
-            EXPECT_NE(scrollText->text.find("line " + std::to_string(c.lines) + "\n"), std::string::npos);
+            EXPECT_NE(scrollText->text.find("line " + std::to_string(lines) + "\n"), std::string::npos);
             auto* scroll = tw().Get<engine::ui::ScrollRect>(At("HintDialog/Panel/Scroll"));
             EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0, 0.01) << "at the top";
             // Scrolled down and shown again (the next level), it starts at the top once more.
@@ -197,10 +216,7 @@ TEST_F(Hints, AHintOfMoreThanTenLinesScrollsFromItsTop) {
             tw().Step();
             EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0, 0.01);
         } else {
-            std::string shown = Lines(c.lines);
-            for (size_t at; (at = shown.find("\\n")) != std::string::npos;)
-                shown.replace(at, 2, "\n");
-            EXPECT_EQ(Text(), shown);
+            EXPECT_EQ(Text(), ShownLines(lines));
             EXPECT_EQ(scrollText->text, "");
         }
     }

@@ -82,7 +82,7 @@ TEST_F(InertTap, TheCheckerReportsAnArticleWithATouchAreaAndNoAction) {
     for (auto& c : cases) {
         std::ofstream(dir.path() + "/Knob.yaml") << test::ShellRoomFile(
             R"(escapeID: "knob", onStartView: "#wall")", test::WallView(std::string(R"(- name: Knob
-  rect: {size: [80, 80]}
+  rect: {size: [130, 130]}
   components: [{type: NullImage}, )") + c.article + R"(]
 - {name: Lock, components: [{type: EscGimmick, id: knobLock}]}
 )"));

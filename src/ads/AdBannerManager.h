@@ -47,9 +47,11 @@ class AdBannerManager : public Singleton<AdBannerManager> {
     void OnFirstFrame() override;
     void OnSceneLoaded(const std::string& _sceneName);
     void Fields(engine::FieldVisitor& _v) override {
-        _v("utility", utility);
-        _v("customBanner", customBanner);
-        _v("autoCustom", autoCustom);
+        _v("utility", utility, engine::FieldHint{}.Note("the banner service (the desktop's stand-in)"));
+        _v("customBanner", customBanner,
+           engine::FieldHint{}.Note("place the banner at customPosition instead of its usual edge"));
+        _v("autoCustom", autoCustom,
+           engine::FieldHint{}.Note("with customBanner: centre it on the top edge (320 dp wide) at start"));
     }
 
     void HandleLoadFinish(const std::string& _appId);

@@ -42,9 +42,10 @@ class AdRewardManager : public Singleton<AdRewardManager> {
 
     void OnFirstFrame() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("utility", utility);
-        _v("autoInit", autoInit);
-        _v("preLoad", preLoad);
+        _v("utility", utility,
+           engine::FieldHint{}.Note("the rewarded video service (the desktop's stand-in)"));
+        _v("autoInit", autoInit, engine::FieldHint{}.Note("connect to the service at start"));
+        _v("preLoad", preLoad, engine::FieldHint{}.Note("load a video ahead, at start and after each one"));
     }
 
     void HandlePrepareSuccess(const std::string& _appId);

@@ -20,15 +20,25 @@ struct EscapeInfo {
     bool listed = true;
 
     void Fields(engine::FieldVisitor& _v) {
-        _v("escapeID", escapeID);
-        _v("title", title);
-        _v("detail", detail);
-        _v("resoucePath", resoucePath);
-        _v("bonusID", bonusID);
-        _v("showConditions", showConditions);
-        _v("playConditions", playConditions);
-        _v("saveDataConditions", saveDataConditions);
-        _v("listed", listed);
+        _v("escapeID", escapeID,
+           engine::FieldHint{}.Note(
+               "the chapter's identifier: its rooms' EscSystem escapeID; unique, no commas"));
+        _v("title", title, engine::FieldHint{}.Note("the chapter's name at home (\n breaks the line)"));
+        _v("detail", detail, engine::FieldHint{}.Note("a line about the chapter, shown when it is picked"));
+        _v("resoucePath", resoucePath,
+           engine::FieldHint{}.Note("the room file the escape scene plays (Rooms/X.yaml)"));
+        _v("bonusID", bonusID,
+           engine::FieldHint{}.Note("a chapter played by itself once this one is cleared; empty for none"));
+        _v("showConditions", showConditions,
+           engine::FieldHint{}.Note("chapters that must all be cleared before this one is listed"));
+        _v("playConditions", playConditions,
+           engine::FieldHint{}.Note("chapters that must all be cleared before this one can be played"));
+        _v("saveDataConditions", saveDataConditions,
+           engine::FieldHint{}.Note(
+               "stored flags (EscActionPlayerData) that must all be 1 before it can be played"));
+        _v("listed", listed,
+           engine::FieldHint{}.Note(
+               "false keeps it off the home screen's chapter list (test rooms, samples)"));
     }
 };
 
@@ -52,7 +62,10 @@ class GameData : public Singleton<GameData> {
     // The same for every catalogue in a built tree (for the content checker).
     static std::vector<std::string> CheckCatalogues(const engine::SceneObject& _root);
 
-    void Fields(engine::FieldVisitor& _v) override { _v("chapters", chapters); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("chapters", chapters,
+           engine::FieldHint{}.Note("the chapters in the order the home screen lists them"));
+    }
 };
 
 } // namespace game

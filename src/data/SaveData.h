@@ -115,7 +115,11 @@ class SaveData : public Singleton<SaveData> {
 
     void OnCreate() override;
     void OnUpdate() override;
-    void Fields(engine::FieldVisitor& _v) override { _v("saveVersion", saveVersion); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("saveVersion", saveVersion,
+           engine::FieldHint{}.Note(
+               "the store's format number: an older store is migrated, a newer one only read"));
+    }
 
     // For tests and tools: the loaded key and IV as hexadecimal text.
     const std::string& LocalKey() const { return localKey; }

@@ -12,15 +12,20 @@
 namespace game {
 
 void DebugRoot::Fields(engine::FieldVisitor& _v) {
-    _v("safePanel", safePanel);
-    _v("showDebug", showDebug);
-    _v("debugButtonTitle", debugButtonTitle);
-    _v("debugButtonHome", debugButtonHome);
-    _v("dialogYesNo", dialogYesNo);
-    _v("dialonoOk", dialonoOk);
-    _v("setBannlerFlag", setBannlerFlag);
-    _v("bannerFlagStatus", bannerFlagStatus);
-    _v("deleteSaveData", deleteSaveData);
+    _v("safePanel", safePanel,
+       engine::FieldHint{}.Note("the developer buttons' panel, inside the safe area"));
+    _v("showDebug", showDebug, engine::FieldHint{}.Note("show the developer buttons"));
+    _v("debugButtonTitle", debugButtonTitle,
+       engine::FieldHint{}.Note("the delete-saved-data button, shown on the title"));
+    _v("debugButtonHome", debugButtonHome, engine::FieldHint{}.Note("the banner test button, shown at home"));
+    _v("dialogYesNo", dialogYesNo, engine::FieldHint{}.Note("asks before the saved data is deleted"));
+    _v("dialonoOk", dialonoOk, engine::FieldHint{}.Note("tells that it was deleted"));
+    _v("setBannlerFlag", setBannlerFlag,
+       engine::FieldHint{}.Note("force the banner's status at start (bannerFlagStatus; --banner sets both)"));
+    _v("bannerFlagStatus", bannerFlagStatus,
+       engine::FieldHint{}.Note("the forced banner status: true shown, false hidden"));
+    _v("deleteSaveData", deleteSaveData,
+       engine::FieldHint{}.Note("every start begins with the store emptied (--delete-save-data)"));
 }
 
 void DebugRoot::Install(engine::World& _world, StartSwitches _switches) {

@@ -8,14 +8,14 @@
 namespace game {
 
 void DebugSlider::Fields(engine::FieldVisitor& _v) {
-    _v("slider", slider);
-    _v("sliderText", sliderText);
-    _v("defaultText", defaultText);
-    _v("round", round, engine::FieldHint::Range(0, 6));
-    _v("minValue", minValue);
-    _v("maxValue", maxValue);
+    _v("slider", slider, engine::FieldHint{}.Note("the Slider shown; none: the one on this object"));
+    _v("sliderText", sliderText, engine::FieldHint{}.Note("shows the value; none: the child named Value"));
+    _v("defaultText", defaultText, engine::FieldHint{}.Note("shows defaultValue"));
+    _v("round", round, engine::FieldHint::Range(0, 6).Note("decimals shown"));
+    _v("minValue", minValue, engine::FieldHint{}.Note("the slider's left end"));
+    _v("maxValue", maxValue, engine::FieldHint{}.Note("the slider's right end"));
     _v.Order("minValue", minValue, "maxValue", maxValue);
-    _v("defaultValue", defaultValue);
+    _v("defaultValue", defaultValue, engine::FieldHint{}.Note("the value it starts at"));
 }
 
 float DebugSlider::RoundDecimal(float _value, int _decimals, std::string* _text) {

@@ -34,17 +34,21 @@ std::optional<float> Number(const std::string& _text) {
 
 void DialogDebugBanner::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("buttonOpen", buttonOpen);
-    _v("textInfo", textInfo);
-    _v("inputHeight", inputHeight);
-    _v("inputPosX", inputPosX);
-    _v("inputPosY", inputPosY);
-    _v("buttonOK", buttonOK);
-    _v("buttonCancel", buttonCancel);
-    _v("bannerArea", bannerArea);
-    _v("initialize", initialize);
-    _v("cacheHeight", cacheHeight);
-    _v("cachePosition", cachePosition);
+    _v("buttonOpen", buttonOpen, engine::FieldHint{}.Note("opens the banner test"));
+    _v("textInfo", textInfo, engine::FieldHint{}.Note("shows the banner's state"));
+    _v("inputHeight", inputHeight,
+       engine::FieldHint{}.Note("the placeholder strip's height, in canvas units"));
+    _v("inputPosX", inputPosX, engine::FieldHint{}.Note("the placeholder's x position, in canvas units"));
+    _v("inputPosY", inputPosY, engine::FieldHint{}.Note("the placeholder's y position, in canvas units"));
+    _v("buttonOK", buttonOK, engine::FieldHint{}.Note("keeps the values and closes"));
+    _v("buttonCancel", buttonCancel, engine::FieldHint{}.Note("puts the height back and closes"));
+    _v("bannerArea", bannerArea, engine::FieldHint{}.Note("the banner placeholder strip"));
+    _v("initialize", initialize,
+       engine::FieldHint{}.Note("set once the banner's height and place have been read (not authored)"));
+    _v("cacheHeight", cacheHeight,
+       engine::FieldHint{}.Note("the banner's height when the dialog first opened (not authored)"));
+    _v("cachePosition", cachePosition,
+       engine::FieldHint{}.Note("the banner's place when the dialog first opened (not authored)"));
 }
 
 std::string DialogDebugBanner::InfoText() {

@@ -26,14 +26,16 @@ namespace game {
 using engine::wait::Seconds;
 
 void EscWork::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("bannerArea", bannerArea);
-    _v("showBanner", showBanner);
-    _v("deleteSave", deleteSave);
-    _v("autoLoad", autoLoad);
-    _v("escSystem", escSystem);
-    _v("escSave", escSave);
-    _v("outputTalkList", outputTalkList);
+    _v("panel", panel, engine::FieldHint{}.Note("kept clear of the banner, on its side"));
+    _v("bannerArea", bannerArea, engine::FieldHint{}.Note("the banner placeholder's strip"));
+    _v("showBanner", showBanner, engine::FieldHint{}.Note("show the banner while the preview runs"));
+    _v("deleteSave", deleteSave,
+       engine::FieldHint{}.Note("empty the room's escape in progress when the preview starts"));
+    _v("autoLoad", autoLoad, engine::FieldHint{}.Note("resume the room from its saved record"));
+    _v("escSystem", escSystem, engine::FieldHint{}.Note("the previewed room"));
+    _v("escSave", escSave, engine::FieldHint{}.Note("the state cache the preview saves and resumes through"));
+    _v("outputTalkList", outputTalkList,
+       engine::FieldHint{}.Note("write the room's talk list (<escapeID>.txt) when the preview starts"));
 }
 
 std::vector<std::string> EscWork::TalkNames() {

@@ -60,7 +60,8 @@ void SceneRoomPreview::OnDestroy() {
 
 void SceneRoomPreview::Fields(engine::FieldVisitor& _v) {
     SceneMain::Fields(_v);
-    _v("endPanel", endPanel);
+    _v("endPanel", endPanel,
+       engine::FieldHint{}.Note("shown over the room when its end action runs (プレビュー終了)"));
 }
 
 void SceneRoomPreview::ShowEnd(bool _clear) {

@@ -32,8 +32,11 @@ class EscHint : public engine::Component {
     bool SolvedFromTheStart() const;
 
     void Fields(engine::FieldVisitor& _v) override {
-        _v("message", message);
-        _v("gimmicks", gimmicks);
+        _v("message", message,
+           engine::FieldHint{}.Note("the hint's text in the plain dialog (the levelled one shows messages)"));
+        _v("gimmicks", gimmicks,
+           engine::FieldHint{}.Note(
+               "done once every one named is solved; [] with no actions: a hint that is never done"));
         _v("actions", actions, engine::FieldHint{}.Note("only EscActionOnce entries count, by their flag"));
     }
 };
@@ -48,7 +51,8 @@ class EscHintAd : public EscHint {
 
     void Fields(engine::FieldVisitor& _v) override {
         EscHint::Fields(_v);
-        _v("messages", messages);
+        _v("messages", messages,
+           engine::FieldHint{}.Note("the levels, gentlest first, the most explicit last"));
     }
 };
 
@@ -73,10 +77,10 @@ class EscHintDialog : public EscModalDialog {
 
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("panel", panel);
-        _v("bezel", bezel);
-        _v("text", text);
-        _v("closeButton", closeButton);
+        _v("panel", panel, engine::FieldHint{}.Note("the window, shown while it is open"));
+        _v("bezel", bezel, engine::FieldHint{}.Note("the dimmed backdrop shown with it"));
+        _v("text", text, engine::FieldHint{}.Note("where the hint's text is shown"));
+        _v("closeButton", closeButton, engine::FieldHint{}.Note("closes the window"));
         _v("hintsRoot", hintsRoot,
            engine::FieldHint{}.Note(
                "the room's hints (EscHint, or EscHintAd for the levelled dialog) below it"));
@@ -126,12 +130,16 @@ class EscHintAdDialog : public EscHintDialog {
         EscHintDialog::Fields(_v);
         _v("limitLine", limitLine,
            engine::FieldHint::AtLeast(0).Note("the most lines the plain text shows; longer hints scroll"));
-        _v("scrollArea", scrollArea);
-        _v("scrollRect", scrollRect);
-        _v("scrollText", scrollText);
-        _v("contentFitter", contentFitter);
-        _v("adButton", adButton);
-        _v("loadingAd", loadingAd);
+        _v("scrollArea", scrollArea,
+           engine::FieldHint{}.Note("shown instead of text for a hint longer than limitLine"));
+        _v("scrollRect", scrollRect,
+           engine::FieldHint{}.Note("scrolls the long hint; put back at its top for each one"));
+        _v("scrollText", scrollText, engine::FieldHint{}.Note("where a long hint's text is shown"));
+        _v("contentFitter", contentFitter,
+           engine::FieldHint{}.Note("sizes scrollText to the long hint before it scrolls"));
+        _v("adButton", adButton,
+           engine::FieldHint{}.Note("plays the video for the next level; shown while there is one"));
+        _v("loadingAd", loadingAd, engine::FieldHint{}.Note("shown while the video is asked for"));
     }
 
   private:

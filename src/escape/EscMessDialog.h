@@ -45,11 +45,12 @@ class EscMessDialog : public EscActionDialog<EscActionMess> {
 
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("panel", panel);
-        _v("bezel", bezel);
-        _v("board", board);
-        _v("text", text);
-        _v("button", button);
+        _v("panel", panel, engine::FieldHint{}.Note("the window: shown while a message plays"));
+        _v("bezel", bezel,
+           engine::FieldHint{}.Note("the dimmed full-screen backdrop, faded with the window"));
+        _v("board", board, engine::FieldHint{}.Note("the board the text is drawn on"));
+        _v("text", text, engine::FieldHint{}.Note("the page shown"));
+        _v("button", button, engine::FieldHint{}.Note("the tap area that shows the next page"));
     }
 
   protected:

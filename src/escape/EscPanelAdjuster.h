@@ -26,12 +26,17 @@ class EscPanelAdjuster : public engine::Component {
         if (onEnable) ExecuteAdjust();
     }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("panel", panel);
-        _v("onStart", onStart);
-        _v("onEnable", onEnable);
-        _v("adjustAd", adjustAd);
-        _v("adjustHeight", adjustHeight);
-        _v("adjustHeightAspect", adjustHeightAspect);
+        _v("panel", panel, engine::FieldHint{}.Note("the panel resized, stretched over its parent's height"));
+        _v("onStart", onStart, engine::FieldHint{}.Note("adjust on the first frame"));
+        _v("onEnable", onEnable, engine::FieldHint{}.Note("adjust each time the object is shown"));
+        _v("adjustAd", adjustAd,
+           engine::FieldHint{}.Note(
+               "keep the panel's edge on the banner's side clear of the banner while it shows"));
+        _v("adjustHeight", adjustHeight,
+           engine::FieldHint{}.Note("cap the panel's height at its width times adjustHeightAspect, trimmed "
+                                    "equally at top and bottom"));
+        _v("adjustHeightAspect", adjustHeightAspect,
+           engine::FieldHint{}.Note("the height the panel may have, as a multiple of its width"));
     }
 
   private:

@@ -127,7 +127,11 @@ class EscSaveCache : public engine::Component {
     void OnCreate() override;
     void OnDestroy() override;
     void OnUpdate() override;
-    void Fields(engine::FieldVisitor& _v) override { _v("autoSave", autoSave); }
+    void Fields(engine::FieldVisitor& _v) override {
+        _v("autoSave", autoSave,
+           engine::FieldHint{}.Note(
+               "save the escape as the player plays (a room's autoSaveOff turns it off)"));
+    }
 
   private:
     EscMap dicEsc;

@@ -49,9 +49,9 @@ class SceneEscape : public SceneMain {
     void OnStartScene() override;
     void OnDestroyScene() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("rootEsc", rootEsc);
-        _v("escCache", escCache);
-        _v("onMenu", onMenu);
+        _v("rootEsc", rootEsc, engine::FieldHint{}.Note("where the room is built, fitted to the safe area"));
+        _v("escCache", escCache, engine::FieldHint{}.Note("the escape in progress's state cache"));
+        _v("onMenu", onMenu, engine::FieldHint{}.Note("what the room's menu button runs (the scene's menu)"));
     }
 
   private:

@@ -22,7 +22,7 @@ class SystemRoot : public Singleton<SystemRoot> {
     void OnFirstFrame() override;
     void OnApplicationPause(bool _paused) override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("frameRate", frameRate, engine::FieldHint::Range(1, 240));
+        _v("frameRate", frameRate, engine::FieldHint::Range(1, 240).Note("frames a second the game aims at"));
     }
 
   private:

@@ -28,8 +28,8 @@ class UIForeground : public Singleton<UIForeground> {
     void OnFirstFrame() override;
     void OnUpdate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("image", image);
-        _v("color", color);
+        _v("image", image, engine::FieldHint{}.Note("the full-screen Image the fade is drawn with"));
+        _v("color", color, engine::FieldHint{}.Note("its colour when not fading"));
     }
 
   private:

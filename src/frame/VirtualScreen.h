@@ -29,8 +29,12 @@ class CanvasFitter : public engine::Component {
     void OnCreate() override;
     void Fit();
     void Fields(engine::FieldVisitor& _v) override {
-        _v("canvasScaler", canvasScaler);
-        _v("panels", panels);
+        _v("canvasScaler", canvasScaler,
+           engine::FieldHint{}.Note("the canvas's scaler, matched to height on screens wider than 16:9, "
+                                    "width otherwise; none: the one on this object"));
+        _v("panels", panels,
+           engine::FieldHint{}.Note(
+               "kept at 1920 x 1080 in the middle of a wider screen, stretched over a narrower one"));
     }
 };
 

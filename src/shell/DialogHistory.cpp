@@ -26,12 +26,17 @@ std::string EpisodeTitle(const std::string& _escapeID) {
 
 void DialogHistory::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("buttonOpening", buttonOpening);
-    _v("buttonInterlude", buttonInterlude);
-    _v("buttonEnding", buttonEnding);
-    _v("objectSpace1", objectSpace1);
-    _v("dialogYesNo", dialogYesNo);
-    _v("dialogStart", dialogStart);
+    _v("buttonOpening", buttonOpening,
+       engine::FieldHint{}.Note("replays the opening; not interactable until it has been seen"));
+    _v("buttonInterlude", buttonInterlude,
+       engine::FieldHint{}.Note("replays the interlude; shown once it has been seen"));
+    _v("buttonEnding", buttonEnding,
+       engine::FieldHint{}.Note("replays the ending; shown once it has been seen"));
+    _v("objectSpace1", objectSpace1,
+       engine::FieldHint{}.Note("fills the interlude button's place while it is hidden"));
+    _v("dialogYesNo", dialogYesNo,
+       engine::FieldHint{}.Note("asks before a replay replaces another chapter's escape in progress"));
+    _v("dialogStart", dialogStart, engine::FieldHint{}.Note("the question before a replay starts"));
 }
 
 void DialogHistory::Open() {
@@ -88,7 +93,8 @@ void DialogHistory::Replay(const std::string& _escapeID) {
 // ---- DialogHistoryButton
 
 void DialogHistoryButton::Fields(engine::FieldVisitor& _v) {
-    _v("escapeID", escapeID, engine::FieldHint::Names("chapter"));
+    _v("escapeID", escapeID,
+       engine::FieldHint::Names("chapter").Note("the chapter (episode) this button replays"));
 }
 
 void DialogHistoryButton::OnCreate() {

@@ -28,8 +28,11 @@ class DialogMenu : public DialogBase {
     void OnClick_Copyright() {}
     void Fields(engine::FieldVisitor& _v) override {
         DialogBase::Fields(_v);
-        _v("dialogYesNo", dialogYesNo);
-        _v("dialogOption", dialogOption);
+        _v("dialogYesNo", dialogYesNo,
+           engine::FieldHint{}.Note("the menu's own question (home, contact); none: the program's"));
+        _v("dialogOption", dialogOption,
+           engine::FieldHint{}.Note(
+               "the options window the menu steps aside for; none: the button's own wiring opens it"));
     }
 
   private:
@@ -64,11 +67,16 @@ class DialogOption : public DialogBase {
     void OnValueChanged_ToggleSE();
     void Fields(engine::FieldVisitor& _v) override {
         DialogBase::Fields(_v);
-        _v("sliderBGM", sliderBGM);
-        _v("toggleBGM", toggleBGM);
-        _v("sliderSE", sliderSE, engine::FieldHint::Names("sound"));
-        _v("toggleSE", toggleSE, engine::FieldHint::Names("sound"));
-        _v("toggleVibrate", toggleVibrate);
+        _v("sliderBGM", sliderBGM,
+           engine::FieldHint{}.Note("the music volume: a Slider from 0 to 100, the stored volume"));
+        _v("toggleBGM", toggleBGM,
+           engine::FieldHint{}.Note(
+               "the music's ON/OFF badge: off sets its volume to 0, on gives the last one back"));
+        _v("sliderSE", sliderSE,
+           engine::FieldHint{}.Note("the effects volume: a Slider from 0 to 100, the stored volume"));
+        _v("toggleSE", toggleSE, engine::FieldHint{}.Note("the effects' ON/OFF badge, as toggleBGM"));
+        _v("toggleVibrate", toggleVibrate,
+           engine::FieldHint{}.Note("vibration on a solve, where the device can"));
         _v("toggleSkipRead", toggleSkipRead,
            engine::FieldHint{}.Note("on: the talk window's Skip passes only talks already read"));
     }

@@ -39,12 +39,16 @@ bool DialogSelectChapterItem::Refresh() {
 
 void DialogSelectChapter::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("sizeFitter", sizeFitter);
-    _v("scrollRect", scrollRect);
-    _v("items", items);
-    _v("buttonPrev", buttonPrev);
-    _v("buttonNext", buttonNext);
-    _v("contentFitter", contentFitter);
+    _v("sizeFitter", sizeFitter,
+       engine::FieldHint{}.Note("gives each page the viewport's size before the pages are counted"));
+    _v("scrollRect", scrollRect, engine::FieldHint{}.Note("the paged list"));
+    _v("items", items,
+       engine::FieldHint{}.Note("the entries, in page order; each hidden until its showConditions hold"));
+    _v("buttonPrev", buttonPrev,
+       engine::FieldHint{}.Note("turns to the previous page (hidden on the first)"));
+    _v("buttonNext", buttonNext, engine::FieldHint{}.Note("turns to the next page (hidden on the last)"));
+    _v("contentFitter", contentFitter,
+       engine::FieldHint{}.Note("measures the row of shown entries before the pages are counted"));
 }
 
 void DialogSelectChapter::OnCreate() {

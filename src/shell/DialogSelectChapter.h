@@ -29,12 +29,16 @@ class DialogSelectChapterItem : public engine::Component {
     bool Refresh();
     void OnClickItem() {}
     void Fields(engine::FieldVisitor& _v) override {
-        _v("escapeID", escapeID, engine::FieldHint::Names("chapter"));
-        _v("panel", panel);
-        _v("chapterTitle", chapterTitle);
-        _v("chapterImage", chapterImage);
-        _v("chapterImageCleared", chapterImageCleared);
-        _v("chapterLock", chapterLock);
+        _v("escapeID", escapeID,
+           engine::FieldHint::Names("chapter").Note(
+               "the chapter this entry starts; the object is named after it too"));
+        _v("panel", panel,
+           engine::FieldHint{}.Note("the entry's own panel (authored; the dialog does not switch it)"));
+        _v("chapterTitle", chapterTitle, engine::FieldHint{}.Note("shows the catalogue's title"));
+        _v("chapterImage", chapterImage, engine::FieldHint{}.Note("shown while the chapter is not cleared"));
+        _v("chapterImageCleared", chapterImageCleared, engine::FieldHint{}.Note("shown once it is cleared"));
+        _v("chapterLock", chapterLock,
+           engine::FieldHint{}.Note("shown while the chapter cannot be played yet"));
     }
 };
 

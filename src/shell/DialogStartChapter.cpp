@@ -20,15 +20,17 @@ constexpr float FadeTime = 0.3f;
 
 void DialogStartChapter::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("title", title);
-    _v("buttonYes", buttonYes);
-    _v("buttonNo", buttonNo);
-    _v("bgList", bgList);
-    _v("frontList", frontList);
-    _v("backList", backList);
-    _v("msgList", msgList);
-    _v("restartSaveTime", restartSaveTime);
-    _v("deleteSaveTime", deleteSaveTime);
+    _v("title", title, engine::FieldHint{}.Note("shows the chapter's title"));
+    _v("buttonYes", buttonYes, engine::FieldHint{}.Note("answers yes: start, resume or delete"));
+    _v("buttonNo", buttonNo, engine::FieldHint{}.Note("answers no"));
+    _v("bgList", bgList, engine::FieldHint{}.Note("the background by chapter ID (UIGameObjectList keys)"));
+    _v("frontList", frontList,
+       engine::FieldHint{}.Note("the artwork by chapter ID once the chapter is cleared"));
+    _v("backList", backList, engine::FieldHint{}.Note("the artwork by chapter ID before it is cleared"));
+    _v("msgList", msgList,
+       engine::FieldHint{}.Note("the message by mode: entry 0 start, 1 resume, 2 delete another's save"));
+    _v("restartSaveTime", restartSaveTime, engine::FieldHint{}.Note("the resume message's save time"));
+    _v("deleteSaveTime", deleteSaveTime, engine::FieldHint{}.Note("the delete message's save time"));
 }
 
 std::string DialogStartChapter::FormatSaveTime(int64_t _unixTime) {

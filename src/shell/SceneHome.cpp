@@ -21,15 +21,18 @@ std::string WithoutLineBreaks(std::string _text) {
 } // namespace
 
 void SceneHome::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("loading", loading);
-    _v("buttonContinue", buttonContinue);
-    _v("dialogChapter", dialogChapter);
-    _v("dialogStart", dialogStart);
-    _v("dialogOption", dialogOption);
-    _v("dialogYesNo", dialogYesNo);
-    _v("dialogOK", dialogOK);
-    _v("images", images);
+    _v("panel", panel, engine::FieldHint{}.Note("the screen's buttons, kept inside the safe area"));
+    _v("loading", loading, engine::FieldHint{}.Note("shown while a chapter is being started"));
+    _v("buttonContinue", buttonContinue,
+       engine::FieldHint{}.Note("continues the escape in progress; disabled while there is none"));
+    _v("dialogChapter", dialogChapter, engine::FieldHint{}.Note("the chapter select"));
+    _v("dialogStart", dialogStart, engine::FieldHint{}.Note("the question before a chapter starts"));
+    _v("dialogOption", dialogOption, engine::FieldHint{}.Note("the options window"));
+    _v("dialogYesNo", dialogYesNo, engine::FieldHint{}.Note("the screen's yes/no question"));
+    _v("dialogOK", dialogOK, engine::FieldHint{}.Note("the screen's notices"));
+    _v("images", images,
+       engine::FieldHint{}.Note(
+           "pictures switched by chapters' clears, set before the screen is first seen"));
 }
 
 EscapeInfo SceneHome::InfoOf(const std::string& _escapeID) {

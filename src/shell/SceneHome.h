@@ -30,9 +30,10 @@ class SceneHome : public SceneMain {
         engine::Ref<engine::SceneObject> image;
         engine::Ref<engine::SceneObject> imageCleared;
         void Fields(engine::FieldVisitor& _v) {
-            _v("escapeID", escapeID, engine::FieldHint::Names("chapter"));
-            _v("image", image);
-            _v("imageCleared", imageCleared);
+            _v("escapeID", escapeID,
+               engine::FieldHint::Names("chapter").Note("the chapter whose clear switches the pictures"));
+            _v("image", image, engine::FieldHint{}.Note("shown while that chapter is not cleared"));
+            _v("imageCleared", imageCleared, engine::FieldHint{}.Note("shown once it is cleared"));
         }
     };
 

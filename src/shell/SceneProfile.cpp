@@ -27,15 +27,17 @@ void SetActive(const engine::Ref<engine::SceneObject>& _o, bool _on) {
 } // namespace
 
 void SceneProfile::ProfileChara::Fields(engine::FieldVisitor& _v) {
-    _v("name", name);
-    _v("detail", detail);
+    _v("name", name, engine::FieldHint{}.Note("the character's name on the detail screen"));
+    _v("detail", detail, engine::FieldHint{}.Note("the character's text on the detail screen"));
     _v("conditionChapter", conditionChapter,
        engine::FieldHint::Names("chapter").Note("empty: always unlocked"));
-    _v("navigator", navigator);
-    _v("detailChara", detailChara);
-    _v("icon", icon);
-    _v("question", question);
-    _v("button", button);
+    _v("navigator", navigator,
+       engine::FieldHint{}.Note(
+           "the character's picture as the navigator (one unlocked character drawn per visit)"));
+    _v("detailChara", detailChara, engine::FieldHint{}.Note("the character's picture on the detail screen"));
+    _v("icon", icon, engine::FieldHint{}.Note("the button's face while unlocked"));
+    _v("question", question, engine::FieldHint{}.Note("the button's face while locked"));
+    _v("button", button, engine::FieldHint{}.Note("opens the detail screen; not interactable while locked"));
 }
 
 bool SceneProfile::ProfileChara::IsUnlocked() const {
@@ -43,18 +45,24 @@ bool SceneProfile::ProfileChara::IsUnlocked() const {
 }
 
 void SceneProfile::Fields(engine::FieldVisitor& _v) {
-    _v("safePanel", safePanel);
-    _v("bezel", bezel);
-    _v("profiles", profiles);
-    _v("panelSelect1", panelSelect1);
-    _v("panelSelect2", panelSelect2);
-    _v("buttonBack", buttonBack);
-    _v("panelDetail", panelDetail);
-    _v("buttonClose", buttonClose);
-    _v("textName", textName);
-    _v("textDetail", textDetail);
-    _v("scrollDetail", scrollDetail);
-    _v("navigatorIndex", navigatorIndex);
+    _v("safePanel", safePanel, engine::FieldHint{}.Note("the screen's panel, kept inside the safe area"));
+    _v("bezel", bezel,
+       engine::FieldHint{}.Note("blocks taps while the screen fades between selection and detail"));
+    _v("profiles", profiles, engine::FieldHint{}.Note("the characters, in button order"));
+    _v("panelSelect1", panelSelect1,
+       engine::FieldHint{}.Note("the selection screen (hidden on the detail screen)"));
+    _v("panelSelect2", panelSelect2,
+       engine::FieldHint{}.Note("a second part of the selection screen, shown and hidden with the first"));
+    _v("buttonBack", buttonBack, engine::FieldHint{}.Note("goes back home"));
+    _v("panelDetail", panelDetail, engine::FieldHint{}.Note("the detail screen"));
+    _v("buttonClose", buttonClose, engine::FieldHint{}.Note("closes the detail screen"));
+    _v("textName", textName, engine::FieldHint{}.Note("where the name is shown"));
+    _v("textDetail", textDetail, engine::FieldHint{}.Note("where the text is shown"));
+    _v("scrollDetail", scrollDetail,
+       engine::FieldHint{}.Note("scrolls the text; put back at its top for each character"));
+    _v("navigatorIndex", navigatorIndex,
+       engine::FieldHint{}.Note(
+           "the navigator drawn, among the unlocked characters; -1 draws one at the visit's start"));
 }
 
 void SceneProfile::SeedNavigator(uint32_t _seed) {

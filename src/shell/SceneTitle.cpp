@@ -16,12 +16,15 @@ namespace game {
 const char* const SceneTitle::PolicyURL = ESCAPE_POLICY_URL;
 
 void SceneTitle::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("loading", loading);
-    _v("touchScreen", touchScreen);
-    _v("copyrightBuffer", copyrightBuffer);
-    _v("bannerArea", bannerArea);
-    _v("dialogYesNo", dialogYesNo);
+    _v("panel", panel, engine::FieldHint{}.Note("the title's buttons, kept inside the safe area"));
+    _v("loading", loading, engine::FieldHint{}.Note("shown while the next scene is being started"));
+    _v("touchScreen", touchScreen,
+       engine::FieldHint{}.Note("the full-screen area whose tap starts the game"));
+    _v("copyrightBuffer", copyrightBuffer,
+       engine::FieldHint{}.Note(
+           "room kept under the copyright line, shown on a screen without a safe-area inset"));
+    _v("bannerArea", bannerArea, engine::FieldHint{}.Note("room kept for the banner, shown while it is"));
+    _v("dialogYesNo", dialogYesNo, engine::FieldHint{}.Note("the title's yes/no question"));
 }
 
 DialogMessageYesNo* SceneTitle::YesNo() const {

@@ -29,16 +29,26 @@ class EscActionQuiz : public EscAction {
 
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("questioner", questioner);
-        _v("figureIndexQ", figureIndexQ, engine::FieldHint::AtLeast(0));
-        _v("respondent", respondent);
-        _v("figureIndexR", figureIndexR, engine::FieldHint::AtLeast(0));
-        _v("question", question);
-        _v("choice", choice);
-        _v("answer", answer, engine::FieldHint::AtLeast(0));
-        _v("shuffle", shuffle);
+        _v("preAction", preAction, engine::FieldHint{}.Note("run as the quiz starts"));
+        _v("postAction", postAction,
+           engine::FieldHint{}.Note("run after the right answer; another quiz here keeps the window up"));
+        _v("questioner", questioner,
+           engine::FieldHint{}.Note(
+               "required: who asks (its name, first face icon and figure figureIndexQ, on the left)"));
+        _v("figureIndexQ", figureIndexQ,
+           engine::FieldHint::AtLeast(0).Note("which of the questioner's charaFigure stands"));
+        _v("respondent", respondent,
+           engine::FieldHint{}.Note("optional: who is asked, standing on the right"));
+        _v("figureIndexR", figureIndexR,
+           engine::FieldHint::AtLeast(0).Note("which of the respondent's charaFigure stands"));
+        _v("question", question,
+           engine::FieldHint{}.Note(
+               "the questioner's lines, one per tap; the last stays up with the choices"));
+        _v("choice", choice,
+           engine::FieldHint{}.Note("the answers offered, one button each (the shell has four)"));
+        _v("answer", answer,
+           engine::FieldHint::AtLeast(0).Note("the right choice, counted from 0 in choice"));
+        _v("shuffle", shuffle, engine::FieldHint{}.Note("a new order of the choices each time they show"));
     }
 };
 

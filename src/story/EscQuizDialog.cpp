@@ -46,22 +46,30 @@ void EscQuizDialog::Shuffle(std::vector<int32_t>& _order) {
 }
 
 void EscQuizDialog::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("bezel", bezel);
-    _v("board", board);
-    _v("talker", talker);
-    _v("icon", icon);
-    _v("text", text);
-    _v("button", button);
-    _v("talkerBG", talkerBG);
-    _v("quizBGM", quizBGM);
-    _v("correctSE", correctSE);
-    _v("incorrectSE", incorrectSE);
-    _v("questionerPos", questionerPos);
-    _v("respondentPos", respondentPos);
-    _v("buttons", buttons);
-    _v("correctObject", correctObject);
-    _v("incorrectObject", incorrectObject);
+    _v("panel", panel, engine::FieldHint{}.Note("the window: shown while a quiz plays"));
+    _v("bezel", bezel, engine::FieldHint{}.Note("the dimmed backdrop behind the window"));
+    _v("board", board,
+       engine::FieldHint{}.Note("the question board; a tap on it advances the question's lines"));
+    _v("talker", talker, engine::FieldHint{}.Note("the questioner's name"));
+    _v("icon", icon, engine::FieldHint{}.Note("the questioner's first face icon"));
+    _v("text", text, engine::FieldHint{}.Note("the question's line"));
+    _v("button", button, engine::FieldHint{}.Note("the tap area that advances the lines"));
+    _v("talkerBG", talkerBG, engine::FieldHint{}.Note("the name plate behind talker"));
+    _v("quizBGM", quizBGM,
+       engine::FieldHint{}.Note(
+           "the music while a quiz plays, a path below Sounds/BGM/; the room's comes back after"));
+    _v("correctSE", correctSE, engine::FieldHint{}.Note("the effect of a right answer"));
+    _v("incorrectSE", incorrectSE, engine::FieldHint{}.Note("the effect of a wrong answer"));
+    _v("questionerPos", questionerPos,
+       engine::FieldHint{}.Note("the marker the questioner's figure stands at (left)"));
+    _v("respondentPos", respondentPos,
+       engine::FieldHint{}.Note("the marker the respondent's figure stands at (right)"));
+    _v("buttons", buttons,
+       engine::FieldHint{}.Note("the choice buttons, in order; a quiz shows as many as it has choices"));
+    _v("correctObject", correctObject,
+       engine::FieldHint{}.Note("the right answer's mark (○), shown a moment"));
+    _v("incorrectObject", incorrectObject,
+       engine::FieldHint{}.Note("the wrong answer's mark (×), shown a moment"));
 }
 
 void EscQuizDialog::OnCreate() {

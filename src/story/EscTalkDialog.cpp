@@ -36,27 +36,34 @@ std::string Where(const EscActionTalk* _talk, int32_t _idx) {
 } // namespace
 
 void EscTalkDialog::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("skipCancel", skipCancel);
-    _v("objCharas", objCharas);
-    _v("bezel", bezel);
-    _v("board", board);
-    _v("talker", talker);
-    _v("icon", icon);
-    _v("text", text);
-    _v("button", button);
-    _v("hideText", hideText);
-    _v("talkerBG", talkerBG);
-    _v("hideImage", hideImage);
-    _v("autoImage", autoImage);
-    _v("skipImage", skipImage);
-    _v("logImage", logImage);
-    _v("buttonHide", buttonHide);
-    _v("buttonAuto", buttonAuto);
-    _v("buttonSkip", buttonSkip);
-    _v("buttonLog", buttonLog);
-    _v("hideGuide", hideGuide);
-    _v("autoOn", autoOn);
+    _v("panel", panel, engine::FieldHint{}.Note("the window: shown while a talk plays"));
+    _v("skipCancel", skipCancel,
+       engine::FieldHint{}.Note("the full-screen tap area shown while skipping; a tap there ends the skip"));
+    _v("objCharas", objCharas,
+       engine::FieldHint{}.Note(
+           "the figure area: the characters' figures and the PosLeft, PosCenter, PosRight markers"));
+    _v("bezel", bezel,
+       engine::FieldHint{}.Note("the dimmed backdrop behind the window (alpha 0.3 when open)"));
+    _v("board", board, engine::FieldHint{}.Note("the message board (alpha 0.8 when open)"));
+    _v("talker", talker, engine::FieldHint{}.Note("the speaker's name"));
+    _v("icon", icon,
+       engine::FieldHint{}.Note("the speaker's face icon; hidden for a line without a speaker"));
+    _v("text", text, engine::FieldHint{}.Note("the line spoken"));
+    _v("button", button, engine::FieldHint{}.Note("the tap area that advances a line"));
+    _v("hideText", hideText, engine::FieldHint{}.Note("the hide button's label, faded with the window"));
+    _v("talkerBG", talkerBG, engine::FieldHint{}.Note("the name plate behind talker, faded with the window"));
+    _v("hideImage", hideImage, engine::FieldHint{}.Note("the hide button's picture, faded with the window"));
+    _v("autoImage", autoImage, engine::FieldHint{}.Note("the Auto button's picture, faded with the window"));
+    _v("skipImage", skipImage, engine::FieldHint{}.Note("the Skip button's picture, faded with the window"));
+    _v("logImage", logImage, engine::FieldHint{}.Note("the log button's picture, faded with the window"));
+    _v("buttonHide", buttonHide, engine::FieldHint{}.Note("puts the window away until the next tap"));
+    _v("buttonAuto", buttonAuto,
+       engine::FieldHint{}.Note("turns Auto (lines advance by themselves) on and off"));
+    _v("buttonSkip", buttonSkip, engine::FieldHint{}.Note("reads the talk through at speed"));
+    _v("buttonLog", buttonLog,
+       engine::FieldHint{}.Note("opens the backlog at this conversation; shown where the room keeps a log"));
+    _v("hideGuide", hideGuide, engine::FieldHint{}.Note("optional: shown while the window is put away"));
+    _v("autoOn", autoOn, engine::FieldHint{}.Note("optional: shown while Auto is on"));
 }
 
 void EscTalkDialog::OnCreate() {

@@ -46,10 +46,13 @@ class EscTalkLog : public EscTalkHistory {
         int32_t IndexOf(const EscActionTalk* _talk) const;
 
         void Fields(engine::FieldVisitor& _v) {
-            _v("title", title);
-            _v("subTitle", subTitle);
-            _v("talkLogs", talkLogs);
-            _v("keyIndex", keyIndex, engine::FieldHint::AtLeast(-1));
+            _v("title", title, engine::FieldHint{}.Note("the section's name in the backlog"));
+            _v("subTitle", subTitle, engine::FieldHint{}.Note("a second line under the title"));
+            _v("talkLogs", talkLogs,
+               engine::FieldHint{}.Note("the talks this section records once each is read to its end"));
+            _v("keyIndex", keyIndex,
+               engine::FieldHint::AtLeast(-1).Note(
+                   "the talk (index in talkLogs) whose reading unlocks the section; -1: any of them"));
         }
     };
 
@@ -77,8 +80,12 @@ class EscTalkLog : public EscTalkHistory {
     void State(StateVisitor& _s) override;
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("commonIdx", commonIdx, engine::FieldHint::AtLeast(-1));
-        _v("logData", logData);
+        _v("commonIdx", commonIdx,
+           engine::FieldHint::AtLeast(-1).Note(
+               "the section (index in logData) that also lists the locked sections' read talks; -1 none"));
+        _v("logData", logData,
+           engine::FieldHint{}.Note(
+               "the backlog's sections, in story order (a locked one locks those after it)"));
     }
 
   private:

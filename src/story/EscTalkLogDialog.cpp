@@ -59,30 +59,40 @@ constexpr int MaxChain = 256;
 } // namespace
 
 void EscTalkLogDialog::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("bezel", bezel);
-    _v("board", board);
-    _v("button", button);
-    _v("buttonClose", buttonClose);
-    _v("buttonBack", buttonBack);
-    _v("alphaGraphics", alphaGraphics);
-    _v("scrollTitle", scrollTitle);
-    _v("rootTitle", rootTitle);
-    _v("chapterTitle", chapterTitle);
-    _v("parentTitle", parentTitle);
-    _v("prefabTitle", prefabTitle);
-    _v("rootLog", rootLog);
-    _v("logTitleArea", logTitleArea);
-    _v("prefabLog", prefabLog);
-    _v("prefabSpace", prefabSpace);
-    _v("scrollLog", scrollLog);
-    _v("logListArea", logListArea);
-    _v("logTitle", logTitle);
-    _v("logSub", logSub);
-    _v("parentLog", parentLog);
-    _v("scrollActive", scrollActive);
-    _v("logActiveArea", logActiveArea);
-    _v("parentActiveLog", parentActiveLog);
+    _v("panel", panel, engine::FieldHint{}.Note("the window: shown while the backlog is open"));
+    _v("bezel", bezel, engine::FieldHint{}.Note("the dimmed backdrop behind it"));
+    _v("board", board, engine::FieldHint{}.Note("the board the lists are drawn on"));
+    _v("button", button,
+       engine::FieldHint{}.Note("the backdrop's button: takes the taps beside the board while open"));
+    _v("buttonClose", buttonClose, engine::FieldHint{}.Note("closes the backlog"));
+    _v("buttonBack", buttonBack, engine::FieldHint{}.Note("from a section's page back to the titles"));
+    _v("alphaGraphics", alphaGraphics,
+       engine::FieldHint{}.Note("more graphics that fade with the window, each to its authored alpha"));
+    _v("scrollTitle", scrollTitle, engine::FieldHint{}.Note("scrolls the list of section titles"));
+    _v("rootTitle", rootTitle,
+       engine::FieldHint{}.Note("the titles page, shown while the titles are listed"));
+    _v("chapterTitle", chapterTitle, engine::FieldHint{}.Note("the room's chapter name over the titles"));
+    _v("parentTitle", parentTitle,
+       engine::FieldHint{}.Note("where the titles are made, one copy of prefabTitle a section"));
+    _v("prefabTitle", prefabTitle,
+       engine::FieldHint{}.Note("the title entry copied for each section (hidden itself)"));
+    _v("rootLog", rootLog,
+       engine::FieldHint{}.Note("the page of a section's talks, and of the conversation in progress"));
+    _v("logTitleArea", logTitleArea,
+       engine::FieldHint{}.Note("the section's title and subtitle over its talks"));
+    _v("prefabLog", prefabLog, engine::FieldHint{}.Note("the line copied for each message (hidden itself)"));
+    _v("prefabSpace", prefabSpace,
+       engine::FieldHint{}.Note("the gap copied between two talks (hidden itself)"));
+    _v("scrollLog", scrollLog, engine::FieldHint{}.Note("scrolls a section's lines"));
+    _v("logListArea", logListArea, engine::FieldHint{}.Note("the section's list, shown for the history log"));
+    _v("logTitle", logTitle, engine::FieldHint{}.Note("the section's title on its page"));
+    _v("logSub", logSub, engine::FieldHint{}.Note("the section's subtitle on its page"));
+    _v("parentLog", parentLog, engine::FieldHint{}.Note("where a section's lines are made"));
+    _v("scrollActive", scrollActive, engine::FieldHint{}.Note("scrolls the conversation in progress"));
+    _v("logActiveArea", logActiveArea,
+       engine::FieldHint{}.Note("the list of the conversation in progress (the talk window's log button)"));
+    _v("parentActiveLog", parentActiveLog,
+       engine::FieldHint{}.Note("where that conversation's lines are made"));
 }
 
 void EscTalkLogDialog::OnCreate() {

@@ -12,11 +12,12 @@ using engine::wait::NextFrame;
 using engine::wait::While;
 
 void DialogBase::Fields(engine::FieldVisitor& _v) {
-    _v("panel", panel);
-    _v("bezel", bezel);
-    _v("closeButton", closeButton);
-    _v("closeSE", closeSE, engine::FieldHint::Names("sound"));
-    _v("adResize", adResize);
+    _v("panel", panel, engine::FieldHint{}.Note("the window: shown while open, grown in and shrunk out"));
+    _v("bezel", bezel, engine::FieldHint{}.Note("the dimmed backdrop shown with it"));
+    _v("closeButton", closeButton, engine::FieldHint{}.Note("closes it"));
+    _v("closeSE", closeSE, engine::FieldHint::Names("sound").Note("the effect played as it closes"));
+    _v("adResize", adResize,
+       engine::FieldHint{}.Note("move the panel down while the banner shows, each time it opens"));
 }
 
 bool DialogBase::isOpen() const {

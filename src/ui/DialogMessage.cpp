@@ -15,14 +15,15 @@ void SetInteractable(const engine::Ref<engine::ui::Button>& _b, bool _on) {
 
 void DialogMessageOK::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("title", title);
-    _v("message", message);
-    _v("buttonText", buttonText);
-    _v("objTitle", objTitle);
-    _v("okSE", okSE, engine::FieldHint::Names("sound"));
-    _v("buttonOK", buttonOK);
-    _v("enableBezelOK", enableBezelOK);
-    _v("buttonBezel", buttonBezel);
+    _v("title", title, engine::FieldHint{}.Note("where the title is shown"));
+    _v("message", message, engine::FieldHint{}.Note("where the message is shown"));
+    _v("buttonText", buttonText, engine::FieldHint{}.Note("the OK button's label"));
+    _v("objTitle", objTitle,
+       engine::FieldHint{}.Note("the title's frame, hidden when the dialog is opened without a title"));
+    _v("okSE", okSE, engine::FieldHint::Names("sound").Note("the effect played when OK is tapped"));
+    _v("buttonOK", buttonOK, engine::FieldHint{}.Note("the OK button"));
+    _v("enableBezelOK", enableBezelOK, engine::FieldHint{}.Note("a tap on the backdrop answers OK too"));
+    _v("buttonBezel", buttonBezel, engine::FieldHint{}.Note("the backdrop's button"));
 }
 
 void DialogMessageOK::Open(const std::string& _message, std::function<void()> _callback) {
@@ -82,16 +83,19 @@ void DialogMessageOK::Closed() {
 
 void DialogMessageYesNo::Fields(engine::FieldVisitor& _v) {
     DialogBase::Fields(_v);
-    _v("title", title);
-    _v("message", message);
-    _v("objTitle", objTitle);
-    _v("yesSE", yesSE, engine::FieldHint::Names("sound"));
-    _v("noSE", noSE, engine::FieldHint::Names("sound"));
-    _v("buttonYes", buttonYes);
-    _v("buttonNo", buttonNo);
-    _v("enableBezelButton", enableBezelButton);
-    _v("bezelButtonYes", bezelButtonYes);
-    _v("buttonBezel", buttonBezel);
+    _v("title", title, engine::FieldHint{}.Note("where the question's title is shown"));
+    _v("message", message, engine::FieldHint{}.Note("where the question is shown"));
+    _v("objTitle", objTitle,
+       engine::FieldHint{}.Note("the title's frame, hidden when the dialog is opened without a title"));
+    _v("yesSE", yesSE, engine::FieldHint::Names("sound").Note("the effect played for yes"));
+    _v("noSE", noSE, engine::FieldHint::Names("sound").Note("the effect played for no"));
+    _v("buttonYes", buttonYes, engine::FieldHint{}.Note("answers yes"));
+    _v("buttonNo", buttonNo, engine::FieldHint{}.Note("answers no"));
+    _v("enableBezelButton", enableBezelButton,
+       engine::FieldHint{}.Note("a tap on the backdrop answers too (see bezelButtonYes)"));
+    _v("bezelButtonYes", bezelButtonYes,
+       engine::FieldHint{}.Note("the backdrop's answer: true yes, false no"));
+    _v("buttonBezel", buttonBezel, engine::FieldHint{}.Note("the backdrop's button"));
 }
 
 void DialogMessageYesNo::Open(const std::string& _message, std::function<void(bool)> _callback) {

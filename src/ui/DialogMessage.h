@@ -75,8 +75,8 @@ class GeneralRoot : public Singleton<GeneralRoot> {
     static DialogMessageOK* systemDialogOk();
     static DialogMessageYesNo* systemDialogYesNo();
     void Fields(engine::FieldVisitor& _v) override {
-        _v("dialogOk", dialogOk);
-        _v("dialogYesNo", dialogYesNo);
+        _v("dialogOk", dialogOk, engine::FieldHint{}.Note("the program's OK dialog (notices)"));
+        _v("dialogYesNo", dialogYesNo, engine::FieldHint{}.Note("the program's yes/no question"));
     }
 };
 

@@ -30,8 +30,9 @@ class PageScrollRect : public engine::ui::ScrollRect {
     void OnUpdate() override;
     void Fields(engine::FieldVisitor& _v) override {
         ScrollRect::Fields(_v);
-        _v("onPageChangeStart", onPageChangeStart);
-        _v("onPageChangeEnd", onPageChangeEnd);
+        _v("onPageChangeStart", onPageChangeStart, engine::FieldHint{}.Note("run as a page turn starts"));
+        _v("onPageChangeEnd", onPageChangeEnd,
+           engine::FieldHint{}.Note("run once the page turn has settled"));
     }
 
     // The critically damped step toward a target (never overshoots); updates the velocity.

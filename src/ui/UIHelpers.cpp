@@ -180,22 +180,29 @@ bool UIGameObjectList::Remove(const std::string& _key) {
 // ---- UIImageValue
 
 void UIImageValue::Fields(engine::FieldVisitor& _v) {
-    _v("minValue", minValue);
-    _v("maxValue", maxValue);
+    _v("minValue", minValue,
+       engine::FieldHint{}.Note("the smallest number shown; a smaller value shows this"));
+    _v("maxValue", maxValue, engine::FieldHint{}.Note("the largest number shown; a larger value shows this"));
     _v.Order("minValue", minValue, "maxValue", maxValue);
-    _v("showPlus", showPlus);
-    _v("showPlusMinus", showPlusMinus);
-    _v("showComma", showComma);
-    _v("zeroSuppress", zeroSuppress);
-    _v("align", align);
-    _v("setSizeDelta", setSizeDelta);
-    _v("spacing", spacing);
-    _v("images", images);
-    _v("commas", commas);
-    _v.Asset("spriteNumbers", spriteNumbers);
-    _v.Asset("spriteMinus", spriteMinus);
-    _v.Asset("spritePlus", spritePlus);
-    _v.Asset("spritePlusMinus", spritePlusMinus);
+    _v("showPlus", showPlus, engine::FieldHint{}.Note("put spritePlus before a number above 0"));
+    _v("showPlusMinus", showPlusMinus, engine::FieldHint{}.Note("put spritePlusMinus before 0"));
+    _v("showComma", showComma,
+       engine::FieldHint{}.Note("show commas every three digits (the commas list, lowest first)"));
+    _v("zeroSuppress", zeroSuppress,
+       engine::FieldHint{}.Note("leave out leading zeros; false fills every digit image"));
+    _v("align", align,
+       engine::FieldHint{}.Note("where the digits line up: Right, Center or Left of the first image's place; "
+                                "None leaves them as authored"));
+    _v("setSizeDelta", setSizeDelta, engine::FieldHint{}.Note("size this object to the digits shown"));
+    _v("spacing", spacing, engine::FieldHint{}.Note("units between two digits"));
+    _v("images", images, engine::FieldHint{}.Note("the digit Images, ones first, then tens, ..."));
+    _v("commas", commas, engine::FieldHint{}.Note("the comma Images, the thousands' first"));
+    _v("spriteNumbers", spriteNumbers,
+       engine::FieldHint::Asset().Note("the pictures of the digits 0 to 9, in order"));
+    _v("spriteMinus", spriteMinus, engine::FieldHint::Asset().Note("the picture of the minus sign"));
+    _v("spritePlus", spritePlus, engine::FieldHint::Asset().Note("the picture of the plus sign (showPlus)"));
+    _v("spritePlusMinus", spritePlusMinus,
+       engine::FieldHint::Asset().Note("the picture shown before 0 (showPlusMinus)"));
 }
 
 void UIImageValue::SetValue(int _value) {

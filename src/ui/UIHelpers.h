@@ -25,10 +25,14 @@ class UIBlinker : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("showTime", showTime, engine::FieldHint::AtLeast(0));
-        _v("hideTime", hideTime, engine::FieldHint::AtLeast(0));
-        _v("setAlpha", setAlpha);
-        _v("targets", targets);
+        _v("showTime", showTime,
+           engine::FieldHint::AtLeast(0).Note("seconds the targets are shown (or fade in) each turn"));
+        _v("hideTime", hideTime,
+           engine::FieldHint::AtLeast(0).Note("seconds they are hidden (or fade out) each turn"));
+        _v("setAlpha", setAlpha,
+           engine::FieldHint{}.Note(
+               "fade the targets' graphics in and out instead of showing and hiding them"));
+        _v("targets", targets, engine::FieldHint{}.Note("the objects that blink"));
     }
 
   private:
@@ -47,9 +51,11 @@ class UIButtonSE : public engine::Component {
     void OnCreate() override;
     void PlaySEEvent();
     void Fields(engine::FieldVisitor& _v) override {
-        _v("button", button);
-        _v("seName", seName, engine::FieldHint::Names("sound"));
-        _v("seVolume", seVolume, engine::FieldHint::Range(0, 1));
+        _v("button", button,
+           engine::FieldHint{}.Note("the button whose taps play it; none: the button on this object"));
+        _v("seName", seName,
+           engine::FieldHint::Names("sound").Note("the effect, by its name under /System/Sounds/SE"));
+        _v("seVolume", seVolume, engine::FieldHint::Range(0, 1).Note("0 silent, 1 as recorded"));
     }
 };
 
@@ -60,8 +66,8 @@ class UIGameObjectList : public engine::Component {
         std::string key;
         engine::Ref<engine::SceneObject> gameObject;
         void Fields(engine::FieldVisitor& _v) {
-            _v("key", key);
-            _v("gameObject", gameObject);
+            _v("key", key, engine::FieldHint{}.Note("the name code shows the entry by"));
+            _v("gameObject", gameObject, engine::FieldHint{}.Note("the object shown for that key"));
         }
     };
     std::vector<Data> gameObjects{Data{"None", {}}};
@@ -84,8 +90,10 @@ class UIGameObjectList : public engine::Component {
     bool Remove(int _index);
 
     void Fields(engine::FieldVisitor& _v) override {
-        _v("gameObjects", gameObjects);
-        _v("m_currentIndex", m_currentIndex, engine::FieldHint::AtLeast(0));
+        _v("gameObjects", gameObjects,
+           engine::FieldHint{}.Note("the alternatives; the shown one is active, every other hidden"));
+        _v("m_currentIndex", m_currentIndex,
+           engine::FieldHint::AtLeast(0).Note("the entry shown first, counted from 0"));
     }
 
   private:
@@ -135,11 +143,11 @@ class UISizeFitter : public engine::Component {
         if (onEnable) ExecuteFit();
     }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("onStart", onStart);
-        _v("onEnable", onEnable);
-        _v("targets", targets);
-        _v("isFitW", isFitW);
-        _v("isFitH", isFitH);
+        _v("onStart", onStart, engine::FieldHint{}.Note("fit on the first frame"));
+        _v("onEnable", onEnable, engine::FieldHint{}.Note("fit each time the object is shown"));
+        _v("targets", targets, engine::FieldHint{}.Note("the objects given this object's size"));
+        _v("isFitW", isFitW, engine::FieldHint{}.Note("give the targets this object's width"));
+        _v("isFitH", isFitH, engine::FieldHint{}.Note("give the targets this object's height"));
     }
 };
 
@@ -154,9 +162,9 @@ class UISizeScaler : public engine::Component {
     void OnFirstFrame() override { Fit(); }
     void OnEnable() override { Fit(); }
     void Fields(engine::FieldVisitor& _v) override {
-        _v("targets", targets);
-        _v("isScaleW", isScaleW);
-        _v("isScaleH", isScaleH);
+        _v("targets", targets, engine::FieldHint{}.Note("the objects scaled"));
+        _v("isScaleW", isScaleW, engine::FieldHint{}.Note("scale the targets to this object's width"));
+        _v("isScaleH", isScaleH, engine::FieldHint{}.Note("scale the targets to this object's height"));
     }
 };
 
@@ -170,9 +178,11 @@ class UIToggleActive : public engine::Component {
     void OnCreate() override;
     void OnValueChanged(bool _flag);
     void Fields(engine::FieldVisitor& _v) override {
-        _v("toggle", toggle);
-        _v("onActives", onActives);
-        _v("offActives", offActives);
+        _v("toggle", toggle, engine::FieldHint{}.Note("the Toggle followed"));
+        _v("onActives", onActives,
+           engine::FieldHint{}.Note("shown while the toggle is on, hidden while off"));
+        _v("offActives", offActives,
+           engine::FieldHint{}.Note("shown while the toggle is off, hidden while on"));
     }
 };
 

@@ -33,9 +33,10 @@ class AdBannerStandIn : public engine::ads::BannerService {
 
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("strip", strip);
-        _v("label", label);
-        _v("tag", tag);
+        _v("strip", strip,
+           FieldHint{}.Note("the banner drawn: shown, hidden and placed as a real one would be"));
+        _v("label", label, FieldHint{}.Note("the banner's text"));
+        _v("tag", tag, FieldHint{}.Note("the mark that says it is an advertisement"));
     }
 
   private:

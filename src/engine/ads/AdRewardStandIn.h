@@ -36,8 +36,8 @@ class AdRewardStandIn : public engine::ads::RewardedVideoService {
 
     void OnCreate() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("overlay", overlay);
-        _v("countdown", countdown);
+        _v("overlay", overlay, FieldHint{}.Note("the full-screen video stand-in, with its close button"));
+        _v("countdown", countdown, FieldHint{}.Note("the seconds left of the video"));
     }
 
   private:

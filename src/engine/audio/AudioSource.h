@@ -44,10 +44,10 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
     void Fields(FieldVisitor& _v) override {
-        _v.Asset("clip", clipPath_);
-        _v("volume", volume_, FieldHint::Range(0, 1));
-        _v("loop", loop_);
-        _v("playOnAwake", playOnAwake_);
+        _v("clip", clipPath_, FieldHint::Asset().Note("the sound file below content/ (OGG or WAV)"));
+        _v("volume", volume_, FieldHint::Range(0, 1).Note("0 silent, 1 as recorded"));
+        _v("loop", loop_, FieldHint{}.Note("play again from the start at the end"));
+        _v("playOnAwake", playOnAwake_, FieldHint{}.Note("play when the object is shown (ambience)"));
     }
 
   private:

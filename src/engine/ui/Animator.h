@@ -24,9 +24,11 @@ class Animator : public Component {
         Property property = Property::Scale;
         std::vector<Vec2> keys; // (time, value), times ascending; linear between keys
         void Fields(FieldVisitor& _v) {
-            _v("path", path);
-            _v("property", property);
-            _v("keys", keys);
+            _v("path", path, FieldHint{}.Note("the child it moves, below this object; empty for the object"));
+            _v("property", property,
+               FieldHint{}.Note(
+                   "scale (uniform), alpha, x or y (position in units), active (shown above 0.5)"));
+            _v("keys", keys, FieldHint{}.Note("[seconds, value] pairs, times ascending; linear between"));
         }
     };
     struct State {
@@ -35,10 +37,10 @@ class Animator : public Component {
         bool loop = false;
         std::vector<Curve> curves;
         void Fields(FieldVisitor& _v) {
-            _v("name", name);
-            _v("length", length);
-            _v("loop", loop);
-            _v("curves", curves);
+            _v("name", name, FieldHint{}.Note("what code plays it by"));
+            _v("length", length, FieldHint{}.Note("seconds; the state ends (or loops) there"));
+            _v("loop", loop, FieldHint{}.Note("start again at the end"));
+            _v("curves", curves, FieldHint{}.Note("the properties it moves"));
         }
     };
 
@@ -54,8 +56,9 @@ class Animator : public Component {
     void OnEnable() override;
     void OnUpdate() override;
     void Fields(FieldVisitor& _v) override {
-        _v("states", states);
-        _v("defaultState", defaultState);
+        _v("states", states, FieldHint{}.Note("the named states it can play"));
+        _v("defaultState", defaultState,
+           FieldHint{}.Note("played when the object is shown, if nothing else is"));
     }
 
   private:

@@ -42,12 +42,20 @@ class Button : public Component, public PointerHandler {
     bool BoundTo(int _key) const;
 
     void Fields(FieldVisitor& _v) override {
-        _v("onClick", onClick);
-        _v("interactable", interactable);
-        _v("transition", transition);
-        _v("targetGraphic", targetGraphic);
-        _v("keys", keys, KeysHint());
-        _v("keepTap", keepTap);
+        _v("onClick", onClick, FieldHint{}.Note("what a tap runs"));
+        _v("interactable", interactable, FieldHint{}.Note("false: greyed, taps and keys do nothing"));
+        _v("transition", transition,
+           FieldHint{}.Note(
+               "ColorTint darkens targetGraphic while pressed and greys it while not interactable"));
+        _v("targetGraphic", targetGraphic,
+           FieldHint{}.Note("the graphic tinted; none: the object's own graphic"));
+        _v("keys", keys,
+           KeysHint().Note(
+               "keys that tap it too (Return, Space, Escape, Left, ...), when a tap at its centre "
+               "would reach it"));
+        _v("keepTap", keepTap,
+           FieldHint{}.Note("a tap while not interactable is kept and made once it is again (one, not a "
+                            "queue)"));
     }
 
   private:

@@ -23,10 +23,10 @@ class Toggle : public Component, public PointerHandler {
     bool OnPointerDown(const PointerEvent&) override { return IsLive(); }
     bool OnPointerClick(const PointerEvent&) override;
     void Fields(FieldVisitor& _v) override {
-        _v("isOn", isOn);
-        _v("interactable", interactable);
-        _v("graphic", graphic);
-        _v("onValueChanged", onValueChanged);
+        _v("isOn", isOn, FieldHint{}.Note("the state it starts in"));
+        _v("interactable", interactable, FieldHint{}.Note("false: taps do not flip it"));
+        _v("graphic", graphic, FieldHint{}.Note("shown while on, hidden while off"));
+        _v("onValueChanged", onValueChanged, FieldHint{}.Note("run with the new state when a tap flips it"));
     }
 
   private:
@@ -54,15 +54,16 @@ class Slider : public Component, public PointerHandler {
     bool OnBeginDrag(const PointerEvent&) override { return IsLive() && interactable; }
     bool OnDrag(const PointerEvent& _e) override;
     void Fields(FieldVisitor& _v) override {
-        _v("minValue", minValue);
-        _v("maxValue", maxValue);
+        _v("minValue", minValue, FieldHint{}.Note("the value at the left end"));
+        _v("maxValue", maxValue, FieldHint{}.Note("the value at the right end"));
         _v.Order("minValue", minValue, "maxValue", maxValue);
-        _v("wholeNumbers", wholeNumbers);
-        _v("value", value);
-        _v("interactable", interactable);
-        _v("fillRect", fillRect);
-        _v("handleRect", handleRect);
-        _v("onValueChanged", onValueChanged);
+        _v("wholeNumbers", wholeNumbers, FieldHint{}.Note("round the value to whole numbers"));
+        _v("value", value, FieldHint{}.Note("the value it starts at, kept between minValue and maxValue"));
+        _v("interactable", interactable, FieldHint{}.Note("false: drags and taps do not move it"));
+        _v("fillRect", fillRect, FieldHint{}.Note("a bar whose right edge follows the value"));
+        _v("handleRect", handleRect, FieldHint{}.Note("the knob moved along the track"));
+        _v("onValueChanged", onValueChanged,
+           FieldHint{}.Note("run with the new value as the player moves it"));
     }
 
   private:
@@ -100,13 +101,16 @@ class InputField : public Component, public PointerHandler {
     bool OnPointerDown(const PointerEvent&) override { return IsLive(); }
     bool OnPointerClick(const PointerEvent&) override;
     void Fields(FieldVisitor& _v) override {
-        _v("text", text);
+        _v("text", text, FieldHint{}.Note("the text it starts with"));
         _v("characterLimit", characterLimit, FieldHint::AtLeast(0).Note("UTF-16 code units; 0 for none"));
-        _v("interactable", interactable);
-        _v("textComponent", textComponent);
-        _v("placeholder", placeholder);
-        _v("onValueChanged", onValueChanged);
-        _v("onEndEdit", onEndEdit);
+        _v("interactable", interactable, FieldHint{}.Note("false: a tap does not focus it"));
+        _v("textComponent", textComponent, FieldHint{}.Note("the Text that shows what is typed"));
+        _v("placeholder", placeholder,
+           FieldHint{}.Note("shown while the field is empty and nothing is being composed"));
+        _v("onValueChanged", onValueChanged,
+           FieldHint{}.Note("run with the text at every committed change (not the IME's composition)"));
+        _v("onEndEdit", onEndEdit,
+           FieldHint{}.Note("run with the text when the edit ends: Return, Escape or a tap elsewhere"));
     }
 
   private:

@@ -12,7 +12,10 @@ class Canvas : public Component {
     static constexpr const char* Description = "The root of a UI tree: its rectangle is the whole screen; "
                                                "canvases are drawn in ascending sortOrder.";
     int sortOrder = 0;
-    void Fields(FieldVisitor& _v) override { _v("sortOrder", sortOrder); }
+    void Fields(FieldVisitor& _v) override {
+        _v("sortOrder", sortOrder,
+           FieldHint{}.Note("drawing order among canvases: higher is drawn later, on top"));
+    }
 };
 
 class CanvasScaler : public Component {
@@ -23,8 +26,11 @@ class CanvasScaler : public Component {
     float matchWidthOrHeight = 0;
     float ScaleFactor(float _screenWidth, float _screenHeight) const;
     void Fields(FieldVisitor& _v) override {
-        _v("referenceResolution", referenceResolution);
-        _v("matchWidthOrHeight", matchWidthOrHeight, FieldHint::Range(0, 1));
+        _v("referenceResolution", referenceResolution,
+           FieldHint{}.Note("the canvas size in units the content is laid out for (width, height)"));
+        _v("matchWidthOrHeight", matchWidthOrHeight,
+           FieldHint::Range(0, 1).Note(
+               "0 scales by the screen's width, 1 by its height, between them a blend"));
     }
 };
 
@@ -48,8 +54,10 @@ class Graphic : public Component {
     }
     virtual void Draw(DrawList& _out, const Rect& _rect) const;
     void Fields(FieldVisitor& _v) override {
-        _v("color", color);
-        _v("raycastTarget", raycastTarget);
+        _v("color", color,
+           FieldHint{}.Note("multiplied into what is drawn; alpha 0 draws nothing but still takes taps"));
+        _v("raycastTarget", raycastTarget,
+           FieldHint{}.Note("whether taps stop at it; false lets them through to what lies beneath"));
     }
 };
 
@@ -60,7 +68,8 @@ class Image : public Graphic {
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
-        _v.Asset("sprite", sprite);
+        _v("sprite", sprite,
+           FieldHint::Asset().Note("the picture below content/ (PNG or SVG); none draws the colour alone"));
     }
 };
 
@@ -72,8 +81,9 @@ class RawImage : public Graphic {
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
-        _v.Asset("texture", texture);
-        _v("uvRect", uvRect);
+        _v("texture", texture, FieldHint::Asset().Note("the picture below content/ (PNG or SVG)"));
+        _v("uvRect", uvRect,
+           FieldHint{}.Note("the part of the picture drawn: [x, y, width, height] in 0..1 of its size"));
     }
 };
 
@@ -90,11 +100,14 @@ class Text : public Graphic {
     void Draw(DrawList& _out, const Rect& _rect) const override;
     void Fields(FieldVisitor& _v) override {
         Graphic::Fields(_v);
-        _v("text", text);
-        _v("fontSize", fontSize, FieldHint::Range(1, 1000));
-        _v("alignment", alignment);
-        _v("lineSpacing", lineSpacing, FieldHint::Range(0, 10));
-        _v("wrap", wrap);
+        _v("text", text, FieldHint{}.Note("what is shown; \\n breaks a line"));
+        _v("fontSize", fontSize,
+           FieldHint::Range(1, 1000).Note("the em height in canvas units; 55 or more reads on a phone"));
+        _v("alignment", alignment, FieldHint{}.Note("where the lines sit in the rectangle"));
+        _v("lineSpacing", lineSpacing,
+           FieldHint::Range(0, 10).Note("line pitch as a multiple of the usual 1.2 em"));
+        _v("wrap", wrap,
+           FieldHint{}.Note("break lines at the rectangle's width; false cuts a long line off"));
     }
 };
 

@@ -14,10 +14,10 @@ class LayoutController {
 struct Padding {
     int left = 0, right = 0, top = 0, bottom = 0;
     void Fields(FieldVisitor& _v) {
-        _v("left", left);
-        _v("right", right);
-        _v("top", top);
-        _v("bottom", bottom);
+        _v("left", left, FieldHint{}.Note("units kept free inside the left edge"));
+        _v("right", right, FieldHint{}.Note("units kept free inside the right edge"));
+        _v("top", top, FieldHint{}.Note("units kept free inside the top edge"));
+        _v("bottom", bottom, FieldHint{}.Note("units kept free inside the bottom edge"));
     }
 };
 
@@ -34,9 +34,11 @@ class HorizontalLayoutGroup : public Component, public LayoutController {
     float PreferredWidth() const;
     float PreferredHeight() const;
     void Fields(FieldVisitor& _v) override {
-        _v("padding", padding);
-        _v("spacing", spacing);
-        _v("childAlignment", childAlignment);
+        _v("padding", padding, FieldHint{}.Note("room kept free inside the edges"));
+        _v("spacing", spacing, FieldHint{}.Note("units between two children"));
+        _v("childAlignment", childAlignment,
+           FieldHint{}.Note(
+               "Upper, Middle or Lower: the children's height in the row (the row starts at the left)"));
     }
 };
 
@@ -55,9 +57,10 @@ class VerticalLayoutGroup : public Component, public LayoutController {
     // The column's height: paddings, children and the spaces between them.
     float PreferredHeight() const;
     void Fields(FieldVisitor& _v) override {
-        _v("padding", padding);
-        _v("spacing", spacing);
-        _v("childControlWidth", childControlWidth);
+        _v("padding", padding, FieldHint{}.Note("room kept free inside the edges"));
+        _v("spacing", spacing, FieldHint{}.Note("units between two children"));
+        _v("childControlWidth", childControlWidth,
+           FieldHint{}.Note("give every child the column's width inside the paddings"));
     }
 };
 
@@ -71,8 +74,12 @@ class ContentSizeFitter : public Component, public LayoutController {
 
     void ApplyLayout() override;
     void Fields(FieldVisitor& _v) override {
-        _v("horizontalFit", horizontalFit);
-        _v("verticalFit", verticalFit);
+        _v("horizontalFit", horizontalFit,
+           FieldHint{}.Note(
+               "other than Unconstrained: as wide as the row it lays out (HorizontalLayoutGroup)"));
+        _v("verticalFit", verticalFit,
+           FieldHint{}.Note(
+               "other than Unconstrained: as high as its row, its column or its Text at its width"));
     }
 };
 

@@ -43,15 +43,18 @@ class ScrollRect : public Component, public PointerHandler {
     static constexpr float WheelStep = 120;
     void OnUpdate() override;
     void Fields(FieldVisitor& _v) override {
-        _v("content", content);
-        _v("viewport", viewport);
-        _v("horizontal", horizontal);
-        _v("vertical", vertical);
-        _v("movementType", movementType);
-        _v("elasticity", elasticity);
-        _v("inertia", inertia);
-        _v("decelerationRate", decelerationRate, FieldHint::Range(0, 1));
-        _v("onValueChanged", onValueChanged);
+        _v("content", content, FieldHint{}.Note("the rectangle that moves"));
+        _v("viewport", viewport, FieldHint{}.Note("the window it is seen through; none: this object"));
+        _v("horizontal", horizontal, FieldHint{}.Note("drags move it sideways"));
+        _v("vertical", vertical, FieldHint{}.Note("drags (and the wheel) move it up and down"));
+        _v("movementType", movementType,
+           FieldHint{}.Note("past its ends: Elastic springs back, Clamped stops, Unrestricted goes on"));
+        _v("elasticity", elasticity, FieldHint{}.Note("seconds an Elastic content takes to spring back"));
+        _v("inertia", inertia, FieldHint{}.Note("keep moving after a flick, slowing down"));
+        _v("decelerationRate", decelerationRate,
+           FieldHint::Range(0, 1).Note("the share of a flick's speed left after a second; 0 stops at once"));
+        _v("onValueChanged", onValueChanged,
+           FieldHint{}.Note("run with the position (0 left/bottom to 1 right/top) as it moves"));
     }
 
   protected:

@@ -20,11 +20,12 @@ class EscActionFade : public EscAction {
     engine::Color color = engine::Color::Black();
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("fadeOut", fadeOut);
-        _v("time", time, engine::FieldHint::AtLeast(0));
-        _v("color", color);
+        _v("preAction", preAction, engine::FieldHint{}.Note("run as the fade starts"));
+        _v("postAction", postAction, engine::FieldHint{}.Note("run once the fade has ended"));
+        _v("fadeOut", fadeOut,
+           engine::FieldHint{}.Note("true covers the screen with color; false uncovers it"));
+        _v("time", time, engine::FieldHint::AtLeast(0).Note("seconds the fade takes"));
+        _v("color", color, engine::FieldHint{}.Note("the colour the screen fades to or from"));
     }
 
   private:
@@ -40,10 +41,11 @@ class EscActionColor : public EscAction {
     std::vector<engine::Ref<engine::ui::Image>> images;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("postAction", postAction);
-        _v("duration", duration, engine::FieldHint::AtLeast(0));
-        _v("color", color);
-        _v("images", images);
+        _v("postAction", postAction, engine::FieldHint{}.Note("run once the images have their colour"));
+        _v("duration", duration,
+           engine::FieldHint::AtLeast(0).Note("seconds from their colour to the new one"));
+        _v("color", color, engine::FieldHint{}.Note("the colour the images end with"));
+        _v("images", images, engine::FieldHint{}.Note("the Images recoloured"));
     }
 
   private:
@@ -59,10 +61,11 @@ class EscActionScale : public EscAction {
     std::vector<engine::Ref<engine::SceneObject>> targets;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("postAction", postAction);
-        _v("duration", duration, engine::FieldHint::AtLeast(0));
-        _v("scale", scale);
-        _v("targets", targets);
+        _v("postAction", postAction, engine::FieldHint{}.Note("run once the targets have their scale"));
+        _v("duration", duration,
+           engine::FieldHint::AtLeast(0).Note("seconds from their scale to the new one"));
+        _v("scale", scale, engine::FieldHint{}.Note("the local scale they end with (1 as authored)"));
+        _v("targets", targets, engine::FieldHint{}.Note("the objects scaled"));
     }
 
   private:
@@ -80,13 +83,15 @@ class EscActionScroll : public EscAction {
     float scrollTime = 3;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("preAction", preAction);
-        _v("postAction", postAction);
-        _v("panel", panel);
+        _v("preAction", preAction, engine::FieldHint{}.Note("run as the scroll starts"));
+        _v("postAction", postAction, engine::FieldHint{}.Note("run once the scroll has ended"));
+        _v("panel", panel,
+           engine::FieldHint{}.Note("the tall panel scrolled through its parent (credits, a long letter)"));
         _v("mode", mode,
            engine::FieldHint().Note(
                "only TopToBottom scrolls; the other modes hold the panel still at its parent's centre"));
-        _v("scrollTime", scrollTime, engine::FieldHint::AtLeast(0));
+        _v("scrollTime", scrollTime,
+           engine::FieldHint::AtLeast(0).Note("seconds from the top to the bottom"));
     }
 
   private:
@@ -103,11 +108,13 @@ class EscActionShake : public EscAction {
     bool sameShake = false;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("postAction", postAction);
-        _v("duration", duration, engine::FieldHint::AtLeast(0));
-        _v("intensity", intensity, engine::FieldHint::AtLeast(0));
-        _v("targets", targets);
-        _v("sameShake", sameShake);
+        _v("postAction", postAction, engine::FieldHint{}.Note("run once the targets are back in place"));
+        _v("duration", duration, engine::FieldHint::AtLeast(0).Note("seconds it shakes"));
+        _v("intensity", intensity,
+           engine::FieldHint::AtLeast(0).Note("the largest move from rest, in canvas units, each way"));
+        _v("targets", targets, engine::FieldHint{}.Note("the objects shaken"));
+        _v("sameShake", sameShake,
+           engine::FieldHint{}.Note("move every target alike (one piece); false shakes each its own way"));
     }
 
   private:
@@ -131,12 +138,15 @@ class EscActionPlayBGM : public EscAction {
     float fadeTime = 0;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("bgmSlot", bgmSlot);
-        _v("bgmName", bgmName);
-        _v("volume", volume, engine::FieldHint::Range(0, 1));
-        _v("loop", loop);
-        _v("force", force);
-        _v("fadeTime", fadeTime, engine::FieldHint::AtLeast(0));
+        _v("bgmSlot", bgmSlot, engine::FieldHint{}.Note("which of the two music slots plays it"));
+        _v("bgmName", bgmName,
+           engine::FieldHint{}.Note(
+               "the music, a path below Sounds/BGM/ (no extension); empty stops the slot"));
+        _v("volume", volume, engine::FieldHint::Range(0, 1).Note("0 silent, 1 as recorded"));
+        _v("loop", loop, engine::FieldHint{}.Note("play again from the start at its end"));
+        _v("force", force, engine::FieldHint{}.Note("start it again even when the slot already plays it"));
+        _v("fadeTime", fadeTime,
+           engine::FieldHint::AtLeast(0).Note("seconds the music fades out when stopped"));
     }
 };
 
@@ -147,8 +157,9 @@ class EscActionPlaySE : public EscAction {
     float volume = 1;
     void Execute() override;
     void Fields(engine::FieldVisitor& _v) override {
-        _v("seName", seName, engine::FieldHint::Names("sound"));
-        _v("volume", volume, engine::FieldHint::Range(0, 1));
+        _v("seName", seName,
+           engine::FieldHint::Names("sound").Note("the effect, by its name under /System/Sounds/SE"));
+        _v("volume", volume, engine::FieldHint::Range(0, 1).Note("0 silent, 1 as recorded"));
     }
 };
 

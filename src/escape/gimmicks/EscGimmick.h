@@ -35,7 +35,7 @@ class EscGimmick : public EscObject {
            engine::FieldHint{}.Note("solved (saved); true from the start makes the puzzle count as done"));
         _v("onSolved", onSolved,
            engine::FieldHint{}.Note("run once the gimmick is solved, after its solve effect"));
-        _v("solvedSE", solvedSE, engine::FieldHint::Names("sound"));
+        _v("solvedSE", solvedSE, engine::FieldHint::Names("sound").Note("the effect played as it is solved"));
         _v("itemClose", itemClose,
            engine::FieldHint{}.Note(
                "closes the item close-up once solved (the gimmicks that are played in one)"));

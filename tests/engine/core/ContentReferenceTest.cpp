@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Content.h"
 #include "engine/core/Reference.h"
@@ -12,8 +13,9 @@
 namespace {
 
 // The component reference is written from the field declarations; the checked-in page must be what
-// the program writes today, or authors read about fields that no longer are.
-TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeIsDescribed) {
+// the program writes today, or authors read about fields that no longer are. Every type and every field
+// says what it does: a new field without its note fails here, at its type and name.
+TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeAndFieldIsDescribed) {
     test::TestWorld tw;
     auto& registry = tw.content().Registry();
     // A class that writes no description of its own would show its base's.
@@ -25,6 +27,20 @@ TEST(ContentReference, TheCheckedInPageIsCurrentAndEveryTypeIsDescribed) {
         EXPECT_TRUE(fresh || d.empty()) << name << " has the description of " << at->second;
     }
     std::string written = engine::ComponentReference(registry, game::SavedStateReference());
+    std::istringstream rows(written);
+    std::string type;
+    for (std::string l; std::getline(rows, l);) {
+        if (l.rfind("## ", 0) == 0) type = l.substr(3);
+        if (l.rfind("| `", 0) != 0) continue;
+        // | field | kind | default | range or values | note |
+        std::vector<std::string> cells;
+        std::stringstream cut(l.substr(1));
+        for (std::string c; std::getline(cut, c, '|');)
+            cells.push_back(c);
+        ASSERT_GE(cells.size(), 5u) << l;
+        EXPECT_NE(cells[4].find_first_not_of(' '), std::string::npos)
+            << type << "." << cells[0] << "has no note: give its declaration FieldHint{}.Note(\"...\")";
+    }
     std::ifstream in(ESCAPE_DEFAULT_CONTENT "/../docs/reference.md", std::ios::binary);
     std::stringstream checkedIn;
     checkedIn << in.rdbuf();

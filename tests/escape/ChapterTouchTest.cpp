@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,21 @@ TEST(ChapterTouch, EveryButtonOfEveryViewAnswersWithEveryItemHeld) {
                     a->SetActive(false);
                 if (!place.inCanvas) continue;
                 ++looked;
+                const engine::Rect area = place.ScreenRect();
+                // A control the size of a fingertip (a dial's arrow, a lamp) shows whole: half of it under
+                // the shell's buttons or bar reads as cut off. Larger touch areas (a wall, a painting) may
+                // reach under.
+                const bool control = std::max(area.width, area.height) <= 300;
                 for (auto& [bar, rect] : bars)
                     if (bar != "UI/BackButton" || view->backView) {
-                        EXPECT_FALSE(rect.Contains(place.ScreenRect().center()))
+                        EXPECT_FALSE(rect.Contains(area.center()))
                             << PathUnder(o, roomObject) << " has its centre under " << bar;
+                        const engine::Rect both = rect.Intersect(area);
+                        if (control) {
+                            EXPECT_FALSE(both.width > 0 && both.height > 0)
+                                << PathUnder(o, roomObject) << " lies partly under " << bar << " ("
+                                << both.width << " x " << both.height << ")";
+                        }
                     }
                 auto* by = top ? top->Object() : nullptr;
                 // Nothing there: a toggle that is off takes no touch by design.

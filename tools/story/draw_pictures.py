@@ -170,6 +170,10 @@ svg("Chapter1/wall4.svg", room_wall()
     + R(1230, 560, 500, 40, WAL2, 6) + R(1270, 600, 420, 300, "#5a3d25", 6) + R(1330, 660, 300, 240, "#1b1410", 6)
     + "".join(R(1300 + i * 110, 555 - hgt, 40, hgt, "#f4efe2", 5, 6) + P(f"M{1320 + i * 110},{540 - hgt} q-10,-20 0,-34 q10,14 0,34 Z", CANDLE, 3) for i, hgt in enumerate([90, 40, 120, 65])))
 
+# The window of wall 4 once its panel is off: the night and the moon, as its close-up shows them.
+svg("Chapter1/wall4_window_open.svg", R(3, 3, 334, 394, "url(#night)", 6) + C(250, 90, 26, "#f4efe2", 0, extra='opacity="0.8"'),
+    340, 400)
+
 # ---------------------------------------------------------------- close-ups
 def closeup_bg(fill="#3a2818"):
     return f'<rect width="1920" height="1080" fill="{fill}"/>\n'
@@ -295,7 +299,7 @@ def candles():
 svg("Chapter1/candles.svg", candles())
 
 svg("Chapter1/doorpanel.svg", closeup_bg("#3a2818") + R(500, 130, 920, 820, "url(#wood)", 10, 16)
-    + "".join(R(560 + i * 220, 260, 140, 520, "#2a1c12", 8, 12) for i in range(4)))
+    + "".join(R(560 + i * 220, 280, 140, 480, "#2a1c12", 8, 12) for i in range(4)))
 svg("Chapter1/segment.svg", R(6, 6, 108, 96, CANDLE, 6, 10), 120, 108)
 
 svg("Chapter1/letter_large.svg", R(60, 40, 600, 640, "#f4efe2", 10, 6), 720, 720)
@@ -604,7 +608,7 @@ for k in range(9):
 svg("Chapter3/piece_select.svg", R(4, 4, 205, 205, "none", 10, 6, CANDLE), 213, 213)
 svg("Chapter3/gears.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + gear(760, 460, 300, 18, BR, 10) + gear(1240, 360, 200, 14, "#b7c3c6", 10) + C(1240, 700, 40, "#1b1410", 8))
 svg("Chapter3/pin.svg", R(110, 30, 36, 190, "#b7c3c6", 8, 8) + C(128, 40, 30, BR, 8), 256, 256)
-svg("Chapter3/hooks.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + R(200, 120, 1520, 60, "#3a2a20", 8, 6) + "".join(P(f"M{560 + i * 400},180 L{560 + i * 400},300 Q{560 + i * 400},340 {600 + i * 400},330", "none", 10, "#b7c3c6") for i in range(3)))
+svg("Chapter3/hooks.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + R(200, 230, 1520, 60, "#3a2a20", 8, 6) + "".join(P(f"M{560 + i * 400},290 L{560 + i * 400},410 Q{560 + i * 400},450 {600 + i * 400},440", "none", 10, "#b7c3c6") for i in range(3)))
 for n, r_ in (("large", 110), ("middle", 85), ("small", 60)):
     svg(f"Chapter3/weight_{n}.svg", R(128 - r_ / 2, 40, r_, 180 * r_ / 110, "#55606a", 8, 10) + L(128, 40, 128, 14, 6) + C(128, 12, 10, "none", 5), 256, 256)
 svg("Chapter3/cloth.svg", P("M40,80 Q128,40 216,80 L200,200 Q128,230 56,200 Z", "#d9ccb4", 8) + L(70, 120, 190, 110, 4, "#9a8a70"), 256, 256)
@@ -622,7 +626,7 @@ def small_score(x0, y0, step, r, gap):
         s += E(x, ny, r * 1.25, r * 0.9, INK, 0) + L(x + r * 1.15, ny, x + r * 1.15, ny - 7 * step, 4)
     return s
 svg("Chapter3/scrap_large.svg", P("M30,150 L690,130 L670,590 L50,600 Z", "#efe6d2", 8) + small_score(80, 460, 20, 16, 90), 720, 720)
-svg("Chapter3/haru.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(460, 700, 1000, 300, "#5a3d25", 8, 10) + haru(960, 700, 3.2) + R(620, 860, 680, 120, "#3a2a20", 6, 8))
+svg("Chapter3/haru.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(460, 700, 1000, 300, "#5a3d25", 8, 10) + haru(960, 700, 2.8) + R(620, 860, 680, 120, "#3a2a20", 6, 8))
 svg("Chapter3/bells.svg", '<rect width="1920" height="1080" fill="#3a322c"/>' + bells(600, 360, 5) + R(300, 700, 1320, 220, "#3a2a20", 8, 10))
 svg("Chapter3/bellbtn.svg", C(64, 64, 56, BR, 8) + C(64, 64, 20, "#5a3d25", 5), 128, 128)
 svg("Chapter3/wheelbox.svg", '<rect width="1920" height="1080" fill="#4a4038"/>' + R(460, 200, 1000, 600, "#5a3d25", 10, 14) + "".join(R(560 + i * 220, 380, 160, 220, "#efe6d2", 6, 10) for i in range(4)))

@@ -7,10 +7,9 @@ if [ "${1:-}" = "-i" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+# A few files a process, one process a core.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" | xargs -0 -n 8 -P "$(nproc)" sh -c \
+  'for f; do clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
 if [ ${#bad[@]} -gt 0 ]; then
   echo "not formatted (run tools/check-format.sh -i):"
   printf '  %s\n' "${bad[@]}"

@@ -9,7 +9,9 @@
 #                                      then fuzzes SECONDS from its corpus; nothing is written back)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(json keyfile content script text record)
+# The slowest first: the smoke run starts them in this order, side by side (content replays its corpus
+# for longer than the others fuzz).
+targets=(content record json script text keyfile)
 # The longest input a target is given. A content input builds, copies and dumps every object it names,
 # at a cost that grows faster than its length: short inputs run many times as often and reach nearly
 # all the same code, since a room is a list of small objects (a template by path builds a whole one).

@@ -30,6 +30,8 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 need=(emscripten chromium ninja-build cmake dpkg-dev tcl xz-utils brotli python3 python3-fonttools
       fonts-ipafont-gothic)
+# The Chromium driver comes through npm: Debian's own, unless the machine's Node brings one.
+command -v npm >/dev/null || need+=(npm)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,9 +6,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 site=$1 cache=$2 what=${3:-test}
-# The Chromium driver, pinned to a version that runs on Debian's Node 20, outside the tree.
-node_dir=$cache/node
-driver=playwright-core@1.64.1
+# The Chromium driver, outside the tree (a folder per version), pinned to the last version that runs on
+# Debian 12's Node 18 (from 1.62 on it refuses Node before 20).
+driver=playwright-core@1.61.1
+node_dir=$cache/node-${driver#*@}
 if [ "$(cat "$node_dir/.installed" 2>/dev/null)" != "$driver" ]; then
   mkdir -p "$node_dir"
   (cd "$node_dir" && npm install --no-audit --no-fund --no-save --prefix . "$driver" >/dev/null)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug and the sanitizer builds and runs the whole suite in both.
+# Installs what is missing, builds the debug and the sanitizer builds and runs the whole suite in both,
+# fuzzes a little, and plays the browser build by touch in headless Chromium.
 # Each stage ends with a line "stage: NAME N s (total T s)", and the run with a table of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,20 +12,22 @@ stage() {
   local now line
   now=$(date +%s)
   if [ -n "$stage_name" ]; then
-    line=$(printf '%-34s %5d s' "$stage_name" $((now - stage_start)))
+    line=$(printf '%-52s %5d s' "$stage_name" $((now - stage_start)))
     stage_lines+=("$line")
     echo "stage: $stage_name $((now - stage_start)) s (total $((now - started)) s)"
   fi
   stage_name=${1:-} stage_start=$now
   if [ -n "$stage_name" ]; then echo "== $stage_name"; fi
 }
+web_test=""
 summary() {
   local status=$? now
   now=$(date +%s)
-  [ -z "$stage_name" ] || stage_lines+=("$(printf '%-34s %5d s (stopped here)' "$stage_name" $((now - stage_start)))")
+  [ -z "$web_test" ] || kill -- -"$web_test" 2>/dev/null || true
+  [ -z "$stage_name" ] || stage_lines+=("$(printf '%-52s %5d s (stopped here)' "$stage_name" $((now - stage_start)))")
   echo "== stage times ($jobs jobs)"
   printf '  %s\n' "${stage_lines[@]}"
-  printf '  %-34s %5d s (exit %d)\n' "total" $((now - started)) "$status"
+  printf '  %-52s %5d s (exit %d)\n' "total" $((now - started)) "$status"
 }
 trap summary EXIT
 
@@ -32,10 +35,11 @@ stage "packages"
 "$root/tools/deps.sh"
 stage "format"
 "$root/tools/check-format.sh"
+# build DIR CMAKE-OPTIONS...; NICENESS=N builds at that niceness.
 build() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  nice -n "${NICENESS:-0}" cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  nice -n "${NICENESS:-0}" cmake --build "$dir" -j "$jobs"
 }
 # ctest's lines go to the log as they come; the slowest tests are listed after (to watch the budget).
 tests() {
@@ -93,17 +97,28 @@ for list in "${failed[@]}"; do
     "--gtest_random_seed=$seed --gtest_filter=\"\$(cat $list)\")"
 done
 [ ${#failed[@]} = 0 ] || exit 1
-stage "sanitizer build (clang)"
+stage "browser build (WebAssembly)"
+JOBS=$jobs "$root/tools/web.sh"
+stage "sanitizer build (clang), the browser test beside it"
+# The built page played by touch in headless Chromium (tools/web.sh --test's test) while the sanitizer
+# build compiles: the browser plays in real time and leaves most of the cores idle, the build takes what
+# it leaves (niced, so the browser's frames come first).
+web_log=$root/build/web/test.log
+# A session of its own, so that a run stopped early stops the browser too.
+setsid "$root/tools/web/test.sh" "$root/build/web/site" "${XDG_CACHE_HOME:-$HOME/.cache}/escape-web" >"$web_log" 2>&1 &
+web_test=$!
 # Address and undefined-behaviour sanitizers; the same build holds the fuzz targets. Optimised a little
 # with line tables only: the suite runs faster and libFuzzer fuzzes at its usual pace. Warnings stop the
 # debug build (GCC); clang's are shown here without stopping the run.
-build "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON \
+NICENESS=19 build "$root/build/asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DESCAPE_SANITIZE=ON \
   -DESCAPE_FUZZ=ON -DESCAPE_BENCH=OFF "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only"
+web_status=0
+wait $web_test || web_status=$?
+web_test=""
+cat "$web_log"
+[ $web_status = 0 ] || { echo "the browser test failed (exit $web_status; screenshots in build/web/test)"; exit 1; }
 stage "sanitizer suite (ctest)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 tests "$root/build/asan"
 stage "fuzz smoke runs (libFuzzer)"
 FUZZ_BUILD="$root/build/asan" FUZZ_BUILT=1 JOBS=$jobs "$root/tools/fuzz.sh" --smoke "${FUZZ_SMOKE_SECONDS:-15}"
-stage "browser build and touch test"
-# The WebAssembly build, played by touch in headless Chromium.
-JOBS=$jobs "$root/tools/web.sh" --test
 stage

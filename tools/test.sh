@@ -46,8 +46,9 @@ tests() {
   local log=$1/ctest.log
   (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 600) | tee "$log"
   echo "slowest tests:"
-  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [ .]*Passed +([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -8 |
-    awk '{printf "  %7.1f s  %s\n", $1, $2}'
+  # (awk takes the first lines: head would stop sort with a broken pipe, and this script with it)
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [ .]*Passed +([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn |
+    awk 'NR <= 8 {printf "  %7.1f s  %s\n", $1, $2}'
 }
 stage "debug build (GCC)"
 build "$root/build/debug" -DCMAKE_BUILD_TYPE=Debug -DESCAPE_WERROR=ON

@@ -95,6 +95,14 @@ void AdBannerManager::Initialize() {
     initialized = true;
 }
 
+void AdBannerManager::OnScreenChanged() {
+    if (!initialized) return;
+    density = engine::platform::Screen::Density();
+    if (customBanner && autoCustom)
+        customPosition = {float(engine::platform::Screen::Width()) * 0.5f - density * 320 * 0.5f, 0};
+    if (showBanner) setupView();
+}
+
 void AdBannerManager::Refresh() {
     if (showBanner)
         Show();

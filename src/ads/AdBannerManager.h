@@ -45,6 +45,8 @@ class AdBannerManager : public Singleton<AdBannerManager> {
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    // A phone turned: the banner's density and place follow the screen.
+    void OnScreenChanged() override;
     void OnSceneLoaded(const std::string& _sceneName);
     void Fields(engine::FieldVisitor& _v) override {
         _v("utility", utility, engine::FieldHint{}.Note("the banner service (the desktop's stand-in)"));

@@ -42,6 +42,9 @@ bool Deliver(engine::World& _world, const std::vector<engine::InputEvent>& _even
         case T::Resume:
             _world.SetPaused(false);
             break;
+        case T::ScreenChanged:
+            _world.ScreenChanged();
+            break;
         case T::Quit:
             return false;
         default:

@@ -211,10 +211,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_tap_point(const char* _pa
 // The browser: its page has read the saved data before main; the frames are the browser's, and the run
 // lives on after main returns.
 constexpr bool HostPacesFrames = true;
+// The page measures the canvas: the screen is its device pixels, and follows it when the phone turns.
+constexpr auto HostScreen = &engine::platform::web::ScreenOfWindow;
 void StartPlatform() {
     engine::platform::web::Start();
 }
 int Play(std::unique_ptr<GameRun> _game) {
+    // The page brings the content in while the game runs: a scene loads once its files are here.
+    _game->world->SetArrivalGate([root = _game->world->GetContent().Root()](const std::string& _scene) {
+        return engine::platform::web::SceneArrived(root, _scene);
+    });
     // The page's own field takes the phone's keyboard while the game takes text.
     if (auto* ui = _game->world->GetSystem<engine::ui::UiSystem>()) {
         ui->onTextInput = [window = _game->backend.get()](bool _on, engine::Rect _area) {
@@ -240,6 +246,7 @@ int Play(std::unique_ptr<GameRun> _game) {
 }
 #else
 constexpr bool HostPacesFrames = false;
+constexpr engine::platform::ScreenInfo (*HostScreen)(int, int) = nullptr;
 void StartPlatform() {}
 int Play(std::unique_ptr<GameRun> _run) {
     return app::RunFrames(_run->options, *_run->world, *_run->backend, _run->script.get(),
@@ -387,6 +394,7 @@ std::unique_ptr<engine::Backend> MakeFrontEnd(const app::Options& _o, const std:
     so.pictures.budgetBytes = size_t(_o.pictureBudgetMiB) << 20;
     so.title = "脱出ゲーム";
     so.hostPaced = HostPacesFrames;
+    if (HostScreen && !_o.device) so.screenOfWindow = HostScreen;
     auto window = std::make_unique<engine::sdl::SdlBackend>(so);
     if (!window->Ok()) return nullptr;
     return window;

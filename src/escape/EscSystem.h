@@ -88,6 +88,8 @@ class EscSystem : public engine::Component {
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    // A phone turned: the room is fitted to the safe area as it is now.
+    void OnScreenChanged() override { SetScreenSafeArea(); }
     void Fields(engine::FieldVisitor& _v) override;
 
   private:

@@ -1,5 +1,6 @@
 #include "frame/SystemRoot.h"
 
+#include "engine/core/Owned.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Screen.h"
 #include "frame/VirtualScreen.h"
@@ -21,6 +22,8 @@ void SystemRoot::OnCreate() {
     world.SetTargetFrameRate(frameRate);
     world.SetMultiTouch(false);
     VirtualScreen::Initialize();
+    // A phone turned: measured again before any component fits itself to it.
+    world.onScreenChanged.AddListener(engine::Owned(this, [] { VirtualScreen::Initialize(); }));
     Debug::Log("boot: frame rate " + std::to_string(frameRate) + ", screen " +
                std::to_string(engine::platform::Screen::Width()) + "x" +
                std::to_string(engine::platform::Screen::Height()));

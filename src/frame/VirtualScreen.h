@@ -6,7 +6,8 @@
 
 namespace game {
 
-// How the 1920x1080 virtual screen fits the device screen; measured once at boot.
+// How the 1920x1080 virtual screen fits the device screen; measured at boot, and again when the screen
+// changes (a phone turned).
 class VirtualScreen {
   public:
     static constexpr int width = 1920;
@@ -27,6 +28,8 @@ class CanvasFitter : public engine::Component {
     std::vector<engine::Ref<engine::SceneObject>> panels;
 
     void OnCreate() override;
+    // A phone turned: the canvas is fitted to the screen as it is now.
+    void OnScreenChanged() override { Fit(); }
     void Fit();
     void Fields(engine::FieldVisitor& _v) override {
         _v("canvasScaler", canvasScaler,

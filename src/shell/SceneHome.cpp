@@ -43,6 +43,7 @@ EscapeInfo SceneHome::InfoOf(const std::string& _escapeID) {
     return named;
 }
 
+// Also when the screen changes (a phone turned): it only fits the panel.
 void SceneHome::OnReadyScene() {
     AdBannerManager::SetSafeArea(panel.get(), false);
 }

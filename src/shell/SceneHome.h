@@ -66,6 +66,7 @@ class SceneHome : public SceneMain {
     // The screen is right before it is first seen, whatever fades in over it.
     void OnInitializeScene() override { Refresh(); }
     void OnReadyScene() override;
+    void OnScreenChanged() override { OnReadyScene(); }
     void OnStartScene() override;
     void Fields(engine::FieldVisitor& _v) override;
 

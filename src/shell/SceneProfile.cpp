@@ -1,6 +1,7 @@
 #include "shell/SceneProfile.h"
 
 #include <random>
+#include <utility>
 
 #include "ads/AdBannerManager.h"
 #include "audio/AudioManager.h"
@@ -87,14 +88,20 @@ void SceneProfile::OnCreate() {
 
 void SceneProfile::OnReadyScene() {
     AudioManager::PlayBGM("BGM0", "98-Acoustic", true, 1, 0, false);
+    FitToSafeArea();
+}
+
+void SceneProfile::FitToSafeArea() {
     AdBannerManager::SetSafeArea(safePanel.get(), true);
-    // The corner buttons clear a notch on the left, keeping their size.
+    // The corner buttons clear a notch on the left, keeping their size (moved by the change since the
+    // last fit, so that a turned phone moves them back).
     float inset = AdBannerManager::GetSafeArea().x;
+    float change = inset - std::exchange(buttonInset_, inset);
     for (auto* button : {buttonBack.get(), buttonClose.get()}) {
         if (!button || !button->Rect()) continue;
         auto p = engine::ui::PlacementOf(button->Parent());
         float scale = p.scale.x > 0 ? p.scale.x : 1;
-        button->Rect()->anchoredPosition.x += inset / scale;
+        button->Rect()->anchoredPosition.x += change / scale;
         auto min = button->Rect()->offsetMin();
         Debug::LogWarning(button->Name() + " offsetMin[(" + std::to_string(min.x) + ", " +
                           std::to_string(min.y) + ")]");

@@ -62,9 +62,13 @@ class SceneProfile : public SceneMain {
     void OnInitializeScene() override { navigatorIndex = -1; }
     void OnReadyScene() override;
     void OnStartScene() override;
+    void OnScreenChanged() override { FitToSafeArea(); }
     void Fields(engine::FieldVisitor& _v) override;
 
   private:
+    // The panel to the safe area and the corner buttons clear of a notch (again when a phone turns).
+    void FitToSafeArea();
+    float buttonInset_ = 0; // screen pixels the corner buttons were moved in by
     // Towards a character's detail (_chara >= 0) or back to the selection (-1).
     engine::Routine SwitchRoutine(int _chara);
     void StartSwitch(int _chara);

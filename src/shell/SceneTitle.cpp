@@ -42,6 +42,11 @@ void SceneTitle::OnReadyScene() {
     if (auto* c = copyrightBuffer.get()) c->SetActive(!VirtualScreen::IsExistSafeArea());
 }
 
+void SceneTitle::OnScreenChanged() {
+    AdBannerManager::SetSafeArea(panel.get(), false);
+    if (auto* c = copyrightBuffer.get()) c->SetActive(!VirtualScreen::IsExistSafeArea());
+}
+
 void SceneTitle::OnStartScene() {
     Debug::Log("SceneTitle OnStartScene");
     AudioManager::PlayBGM("BGM0", "02-Title", true, 1, 0, false);

@@ -41,6 +41,7 @@ class SceneTitle : public SceneMain {
     void OnCreate() override { Instance = this; }
     void OnInitializeScene() override;
     void OnReadyScene() override;
+    void OnScreenChanged() override;
     void OnStartScene() override;
     void Fields(engine::FieldVisitor& _v) override;
 

@@ -239,6 +239,17 @@ TEST(RoomSafeArea, ThePanelAndItsSafePanelsKeepInsideTheSafeArea) {
     EXPECT_NEAR(side.x, ui.x, 0.5);
     EXPECT_NEAR(side.width, ui.width, 0.5);
     EXPECT_NEAR(side.height, ui.height, 0.5);
+
+    // Turned the other way round, the notch on the right: the room follows.
+    engine::platform::Screen::Set({2436, 1125, 460, {0, 0, 2304, 1125}});
+    tw->ScreenChanged();
+    tw.Step();
+    ui = tw.Find("Stage/Room/UI")->Rect()->worldRect;
+    side = tw.Find("Stage/Room/Side")->Rect()->worldRect;
+    EXPECT_NEAR(ui.x, 0, 0.5);
+    EXPECT_NEAR(ui.width, 2304, 0.5);
+    EXPECT_NEAR(side.x, 0, 0.5);
+    EXPECT_NEAR(side.width, 2304, 0.5);
     engine::platform::Screen::Set({});
 }
 

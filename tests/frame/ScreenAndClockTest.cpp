@@ -37,8 +37,8 @@ TEST(VirtualScreen, FitsTheSixteenByNineAreaIntoAnyScreen) {
     engine::platform::Screen::Set({});
 }
 
-TEST(CanvasFitter, CentresFixedPanelsOnWideScreensAndStretchesOnNarrowOnes) {
-    const char* yaml = R"(
+// A canvas whose panel the fitter sizes.
+const char* const FittedCanvas = R"(
 - name: C
   components:
     - {type: Canvas}
@@ -46,6 +46,9 @@ TEST(CanvasFitter, CentresFixedPanelsOnWideScreensAndStretchesOnNarrowOnes) {
     - {type: CanvasFitter, panels: ["C/Panel"]}
   children: [{name: Panel, rect: {anchorMin: [0.2, 0.2], anchorMax: [0.4, 0.4]}}]
 )";
+
+TEST(CanvasFitter, CentresFixedPanelsOnWideScreensAndStretchesOnNarrowOnes) {
+    const char* yaml = FittedCanvas;
     {
         test::TestWorld tw(ESCAPE_DEFAULT_CONTENT, {2160, 1080, 96, {0, 0, 2160, 1080}});
         auto* c = tw.LoadOne(yaml);
@@ -62,6 +65,33 @@ TEST(CanvasFitter, CentresFixedPanelsOnWideScreensAndStretchesOnNarrowOnes) {
         EXPECT_EQ(r.sizeDelta, (engine::Vec2{0, 0}));
         EXPECT_FLOAT_EQ(c->GetComponent<engine::ui::CanvasScaler>()->matchWidthOrHeight, 0);
     }
+    engine::platform::Screen::Set({});
+}
+
+// A phone turned: the screen is measured again before the canvases fit themselves to it, and a canvas
+// made for the wide screen is fitted to the tall one (and back).
+TEST(CanvasFitter, ATurnedScreenIsMeasuredAgainAndTheCanvasesFitIt) {
+    test::TestWorld tw(ESCAPE_DEFAULT_CONTENT, {2160, 1080, 96, {0, 0, 2160, 1080}});
+    tw.Load(std::string("- {name: Boot, components: [{type: SystemRoot}]}") + FittedCanvas);
+    auto* c = tw->Find("C");
+    auto& r = *c->FindChild("Panel")->Rect();
+    auto* scaler = c->GetComponent<engine::ui::CanvasScaler>();
+    EXPECT_EQ(r.anchorMin, (engine::Vec2{0.5f, 0.5f}));
+
+    engine::platform::Screen::Set({1080, 2160, 96, {0, 0, 1080, 2160}});
+    tw->ScreenChanged();
+    EXPECT_EQ(r.anchorMin, (engine::Vec2{0, 0}));
+    EXPECT_EQ(r.anchorMax, (engine::Vec2{1, 1}));
+    EXPECT_EQ(r.sizeDelta, (engine::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0);
+    EXPECT_NEAR(VirtualScreen::screenSize.y, (2160 - 607.5f) / 2, 0.6f);
+    EXPECT_NEAR(VirtualScreen::screenSize.width, 1080, 0.6f);
+
+    engine::platform::Screen::Set({2160, 1080, 96, {0, 0, 2160, 1080}});
+    tw->ScreenChanged();
+    EXPECT_EQ(r.sizeDelta, (engine::Vec2{1920, 1080}));
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 1);
+    EXPECT_NEAR(VirtualScreen::screenSize.x, 120, 0.6f);
     engine::platform::Screen::Set({});
 }
 

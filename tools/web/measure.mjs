@@ -29,8 +29,11 @@ async function until(page, test, seconds) {
 const tappable = (page, p) => page.evaluate((p) => window.Module && Module.started &&
   Module.ccall("escape_web_tap_point", "string", ["string"], [p]) !== "", p);
 
-// Time to a tappable title, over the throttled link, twice in one profile: cold, then cached.
-{
+// Time to a tappable title, over the throttled link, twice in one profile: cold, then cached; in RUNS
+// fresh profiles (the figures of a busy machine vary), each run's figures and their medians.
+const runs = Number(process.env.ESCAPE_WEB_RUNS || 3);
+report.runs = [];
+for (let i = 0; i < runs; i++) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                              hasTouch: true, isMobile: true });
   const page = await context.newPage();
@@ -46,20 +49,32 @@ const tappable = (page, p) => page.evaluate((p) => window.Module && Module.start
                            fromCache: e.response.fromDiskCache || e.response.fromPrefetchCache || false,
                            status: e.response.status, encoding: e.response.headers["content-encoding"] || "" };
   });
-  for (const run of ["cold", "cached"]) {
+  const run = {};
+  for (const kind of ["cold", "cached"]) {
     for (const k of Object.keys(wire)) delete wire[k];
     const start = Date.now();
     await page.goto(url, { waitUntil: "commit" });
     const ok = await until(page, () => tappable(page, "/SceneTitle/Canvas/TouchScreen"), 60);
     const ms = Date.now() - start;
-    const firstFrame = await page.evaluate(() => Module.escapeTimes);
+    // The page's own times (ms since it opened): the runtime, the first frame, each package in, and each
+    // file's start, first byte and end.
+    const times = await page.evaluate(() => Object.assign({}, Module.escapeTimes, {
+      tappable: performance.now(),
+      resources: performance.getEntriesByType("resource").map((e) => [e.name.split("/").pop(),
+        Math.round(e.startTime), Math.round(e.responseStart), Math.round(e.responseEnd), e.encodedBodySize]) }));
     await page.waitForTimeout(300);
     const files = Object.entries(wire).map(([id, bytes]) => ({ ...names[id], wireBytes: bytes }))
       .filter((f) => f.file);
-    report[run] = { titleTappableMs: ok ? ms : null, files,
-                    wireBytes: files.reduce((a, f) => a + (f.wireBytes || 0), 0), pageTimes: firstFrame };
+    run[kind] = { titleTappableMs: ok ? ms : null, files,
+                  wireBytes: files.reduce((a, f) => a + (f.wireBytes || 0), 0), pageTimes: times };
   }
+  report.runs.push(run);
   await context.close();
+}
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+for (const kind of ["cold", "cached"]) {
+  report[kind + "MedianMs"] = median(report.runs.map((r) => r[kind].titleTappableMs ?? Infinity));
+  report[kind + "FirstFrameMedianMs"] = median(report.runs.map((r) => r[kind].pageTimes.firstFrame ?? Infinity));
 }
 
 // Screenshots of a phone held both ways: the title, then home and the first room after the opening.

@@ -138,6 +138,25 @@ try {
   await play(resumeFile, "after the reload");
   await page.screenshot({ path: path.join(out, "resumed.png") });
 
+  // The phone turned to landscape: the game measures the screen again (device pixels, wider than high)
+  // and lays the room out anew, and a tap on its left button lands there and turns to the next wall.
+  await page.setViewportSize({ width: 844, height: 390 });
+  const left = "/SceneEscape/Canvas/Root/Room/UI/LeftButton";
+  await until("the game laid out for the turned phone", () => page.evaluate((p) => {
+    const a = Module.ccall("escape_web_tap_point", "string", ["string"], [p]).split(" ").map(Number);
+    return a.length === 4 && a[2] === 844 * devicePixelRatio && a[3] === 390 * devicePixelRatio ? a : null;
+  }, left), 10);
+  const at = await game.tapPoint(left);
+  await page.touchscreen.tap(at.x, at.y);
+  await until("the turned phone's tap on the left button", async () => (await game.tookTap(left)) &&
+    !(await game.shown("/SceneEscape/Canvas/Root/Room/Views/Wall4")), 5);
+  await page.screenshot({ path: path.join(out, "turned.png") });
+  await page.setViewportSize({ width: 390, height: 844 });
+  await until("the game laid out for the phone turned back", () => page.evaluate((p) => {
+    const a = Module.ccall("escape_web_tap_point", "string", ["string"], [p]).split(" ").map(Number);
+    return a.length === 4 && a[2] === 390 * devicePixelRatio;
+  }, left), 10);
+
   const sorted = frames.slice().sort((a, b) => a - b);
   const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] || 0;
   const figures = {
@@ -147,7 +166,7 @@ try {
   fs.writeFileSync(path.join(out, "figures.json"), JSON.stringify(figures, null, 1));
   if (errors.length) fail(`the page reported: ${errors.slice(0, 3).join(" | ")}`);
   else
-    console.log(`web test: passed: first start to the solved lock and back after a reload, by touch ` +
+    console.log(`web test: passed: first start to the solved lock, back after a reload, turned, by touch ` +
       `(${((Date.now() - t0) / 1000).toFixed(0)} s; first frame ${firstFrame} ms; ${frames.length} frames, ` +
       `median ${figures.medianMs.toFixed(1)} ms, p99 ${figures.p99Ms.toFixed(1)} ms; ${retried} tap(s) made again, ${extraTalkTaps} more on talks)`);
 } catch (e) {

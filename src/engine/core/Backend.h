@@ -18,7 +18,8 @@ struct InputEvent {
         KeyDown,     // key: one of the Key values (engine/core/Keys.h)
         Wheel,       // the mouse wheel at position: wheel notches, up (away from the player) positive
         Pause,
-        Resume, // focus lost or window minimised / back
+        Resume,        // focus lost or window minimised / back
+        ScreenChanged, // the screen was measured anew (platform::Screen): a phone turned
         Quit
     };
     using enum Key; // InputEvent::KeyReturn reads as well as engine::KeyReturn

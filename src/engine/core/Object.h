@@ -32,6 +32,8 @@ class Component {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*_paused*/) {}
+    // The screen was measured anew (a phone turned): what a component fitted to it, it fits again.
+    virtual void OnScreenChanged() {}
 
     // The one declaration of the authored fields: loading, copying and dumping all use it.
     virtual void Fields(FieldVisitor& /*_v*/) {}

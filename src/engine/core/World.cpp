@@ -547,8 +547,17 @@ bool World::LoadSceneNow(const std::string& _name, LoadMode _mode) {
 void World::ProcessSceneLoads() {
     auto loads = std::move(pendingLoads_);
     pendingLoads_.clear();
-    for (auto& l : loads)
-        LoadSceneNow(l.name, l.mode);
+    for (size_t i = 0; i < loads.size(); ++i) {
+        if (arrivalGate_ && !arrivalGate_(loads[i].name)) {
+            // In their order, from the first one still to arrive, with any asked for meanwhile after them.
+            loads.erase(loads.begin(), loads.begin() + std::ptrdiff_t(i));
+            for (auto& later : pendingLoads_)
+                loads.push_back(std::move(later));
+            pendingLoads_ = std::move(loads);
+            return;
+        }
+        LoadSceneNow(loads[i].name, loads[i].mode);
+    }
 }
 
 // ---- time
@@ -569,6 +578,15 @@ void World::SetPaused(bool _paused) {
         CollectLive(r, live);
     for (auto* c : live)
         if (c->IsLive()) Guard(c, "OnApplicationPause", [c, _paused] { c->OnApplicationPause(_paused); });
+}
+
+void World::ScreenChanged() {
+    onScreenChanged.Invoke();
+    std::vector<Component*> live;
+    for (auto* r : RootObjects())
+        CollectLive(r, live);
+    for (auto* c : live)
+        if (c->IsLive()) Guard(c, "OnScreenChanged", [c] { c->OnScreenChanged(); });
 }
 
 // ---- frame loop

@@ -67,13 +67,24 @@ class World {
     template <class T> std::vector<T*> FindComponents(bool _includeInactive = false) const;
 
     // ---- scenes
-    // Takes effect at the start of the next frame, before input.
+    // Takes effect at the start of the next frame, before input (or of a later one, while the arrival
+    // gate holds it).
     void LoadScene(std::string _name, LoadMode _mode = LoadMode::Single);
+    // Whether a scene's files are here to be loaded: a host that brings content in while the game runs
+    // (a browser's downloads) holds a load, and every load after it, until the scene has arrived.
+    // None: every scene is here.
+    void SetArrivalGate(std::function<bool(const std::string& _scene)> _gate) {
+        arrivalGate_ = std::move(_gate);
+    }
     const std::string& ActiveSceneName() const { return activeScene_; }
     // Raised with the scene's name when a load has taken effect: the scene's objects are created and
     // enabled, and their first frames are still to come. Listeners that a component owns hold it
     // through engine::Owned.
     EventOf<std::string> onSceneLoaded;
+    // Raised when the screen was measured anew (platform::Screen: a phone turned, a page resized), at
+    // the start of a frame, before its input, and before the live components' OnScreenChanged: what
+    // was measured of the old screen is measured again there first.
+    Event onScreenChanged;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
     Content& GetContent() { return *content_; }
     std::shared_ptr<Content> ContentPtr() const { return content_; }
@@ -84,6 +95,8 @@ class World {
     void SetMultiTouch(bool _on) { time_.multiTouch = _on; }
     // The application is sent to the background (true) or comes back (false).
     void SetPaused(bool _paused);
+    // The front end measured the screen anew: onScreenChanged, then every live component's hook.
+    void ScreenChanged();
 
     // ---- frame loop
     // Runs one frame with a fixed step of 1/target frame rate (headless) or the real elapsed time.
@@ -162,6 +175,7 @@ class World {
         LoadMode mode;
     };
     std::vector<PendingLoad> pendingLoads_;
+    std::function<bool(const std::string&)> arrivalGate_;
     std::vector<InputEvent> pendingInput_;
     std::vector<std::shared_ptr<WorldSystem>> systems_;
     // Every routine in start order; finished ones are dropped at the end of the frame.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "support/TestWorld.h"
 
@@ -185,6 +186,27 @@ TEST_F(Lifecycle, SceneLoadTakesEffectAtTheStartOfTheNextFrame) {
     EXPECT_NE(tw->Find("SceneTitle"), nullptr);
 }
 
+// A browser brings the scenes' files in while the game runs: a load waits for its scene, and the loads
+// asked for after it wait behind it, in their order.
+TEST_F(Lifecycle, ASceneLoadWaitsForItsSceneToArriveAndTheLoadsAfterItWaitBehindIt) {
+    std::set<std::string> arrived;
+    tw->SetArrivalGate([&](const std::string& _scene) { return arrived.count(_scene) > 0; });
+    std::vector<std::string> heard;
+    tw->onSceneLoaded.AddListener([&](const std::string& _name) { heard.push_back(_name); });
+    tw->LoadScene("Title");
+    tw->LoadScene("RoomPreview", engine::LoadMode::Additive);
+    tw.Step(3);
+    EXPECT_TRUE(heard.empty());
+    arrived.insert("RoomPreview"); // here first, but asked for after the title
+    tw.Step();
+    EXPECT_TRUE(heard.empty());
+    tw->LoadScene("Title"); // asked for while the others wait: after them
+    arrived.insert("Title");
+    tw.Step();
+    EXPECT_EQ(heard, (V{"Title", "RoomPreview", "Title"}));
+    EXPECT_NE(tw->Find("SceneTitle"), nullptr);
+    EXPECT_EQ(tw->Find("SceneRoomPreview"), nullptr); // the single load after it replaced it
+}
 TEST_F(Lifecycle, EverySceneLoadIsAnnouncedOnceItsObjectsAreLive) {
     std::vector<std::string> heard;
     tw->onSceneLoaded.AddListener([&](const std::string& _name) {

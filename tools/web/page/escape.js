@@ -1,4 +1,4 @@
-// The page's side of the game: the saved data kept in IndexedDB, the screen measured for the game, the
+// The page's side of the game: the saved data kept in IndexedDB, the content brought in packages, the
 // first tap unlocking sound, full screen, and a text field for the phone's keyboard and IME.
 "use strict";
 (function () {
@@ -6,24 +6,6 @@
   const status = document.getElementById("status");
   const field = document.getElementById("text");
   const params = new URLSearchParams(location.search);
-
-  // What the game is told of the screen: the window in CSS pixels, the safe area (from the lower-left
-  // corner, as the game measures it) and a density (a phone's CSS pixel is about 1/160 inch, a
-  // desktop's 1/96).
-  function screenArguments() {
-    const w = Math.max(1, Math.round(window.innerWidth));
-    const h = Math.max(1, Math.round(window.innerHeight));
-    const s = getComputedStyle(document.getElementById("safe"));
-    const inset = (name) => Math.max(0, Math.round(parseFloat(s[name]) || 0));
-    const top = inset("paddingTop"), right = inset("paddingRight");
-    const bottom = inset("paddingBottom"), left = inset("paddingLeft");
-    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    // The game measures in CSS pixels (the canvas's backing store is at the device's own pixels).
-    const dpi = coarse ? 160 : 96;
-    return ["--window", w + "x" + h,
-            "--safe-area", [left, bottom, Math.max(1, w - left - right), Math.max(1, h - top - bottom)].join(","),
-            "--dpi", String(dpi)];
-  }
 
   const log = [];
   function keep(line) {
@@ -107,13 +89,60 @@
     field.focus({ preventScroll: true });
   };
 
+  // The content comes in packages (tools/web/site.sh packs them), in the order the game needs them: the
+  // first one (the scenes' rules, no pictures or sounds) before the game starts, in the page; then, once
+  // it runs, one after another so that each has the whole link: the title's pictures, sounds and the
+  // font, the other scenes, the chapters' music. The game loads a scene once its package is here
+  // (escapeArriving says whether any is still to come). A failed download is tried again; one that never
+  // comes counts as come, and the game reports the scenes it cannot find.
+  const packages = ["title", "scenes", "music"];
+  let arriving = packages.length;
+  const fetched = {};
+  // A file of the site, tried again when the download fails.
+  async function download(file, as) {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const r = await fetch(file);
+        if (!r.ok) throw new Error(r.status + " " + r.statusText);
+        return await (as === "text" ? r.text() : r.arrayBuffer());
+      } catch (e) {
+        if (attempt >= 5) throw e;
+        console.warn(file + " not downloaded (" + e.message + "), trying again");
+        await new Promise((done) => setTimeout(done, 400 * attempt));
+      }
+    }
+  }
+  // The package's loader, run here with the data fetched beside it: it makes the package's files at
+  // once (the game is running).
+  function runLoader(code) {
+    const script = document.createElement("script");
+    script.text = code;
+    document.body.appendChild(script);
+    script.remove();
+  }
+  async function fetchPackages() {
+    for (const name of packages) {
+      try {
+        const [code, data] = await Promise.all([download(name + ".js", "text"), download(name + ".data")]);
+        fetched[name + ".data"] = data;
+        runLoader(code);
+        Module.escapeTimes[name] = performance.now();
+      } catch (e) {
+        console.error("the content package " + name + " did not come: " + e.message);
+      }
+      arriving--;
+    }
+  }
+
   window.Module = {
     canvas: canvas,
-    arguments: ["--content", "/content", "--data-dir", "/data", "--font", "/font/game.ttf"]
-      .concat(screenArguments()),
+    // The game measures the canvas itself (its device pixels, the safe area, the density), and again
+    // when the phone turns.
+    arguments: ["--content", "/content", "--data-dir", "/data", "--font", "/font/game.ttf"],
     print: (line) => { keep(line); console.log(line); },
     printErr: (line) => { keep(line); console.warn(line); },
     preRun: [() => {
+      Module.escapeTimes.preRun = performance.now();
       Module.FS.mkdir("/data");
       Module.FS.mount(Module.IDBFS, {}, "/data");
       Module.addRunDependency("saved-data");
@@ -125,16 +154,20 @@
       });
     }],
     onRuntimeInitialized: () => {
+      Module.escapeTimes.runtime = performance.now();
       Module.started = true;
-      // The chapters' music, after the start (tools/web/site.sh packs it apart).
-      const music = document.createElement("script");
-      music.src = "music.js";
-      document.body.appendChild(music);
+      fetchPackages();
       status.remove();
       updateFull();
       canvas.focus();
     },
     setStatus: (text) => { if (status.isConnected && text) status.textContent = text.replace(/\(.*\)/, ""); },
+    getPreloadedPackage: (remote) => {
+      const data = fetched[remote.split("/").pop()];
+      delete fetched[remote.split("/").pop()];
+      return data || null;
+    },
+    escapeArriving: () => arriving,
     escapeSaveData: saveData,
     escapeEnded: () => keep("the game ended"),
     escapeTimes: { pageStart: performance.timeOrigin },
@@ -149,6 +182,8 @@
   let last = 0;
   function tick(now) {
     if (last) frames.push(now - last);
+    if (!Module.escapeTimes.firstFrame && Module.started && Module._escape_web_time() > 0)
+      Module.escapeTimes.firstFrame = now;
     if (frames.length > 20000) frames.splice(0, 10000);
     last = now;
     requestAnimationFrame(tick);

@@ -63,7 +63,8 @@ int KeyOf(SDL_Keycode _key) {
 }
 } // namespace
 
-SdlBackend::SdlBackend(SdlOptions _options) : hostPaced_(_options.hostPaced) {
+SdlBackend::SdlBackend(SdlOptions _options)
+    : hostPaced_(_options.hostPaced), screenOfWindow_(std::move(_options.screenOfWindow)) {
     assets_ = std::make_unique<SdlAssets>(_options.contentRoot, _options.fontPath, _options.pictures);
     screenshots_ = std::make_unique<SdlScreenshots>(*assets_);
     if (!OpenWindow(_options)) return;
@@ -144,6 +145,7 @@ bool SdlBackend::OpenWindow(const SdlOptions& _options) {
     }
     // The picture keeps the measured screen's pixels; SDL scales it to the window, letterboxed, and
     // maps the mouse back into those pixels.
+    if (screenOfWindow_) MeasureWindow();
     SDL_RenderSetLogicalSize(renderer_, screen_.width, screen_.height);
     // The first frame is shown the moment the window exists: black, as every scene begins.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -226,6 +228,18 @@ void SdlBackend::SetFullscreen(bool _on) {
     }
     if (SDL_SetWindowFullscreen(window_, _on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = _on;
     redraw_ = true;
+}
+
+bool SdlBackend::MeasureWindow() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    platform::ScreenInfo s = screenOfWindow_(w, h);
+    s.width = w, s.height = h; // the window's pixels are the screen's, whatever the host said
+    if (s.width == screen_.width && s.height == screen_.height && s.dpi == screen_.dpi &&
+        s.safeArea == screen_.safeArea)
+        return false;
+    screen_ = s;
+    return true;
 }
 
 void SdlBackend::SetPaused(bool _paused, std::vector<InputEvent>& _out) {
@@ -342,8 +356,18 @@ void SdlBackend::TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>
             minimised_ = false;
             redraw_ = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A screen that follows the window is measured anew (a phone turned): drawn 1:1 again.
+            if (screenOfWindow_ && MeasureWindow()) {
+                SDL_RenderSetLogicalSize(renderer_, screen_.width, screen_.height);
+                platform::Screen::Set(screen_);
+                InputEvent e;
+                e.type = InputEvent::Type::ScreenChanged;
+                _out.push_back(e);
+            }
+            redraw_ = true;
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
             redraw_ = true; // the window system lost the picture or scales it anew
             return;
         default:

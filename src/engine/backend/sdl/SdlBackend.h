@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,14 +39,19 @@ struct SdlOptions {
     PictureSettings pictures; // the pictures' byte budget and decoding threads (window only)
     // The host calls each frame when it is due (a browser's animation frames): no wait of our own.
     bool hostPaced = false;
+    // The host measures the screen (a browser: its page's safe area and density): given the window's
+    // size in its own pixels (a browser's device pixels, finer than the page's), what the game is to
+    // measure. With it the screen is the window's pixels and follows the window when it turns or is
+    // resized; without it the game measures the window's logical size once.
+    std::function<platform::ScreenInfo(int _pixelWidth, int _pixelHeight)> screenOfWindow;
     std::string title = "escape";
 };
 
 // The desktop front end: an SDL2 window showing the frame's draw list, the mouse as the single
 // touch, keyboard and IME text, focus loss (and a hidden window: a browser's page in the background) as
-// the application pause. The game measures the screen
-// once at start; later resizes and full screen scale that picture, letterboxed. (Runs without a
-// window use the headless front end, engine/backend/headless.)
+// the application pause. The game measures the screen once at start, and later resizes and full screen
+// scale that picture, letterboxed; unless the host measures the window (a browser), when the screen
+// follows it. (Runs without a window use the headless front end, engine/backend/headless.)
 class SdlBackend : public Backend {
   public:
     explicit SdlBackend(SdlOptions _options);
@@ -84,6 +90,8 @@ class SdlBackend : public Backend {
     bool OpenWindow(const SdlOptions& _options);
     void TranslateEvent(const SDL_Event& _event, std::vector<InputEvent>& _out);
     void SetPaused(bool _paused, std::vector<InputEvent>& _out);
+    // The host's measure of the window as it is now (screenOfWindow); true when it changed.
+    bool MeasureWindow();
 
     platform::ScreenInfo screen_;
     std::unique_ptr<SdlAssets> assets_;
@@ -103,6 +111,7 @@ class SdlBackend : public Backend {
     // Where the mouse was last seen (logical pixels, y downward): the wheel turns there.
     int mouseX_ = 0, mouseY_ = 0;
     bool hostPaced_ = false;
+    std::function<platform::ScreenInfo(int, int)> screenOfWindow_;
     // Why the game is paused: focus gone, minimised, or hidden (a browser page in the background).
     bool focusLost_ = false, minimised_ = false, hidden_ = false, paused_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

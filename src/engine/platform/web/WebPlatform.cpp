@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <string>
 #include <utility>
@@ -34,6 +35,22 @@ EM_JS(void, escape_web_text_field, (int _on, float _x, float _y, float _w, float
     const left = r.left + (r.width - _sw * scale) / 2, top = r.top + (r.height - _sh * scale) / 2;
     window.escapeTextField(_on, left + _x * scale, top + (_sh - _y - _h) * scale, _w * scale, _h * scale);
 });
+// The canvas's CSS size, the safe area's insets (CSS pixels: left, right, top, bottom; measured through
+// the page's #safe element, CSS being the only way to read them) and whether the pointer is a finger.
+EM_JS(void, escape_web_page_screen, (float* _out), {
+    const r = Module.canvas.getBoundingClientRect();
+    const safe = document.getElementById("safe");
+    const s = safe ? getComputedStyle(safe) : null;
+    const inset = (name) = > Math.max(0, (s && parseFloat(s[name])) || 0);
+    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    const values = [
+        r.width, r.height, inset("paddingLeft"), inset("paddingRight"), inset("paddingTop"),
+        inset("paddingBottom"), coarse ? 1 : 0
+    ];
+    for (let i = 0; i < values.length; i++)
+        HEAPF32[(_out >> 2) + i] = values[i];
+});
+EM_JS(int, escape_web_arriving, (), { return Module.escapeArriving ? Module.escapeArriving() : 0; });
 EM_JS(void, escape_web_ended, (), {
     if (Module.escapeEnded) Module.escapeEnded();
 });
@@ -81,6 +98,28 @@ void RunFrames(std::function<bool()> _frame, std::function<void()> _end) {
 void ShowTextField(bool _on, Rect _area) {
     const ScreenInfo& s = Screen::Get();
     escape_web_text_field(_on, _area.x, _area.y, _area.width, _area.height, s.width, s.height);
+}
+
+ScreenInfo ScreenOfWindow(int _pixelWidth, int _pixelHeight) {
+    float page[7] = {};
+    escape_web_page_screen(page);
+    ScreenInfo s;
+    s.width = _pixelWidth;
+    s.height = _pixelHeight;
+    // Device pixels per CSS pixel, as the canvas has them.
+    float rx = page[0] > 0 ? float(_pixelWidth) / page[0] : 1,
+          ry = page[1] > 0 ? float(_pixelHeight) / page[1] : 1;
+    float left = page[2] * rx, right = page[3] * rx, top = page[4] * ry, bottom = page[5] * ry;
+    s.safeArea = Rect(left, bottom, std::max(1.f, float(_pixelWidth) - left - right),
+                      std::max(1.f, float(_pixelHeight) - top - bottom));
+    s.dpi = (page[6] != 0 ? 160.f : 96.f) * rx;
+    return s;
+}
+
+bool SceneArrived(const std::string& _contentRoot, const std::string& _scene) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(_contentRoot) / "Scenes" / (_scene + ".yaml"), ec) ||
+           escape_web_arriving() == 0;
 }
 
 void SaveDataFolder() {

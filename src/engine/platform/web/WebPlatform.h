@@ -2,8 +2,10 @@
 // The browser build's platform: what a page gives the game in place of a desktop's loader, files and
 // frame loop. Built only for the browser (cmake/Web.cmake); the page is tools/web/page.
 #include <functional>
+#include <string>
 
 #include "engine/core/Math.h"
+#include "engine/platform/Screen.h"
 
 namespace engine::platform::web {
 
@@ -19,6 +21,16 @@ void Start();
 // Hands _frame to the browser's animation frames, one call a frame, until it returns false; then _end
 // runs once. Returns at once: the page keeps the program alive.
 void RunFrames(std::function<bool()> _frame, std::function<void()> _end);
+
+// The screen of a canvas _pixelWidth x _pixelHeight device pixels big: the page's safe area (its CSS
+// insets in those pixels, from the lower-left corner) and density (a phone's CSS pixel is about 1/160
+// inch, a desktop's 1/96).
+ScreenInfo ScreenOfWindow(int _pixelWidth, int _pixelHeight);
+
+// Whether a scene's files have come (the page downloads the content in packages while the game runs,
+// the title's first): its scene file is here, or nothing more is coming (a scene that never comes is then
+// the loader's to report).
+bool SceneArrived(const std::string& _contentRoot, const std::string& _scene);
 
 // Copies the data folder to IndexedDB now (the page queues copies: one runs at a time, and one asked for
 // during it runs after it, from the folder as it then is).

@@ -129,6 +129,67 @@ TEST_F(SdlWindowTest, AHiddenWindowPausesUntilItIsShownAndItsFocusIsBack) {
     EXPECT_EQ(Types(Poll()), (std::vector<T>{T::Resume}));
 }
 
+// A host that measures the window (a browser's page): the screen is the window's pixels with the host's
+// safe area and density, measured again when the window turns, and taps land on the turned screen.
+TEST(SdlHostScreen, TheScreenFollowsTheWindowWhenItTurns) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::Log::SetConsole(false);
+    int asked = 0;
+    sdl::SdlOptions o;
+    o.windowWidth = 390, o.windowHeight = 844;
+    o.softwareRenderer = true;
+    o.screenOfWindow = [&](int _w, int _h) {
+        ++asked;
+        platform::ScreenInfo s;
+        s.width = 1, s.height = 1; // the window's pixels count, not what the host says
+        s.dpi = 480;
+        // A notch along the long side the phone is held by.
+        s.safeArea =
+            _h > _w ? Rect(0, 34, float(_w), float(_h) - 81) : Rect(47, 21, float(_w) - 94, float(_h) - 21);
+        return s;
+    };
+    auto backend = std::make_unique<sdl::SdlBackend>(o);
+    if (!backend->Ok()) GTEST_SKIP() << "no dummy video driver";
+    std::vector<InputEvent> events;
+    backend->PollEvents(events);
+    EXPECT_EQ(platform::Screen::Width(), 390);
+    EXPECT_EQ(platform::Screen::Height(), 844);
+    EXPECT_EQ(platform::Screen::SafeArea(), Rect(0, 34, 390, 763));
+    EXPECT_EQ(platform::Screen::Dpi(), 480);
+
+    SDL_SetWindowSize(backend->Window(), 844, 390);
+    events.clear();
+    backend->PollEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, T::ScreenChanged);
+    EXPECT_EQ(platform::Screen::Width(), 844);
+    EXPECT_EQ(platform::Screen::Height(), 390);
+    EXPECT_EQ(platform::Screen::SafeArea(), Rect(47, 21, 750, 369));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 800, e.button.y = 40;
+    SDL_PushEvent(&e);
+    events.clear();
+    backend->PollEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].position, Vec2(800, 350));
+
+    // The same size again (a resize that ends where it began) is no change.
+    int before = asked;
+    SDL_SetWindowSize(backend->Window(), 844, 390);
+    SDL_Event size{};
+    size.type = SDL_WINDOWEVENT;
+    size.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&size);
+    events.clear();
+    backend->PollEvents(events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_GT(asked, before);
+    backend.reset();
+    engine::Log::SetConsole(true);
+}
+
 TEST_F(SdlWindowTest, TextEntryAndKeys) {
     Poll();
     SDL_Event e{};

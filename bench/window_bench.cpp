@@ -4,7 +4,7 @@
 //                       home, chapter select, start question and fade, the room's views and dialogs, its
 //                       clear, the interlude, home again) by the program itself at 1920 x 1080: every
 //                       frame of the main loop, per moment of the play; peak memory (software renderer,
-//                       then the OpenGL one)
+//                       the OpenGL one, then the software one beside stress-ng on the same cores)
 //   Window_FirstTap     the title's first visible frame and its first frame that takes a tap, from the
 //                       start of the process, beside the waits the scene changes are made of
 //   (ESCAPE_BENCH_GAME=PROGRAM plays another build of the game in these two)
@@ -13,6 +13,7 @@
 //   Window_PictureMemory peak memory of a window shown 120 distinct full-screen pictures
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -274,13 +276,43 @@ double LastStepAt(const std::string& _script) {
     return last;
 }
 
+// A program on the PATH; empty when there is none.
+std::string FindProgram(const std::string& _name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((fs::path(dir) / _name).c_str(), X_OK) == 0)
+            return (fs::path(dir) / _name).string();
+    return {};
+}
+
+// The cores this process may run on (taskset's), which its children inherit.
+int CoresGiven() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
+
 // The first chapter's walkthrough, from a first start, each play on fresh saved data. Every frame of
 // the main loop counts, drawn or not (a frame the renderer skips as unchanged is still a frame the
-// player waits through). Figures per moment are medians over the plays.
+// player waits through). Figures per moment are medians over the plays. With stress, as many busy
+// workers as the benchmark has cores run beside the plays on the same cores (stress-ng; tools/bench.sh
+// installs it): a phone busy with other work.
 void Window_PlayWalk(benchmark::State& _state) {
     if (!NeedDisplay(_state)) return;
     DisplayHeld display;
     const std::string renderer = _state.range(0) == 0 ? "software" : "opengl";
+    std::unique_ptr<Child> stress;
+    if (_state.range(1) != 0) {
+        std::string program = FindProgram("stress-ng");
+        if (program.empty()) {
+            _state.SkipWithError("stress-ng is not installed (tools/bench.sh installs it)");
+            return;
+        }
+        stress = std::make_unique<Child>(
+            std::vector<std::string>{program, "--cpu", std::to_string(CoresGiven()), "--quiet"});
+    }
     const std::string script = ESCAPE_TEST_FIXTURES "/chapters/chapter1.yaml";
     const std::string seconds = std::to_string(LastStepAt(script) + 1);
     fs::path dir = FreshDir("escape-play-walk");
@@ -342,9 +374,10 @@ void Window_PlayWalk(benchmark::State& _state) {
         _state.SkipWithError("every play lost its script");
         return;
     }
-    std::printf("\n%s renderer, medians of %d plays (ms per main-loop frame: its time, and the main thread's "
-                "processor time in it)\n",
-                renderer.c_str(), plays - offScript);
+    std::printf(
+        "\n%s renderer%s, medians of %d plays (ms per main-loop frame: its time, and the main thread's "
+        "processor time in it)\n",
+        renderer.c_str(), stress ? " beside stress-ng" : "", plays - offScript);
     std::printf("%-44s %7s | %8s %8s %8s | %8s %8s %8s\n", "moment", "frames", "slowest", "p99", ">16.7ms",
                 "cpu max", "cpu p99", ">16.7ms");
     for (const auto& name : order) {
@@ -362,7 +395,13 @@ void Window_PlayWalk(benchmark::State& _state) {
     _state.counters["peak_rss_mib"] = Median(peak);
     _state.counters["plays_off_script"] = offScript;
 }
-BENCHMARK(Window_PlayWalk)->ArgName("opengl")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(Window_PlayWalk)
+    ->ArgNames({"opengl", "stress"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
 
 // A bare SDL program's peak memory with each renderer, for the play's to stand beside.
 void Window_BareMemory(benchmark::State& _state) {

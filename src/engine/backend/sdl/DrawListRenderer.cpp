@@ -160,6 +160,8 @@ bool DrawListRenderer::Prepare() {
 void DrawListRenderer::Draw(const ui::DrawList& _frame) {
     ++frame_;
     missed_.clear();
+    lastSizing_.swap(sizing_);
+    sizing_.clear();
     screenHeight_ = _frame.screenHeight;
     frameWidth_ = _frame.screenWidth;
     shake_ = _frame.shakeOffset;
@@ -247,7 +249,14 @@ size_t DrawListRenderer::StillShade(const ui::DrawList& _frame, size_t _from) co
     int depth = 0;
     for (size_t i = _from, k = 0; i < _frame.commands.size() && k < lastShades_.size(); ++i, ++k) {
         const auto& c = _frame.commands[i];
-        if (!(c == lastShades_[k])) break;
+        if (!(c == lastShades_[k])) {
+            // A fade over a still screen: the same commands under a shade that changes. The screen is
+            // kept as it is under the shade, and each frame darkens from it in one pass.
+            if (k + 1 == lastShades_.size() && depth == 0 && i > _from && IsShade(c) &&
+                IsShade(lastShades_[k]))
+                found = i - 1;
+            break;
+        }
         if (c.kind == DrawCommand::Kind::PushClip) ++depth;
         if (c.kind == DrawCommand::Kind::PopClip) --depth;
         if (depth == 0 && IsShade(c)) found = i;
@@ -359,9 +368,14 @@ size_t DrawListRenderer::FirstDrawn(const ui::DrawList& _frame) {
         if (i <= from || depth != 0 || c.kind != DrawCommand::Kind::Texture || Byte(c.color.a) != 255 ||
             c.uv != Rect{0, 0, 1, 1} || !CoversScreen(c.rect, _frame.screenWidth, _frame.screenHeight))
             continue;
-        // Only a picture already here and known to be opaque; one on its way hides nothing yet.
-        auto it = textures_.find(assets_.PictureKey(c.texture, PictureWidth(c), PictureHeight(c)));
-        if (it != textures_.end() && it->second.texture && it->second.opaque) from = i;
+        // Only a picture already here and known to be opaque; one on its way hides nothing yet, unless
+        // it is drawn from the same picture at another size meanwhile.
+        std::string key = assets_.PictureKey(c.texture, PictureWidth(c), PictureHeight(c));
+        auto it = textures_.find(key);
+        const Cached* drawn = it != textures_.end()                                  ? &it->second
+                              : mode_ == PictureMode::Stream && !assets_.Failed(key) ? StandIn(c.texture)
+                                                                                     : nullptr;
+        if (drawn && drawn->texture && drawn->opaque) from = i;
     }
     return from;
 }
@@ -417,17 +431,37 @@ DrawListRenderer::Cached* DrawListRenderer::Picture(const std::string& _path, in
     if (mode_ == PictureMode::Wait || assets_.Failed(key) || assets_.PictureFile(_path).empty())
         return nullptr;
     // On its way: drawn the frame it comes. Meanwhile the same picture at another size will do.
-    bool uploading = std::any_of(uploads_.begin(), uploads_.end(),
-                                 [&](const Upload& _u) { return _u.picture.key == key; });
-    if (!uploading) assets_.Request(_path, _width, _height);
     missed_.insert(key);
     ++stats_.picturesMissed;
-    Cached* stand_in = nullptr;
-    for (auto& [k, entry] : textures_)
-        if (entry.path == _path && entry.texture && (!stand_in || entry.width > stand_in->width))
-            stand_in = &entry;
+    Cached* stand_in = StandIn(_path);
     if (stand_in) stand_in->lastUsed = frame_;
+    bool uploading = std::any_of(uploads_.begin(), uploads_.end(),
+                                 [&](const Upload& _u) { return _u.picture.key == key; });
+    if (uploading) return stand_in;
+    // A picture growing or shrinking on screen is drawn from the size held until its size holds from
+    // one frame to the next: each step of it rasterised on the way would be a picture decoded, made a
+    // texture and thrown away, several at once in memory (a still zoomed past the screen: 15 MiB each).
+    PutOff wanted{key, _path, _width, _height};
+    if (stand_in && std::find(lastSizing_.begin(), lastSizing_.end(), wanted) == lastSizing_.end()) {
+        if (std::find(sizing_.begin(), sizing_.end(), wanted) == sizing_.end()) sizing_.push_back(wanted);
+        ++stats_.sizesPutOff;
+        return stand_in;
+    }
+    assets_.Request(_path, _width, _height);
     return stand_in;
+}
+
+DrawListRenderer::Cached* DrawListRenderer::StandIn(const std::string& _path) {
+    Cached* best = nullptr;
+    for (auto& [key, entry] : textures_)
+        if (entry.path == _path && entry.texture && (!best || entry.width > best->width)) best = &entry;
+    return best;
+}
+
+void DrawListRenderer::RequestSettled() {
+    for (const auto& p : sizing_)
+        if (!textures_.count(p.key)) assets_.Request(p.path, p.width, p.height);
+    sizing_.clear();
 }
 
 void DrawListRenderer::EvictPictures() {
@@ -500,7 +534,33 @@ void DrawListRenderer::DrawTexture(const ui::DrawCommand& _cmd) {
                  int(std::lround(_cmd.uv.height * tex->height))};
     FRect r = ToRenderer(_cmd.rect);
     SDL_FRect dst{r.x, r.y, r.w, r.h};
+    if (software_ && !CropToTarget(src, dst)) return;
     SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+}
+
+bool DrawListRenderer::CropToTarget(SDL_Rect& _src, SDL_FRect& _dst) {
+    // The destination in whole pixels, as the software renderer takes it (each cut towards zero).
+    const int dx = int(_dst.x), dy = int(_dst.y), dw = int(_dst.w), dh = int(_dst.h);
+    // Not scaled: blitted and clipped in place.
+    if (_src.w <= 0 || _src.h <= 0 || dw <= 0 || dh <= 0 || (_src.w == dw && _src.h == dh)) return true;
+    // The screen, in the list's pixels (a window's renderer scales it to the window).
+    int width = int(frameWidth_), height = int(screenHeight_);
+    if (target_) width = std::min(width, target_->w), height = std::min(height, target_->h);
+    const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+    const int x1 = std::min(dx + dw, width), y1 = std::min(dy + dh, height);
+    if (x0 == dx && y0 == dy && x1 == dx + dw && y1 == dy + dh) return true;
+    if (x1 <= x0 || y1 <= y0) return false;
+    // The source under the part shown, to the nearest whole pixel (as SDL clips a scaled blit).
+    const double sx = double(_src.w) / dw, sy = double(_src.h) / dh;
+    auto column = [&](int _x) { return _src.x + int(std::lround((_x - dx) * sx)); };
+    auto row = [&](int _y) { return _src.y + int(std::lround((_y - dy) * sy)); };
+    const int u0 = column(x0), u1 = std::min(std::max(column(x1), u0 + 1), _src.x + _src.w);
+    const int v0 = row(y0), v1 = std::min(std::max(row(y1), v0 + 1), _src.y + _src.h);
+    if (u1 <= u0 || v1 <= v0) return false;
+    _src = {u0, v0, u1 - u0, v1 - v0};
+    _dst = {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+    ++stats_.picturesCropped;
+    return true;
 }
 
 void DrawListRenderer::Rescale(Cached& _picture, const ui::DrawCommand& _cmd) {
@@ -616,7 +676,9 @@ bool DrawListRenderer::WarmTexts(const ui::DrawList& _frame, size_t _end) {
 }
 
 void DrawListRenderer::WarmHidden(const ui::DrawList& _frame) {
-    if (!warmPending_ || mode_ != PictureMode::Stream) return;
+    if (mode_ != PictureMode::Stream) return;
+    RequestSettled();
+    if (!warmPending_) return;
     warmPending_ = !WarmTexts(_frame, _frame.FirstShown());
 }
 

@@ -12,6 +12,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine::sdl {
 
@@ -50,7 +52,8 @@ class DrawListRenderer {
     // frame runs late.
     void SetFrameStart(uint64_t _counter) { frameStart_ = _counter; }
     // A frame not drawn again (the same list as the last drawn): its time goes on warming the texts
-    // the black screen of that list hides, where Draw had to stop.
+    // the black screen of that list hides, where Draw had to stop, and the pictures put off while
+    // their size moved are asked for (it has stopped).
     void WarmHidden(const ui::DrawList& _frame);
 
     struct Stats {
@@ -60,6 +63,8 @@ class DrawListRenderer {
         int picturesMissed = 0;   // picture draws skipped while their picture was on its way
         int backdropsReused = 0;  // frames that drew a still, shaded backdrop from its kept picture
         int picturesRescaled = 0; // pictures scaled once to the size they are drawn at
+        int sizesPutOff = 0;      // draws of a picture at a size still moving, from another size held
+        int picturesCropped = 0;  // scaled draws reaching past the target, cut to the part that shows
     };
     const Stats& GetStats() const { return stats_; }
     // Whether a picture's texture is held (by its key, see SdlAssets::PictureKey).
@@ -102,13 +107,18 @@ class DrawListRenderer {
     // and kept; while a frame begins with the same commands, the kept picture is copied instead (and a
     // fade right over it darkens from it in the same pass). Returns the first command left to draw.
     size_t ReuseBackdrop(const ui::DrawList& _frame, size_t _from);
-    // The last shade of this frame whose commands from _from on are the last frame's too: kept once
-    // drawn, as the backdrop that the next frames will likely begin with. The list's size: none.
+    // The last shade of this frame whose commands from _from on are the last frame's too, or the
+    // command before a shade that alone changed (a fade over a still screen): kept once drawn, as the
+    // backdrop that the next frames will likely begin with. The list's size: none.
     size_t StillShade(const ui::DrawList& _frame, size_t _from) const;
     void RememberShades(const ui::DrawList& _frame, size_t _from);
     void KeepBackdrop(const ui::DrawList& _frame, size_t _from, size_t _shade);
     void DropBackdrop();
     void DrawTexture(const ui::DrawCommand& _cmd);
+    // A scaled picture reaching past the target's edges, cut to the part of it that shows (false:
+    // none does). The software renderer would otherwise scale the whole of it into a scratch copy
+    // on every draw: a picture zoomed past the screen costs megabytes made and zeroed a frame.
+    bool CropToTarget(SDL_Rect& _src, SDL_FRect& _dst);
     // A picture the software renderer would scale on every draw, scaled once to the command's size.
     void Rescale(Cached& _picture, const ui::DrawCommand& _cmd);
     void DrawText(const ui::DrawCommand& _cmd);
@@ -129,6 +139,8 @@ class DrawListRenderer {
     void PopClip();
     void ApplyClip();
     Cached* Picture(const std::string& _path, int _width, int _height);
+    // What a picture not held at the size drawn is drawn from meanwhile: its largest size held.
+    Cached* StandIn(const std::string& _path);
     // A decoded picture as a texture (the one uploaded already, or one made now); frees the picture.
     Cached* AddPicture(DecodedPicture& _picture, SDL_Texture* _uploaded = nullptr);
     void EvictPictures();
@@ -147,7 +159,16 @@ class DrawListRenderer {
     SDL_Surface* target_;
     bool software_ = false;
     std::unordered_set<std::string> missed_; // keys the last drawn frame went without
-    std::vector<Upload> uploads_;            // pictures going up band by band, the first one first
+    // Pictures drawn from another size held while their own was not asked for yet: their size moved
+    // since the frame before (a picture growing or shrinking). Asked for once it holds.
+    struct PutOff {
+        std::string key, path;
+        int width = 0, height = 0;
+        bool operator==(const PutOff&) const = default;
+    };
+    std::vector<PutOff> sizing_, lastSizing_; // this drawn frame's, the one before's
+    void RequestSettled();
+    std::vector<Upload> uploads_; // pictures going up band by band, the first one first
     bool warnedBudget_ = false;
     float screenHeight_ = 0, frameWidth_ = 0;
     Vec2 shake_;

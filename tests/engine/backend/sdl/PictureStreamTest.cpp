@@ -490,4 +490,51 @@ TEST_P(PictureStreamTest, WhatABlackScreenHidesIsNeitherDrawnNorAskedFor) {
     EXPECT_EQ(renderer->GetStats().picturesMissed, 1);
 }
 
+// A picture growing on screen (a still zooming in) is drawn from the size held while it grows:
+// none of the sizes it passes through is rasterised. Once its size holds (the next frame drawn at
+// it, or the same list again, which the window does not draw) that size is asked for, once.
+TEST_P(PictureStreamTest, APictureGrowingIsDrawnFromTheSizeHeldUntilItsSizeHolds) {
+    for (bool drawnAgain : {true, false}) {
+        Open(size_t(64) << 20);
+        Show(0);
+        Frame();
+        assets->WaitIdle();
+        Frame();
+        ASSERT_EQ(renderer->GetStats().texturesMade, 1);
+        auto grow = [&](float _scale) {
+            frame.commands.back().rect = {-W * (_scale - 1) / 2, -H * (_scale - 1) / 2, W * _scale,
+                                          H * _scale};
+        };
+        // A text under it, changed each frame: hidden by the opaque picture drawn over the screen.
+        DrawCommand text;
+        text.kind = DrawCommand::Kind::Text;
+        text.rect = {0, 0, float(W), float(H)};
+        text.style.fontSize = 20;
+        text.color = Color::Black();
+        frame.commands.insert(frame.commands.begin(), text);
+        const int runs = renderer->GetStats().textRunsRendered;
+        for (int step = 1; step <= 12; ++step) {
+            grow(1 + 0.1f * float(step));
+            frame.commands[0].text = std::to_string(step);
+            Frame();
+            EXPECT_FALSE(assets->AnyPending()) << "step " << step << " was asked for";
+            EXPECT_TRUE(Near(Centre(), Color(1, 0, 0, 1))) << "step " << step << ": the held size is drawn";
+        }
+        EXPECT_EQ(renderer->GetStats().textRunsRendered, runs) << "what the held size covers was drawn";
+        if (drawnAgain)
+            Frame();
+        else
+            renderer->WarmHidden(frame);
+        EXPECT_TRUE(assets->AnyPending()) << "the size it stopped at";
+        assets->WaitIdle();
+        Frame();
+        EXPECT_EQ(renderer->GetStats().texturesMade, 2);
+        EXPECT_TRUE(renderer->HasPicture(assets->PictureKey(Path(0), int(W * 2.2f), int(H * 2.2f))));
+        renderer.reset();
+        SDL_DestroyRenderer(sdlRenderer);
+        SDL_FreeSurface(surface);
+        sdlRenderer = nullptr, surface = nullptr;
+        assets.reset();
+    }
+}
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -288,8 +292,8 @@ TEST_F(SdlRenderTest, WhatAnOpaquePictureOverTheScreenHidesIsNotDrawn) {
 }
 
 // A still backdrop under a shade (a dialog over a screen) is composed once and copied after; a fade
-// right over it darkens from the kept picture in one pass. Every frame looks exactly as one drawn
-// from nothing, and a change under the shade is seen at once.
+// right over it, or over a still screen, darkens from the kept picture in one pass. Every frame looks
+// exactly as one drawn from nothing, and a change under the shade is seen at once.
 TEST_F(SdlRenderTest, AStillShadedBackdropIsKeptAndLooksAsIfDrawn) {
     sdl::OffscreenCanvas canvas(*assets, 400, 300);
     auto backdrop = [&](float _pictureX) {
@@ -297,6 +301,11 @@ TEST_F(SdlRenderTest, AStillShadedBackdropIsKeptAndLooksAsIfDrawn) {
                                         PictureCmd({_pictureX, 20, 100, 100}, "Images/green"),
                                         TextCmd({0, 150, 400, 100}, "背景の字", 40),
                                         FillCmd({0, 0, 400, 300}, Color(0, 0, 0, 0.65f))};
+    };
+    auto unshaded = [&](float _pictureX = 20) {
+        auto under = backdrop(_pictureX);
+        under.pop_back();
+        return under;
     };
     auto withPanel = [&](std::vector<DrawCommand> _under, float _fade) {
         _under.push_back(FillCmd({100, 100, 200, 100}, Color(0.95f, 0.94f, 0.9f, 1)));
@@ -322,6 +331,11 @@ TEST_F(SdlRenderTest, AStillShadedBackdropIsKeptAndLooksAsIfDrawn) {
         {"fading, straight over the shade", fadeOnly(backdrop(60), 0.4f), false},
         {"fading on", fadeOnly(backdrop(60), 0.5f), true},
         {"fading on again", fadeOnly(backdrop(60), 0.6f), true},
+        {"a fade over a screen with no shade", fadeOnly(unshaded(), 0.2f), false},
+        {"the fade goes on: the screen kept under it", fadeOnly(unshaded(), 0.3f), false},
+        {"and on: darkened from the kept screen", fadeOnly(unshaded(), 0.4f), true},
+        {"and on again", fadeOnly(unshaded(), 0.5f), true},
+        {"the screen changed under the fade", fadeOnly(unshaded(30), 0.6f), false},
     };
     for (const auto& step : steps) {
         frame.commands = step.commands;
@@ -377,4 +391,89 @@ TEST_F(SdlRenderTest, AStepLargerPictureIsScaledOnceAndLooksAsScaledEachFrame) {
         assets->Free(raster);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, keep.c_str());
+}
+
+// A scaled picture reaching past the screen (a still zoomed in) is scaled only where it shows, and
+// looks as the software renderer's own scaling of the whole picture does, give or take a pixel.
+TEST_F(SdlRenderTest, AScaledPicturePastTheScreenIsScaledWhereItShowsAndLooksTheSame) {
+    const char* before = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    std::string keep = before ? before : "";
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    fs::path root = fs::temp_directory_path() / ("escape-crop-" + std::to_string(::getpid()));
+    fs::create_directories(root / "P");
+    {
+        // Quadrants of their own colours and thin stripes: a source cut at the wrong place shows.
+        std::ofstream svg(root / "P" / "q.svg");
+        svg << "<svg xmlns='http://www.w3.org/2000/svg' width='320' height='256'>"
+            << "<rect width='160' height='128' fill='#d02020'/><rect x='160' width='160' height='128' "
+               "fill='#20d020'/><rect y='128' width='160' height='128' fill='#2020d0'/><rect x='160' "
+               "y='128' width='160' height='128' fill='#d0d020'/>";
+        for (int x = 4; x < 320; x += 24)
+            svg << "<rect x='" << x << "' width='3' height='256' fill='#ffffff'/>";
+        svg << "</svg>";
+    }
+    sdl::SdlAssets own(root.string(), "");
+    struct Case {
+        const char* what;
+        Rect rect;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"zoomed past every edge", {-130, -90, 660, 480}, 1},
+        {"past the left and bottom, blended", {-57.5f, -33, 420, 250}, 0.6f},
+        {"shrunk, past the right", {250.5f, 40, 220.5f, 150}, 1},
+    };
+    for (const auto& c : cases) {
+        frame.clearColor = Color(0.1f, 0.1f, 0.1f, 1);
+        frame.commands = {PictureCmd(c.rect, "P/q.svg", Color(1, 1, 1, c.alpha))};
+        sdl::OffscreenCanvas canvas(own, 400, 300);
+        canvas.Draw(frame);
+        EXPECT_EQ(canvas.Renderer().GetStats().picturesCropped, 1) << c.what;
+        // The same raster drawn whole by SDL, which scales all of it and clips afterwards.
+        sdl::DecodedPicture raster =
+            own.DecodeNow("P/q.svg", int(std::ceil(c.rect.width)), int(std::ceil(c.rect.height)));
+        ASSERT_NE(raster.surface, nullptr);
+        SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(reference);
+        SDL_SetRenderDrawColor(r, 26, 26, 26, 255);
+        SDL_RenderClear(r);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, raster.surface);
+        SDL_SetTextureBlendMode(t, c.alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, Uint8(std::lround(c.alpha * 255)));
+        SDL_FRect dst{c.rect.x, 300 - c.rect.y - c.rect.height, c.rect.width, c.rect.height};
+        SDL_RenderCopyF(r, t, nullptr, &dst);
+        SDL_RenderFlush(r);
+        auto at = [&](int _x, int _y) {
+            Uint8 cr, cg, cb, ca;
+            _x = std::clamp(_x, 0, 399), _y = std::clamp(_y, 0, 299);
+            SDL_GetRGBA(static_cast<Uint32*>(reference->pixels)[(299 - _y) * (reference->pitch / 4) + _x],
+                        reference->format, &cr, &cg, &cb, &ca);
+            return Color(cr / 255.f, cg / 255.f, cb / 255.f, 1);
+        };
+        // Each pixel between the darkest and the lightest SDL drew there and a pixel beside: the cut
+        // source's rounding moves an edge by a fraction of a pixel, a source cut at the wrong place by
+        // many.
+        int moved = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                Color low(1, 1, 1, 1), high(0, 0, 0, 1);
+                for (int ny = y - 1; ny <= y + 1; ++ny)
+                    for (int nx = x - 1; nx <= x + 1; ++nx) {
+                        Color r = at(nx, ny);
+                        low = Color(std::min(low.r, r.r), std::min(low.g, r.g), std::min(low.b, r.b), 1);
+                        high = Color(std::max(high.r, r.r), std::max(high.g, r.g), std::max(high.b, r.b), 1);
+                    }
+                Color p = canvas.Pixel(x, y);
+                const float e = 0.03f;
+                moved += p.r < low.r - e || p.g < low.g - e || p.b < low.b - e || p.r > high.r + e ||
+                         p.g > high.g + e || p.b > high.b + e;
+            }
+        EXPECT_EQ(moved, 0) << c.what;
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(reference);
+        own.Free(raster);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, keep.c_str());
+    fs::remove_all(root);
 }

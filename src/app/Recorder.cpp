@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/Script.h"
 #include "engine/core/Keys.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -91,6 +93,18 @@ bool Recorder::Start(engine::World& _world, const std::string& _file, std::strin
         case Seen::Kind::Text:
             Write(at, "text: " + Quoted(_in.text));
             break;
+        case Seen::Kind::Wheel: {
+            // A script turns whole notches over an object; a turn it cannot say so is kept as a note.
+            const long notches = std::lround(_in.notches);
+            if (_in.target && _in.atCentre && notches != 0 && std::labs(notches) <= Script::kMaxNotches) {
+                Write(at, "wheel: " + std::to_string(notches) + ", over: /" + _in.target->Path());
+            } else {
+                std::fprintf(file_, "# at %.2f: a wheel turn of %g at %s (not replayed)\n", at,
+                             double(_in.notches), CanvasPoint(_in.at).c_str());
+                std::fflush(file_);
+            }
+            break;
+        }
         }
     };
     return true;

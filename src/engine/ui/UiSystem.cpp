@@ -500,12 +500,39 @@ void UiSystem::Wheel(Vec2 _p, float _notches) {
     if (Graphic* hit = Raycast(_p)) {
         PointerEvent ev{_p, _p, {0, _notches}};
         SceneObject* from = hit->Object();
+        // For a recorder, an object a turn at whose centre goes the same way: what lies under the pointer
+        // when its centre hits the same graphic (judged before the content moves), else what took it
+        // when its centre lies on it or inside it.
+        const bool fromCentre =
+            onInputSeen && Raycast(Normalised(PlacementOf(from).ScreenRect()).center()) == hit;
+        SeenInput seen = Seen(SeenInput::Kind::Wheel, _p);
+        seen.notches = _notches;
+        if (fromCentre) seen.target = from;
         if (auto* took = Offer(from, "OnScroll", [&](PointerHandler& _h) { return _h.OnScroll(ev); })) {
-            lastTap_ = took->Object();
+            SceneObject* taker = took->Object();
+            lastTap_ = taker;
+            if (onInputSeen) {
+                if (!seen.target) {
+                    Fresh();
+                    Graphic* there = Raycast(Normalised(PlacementOf(taker).ScreenRect()).center());
+                    if (there && (there->Object() == taker || there->Object()->IsDescendantOf(taker)))
+                        seen.target = taker;
+                }
+                seen.atCentre = seen.target != nullptr;
+                onInputSeen(seen);
+            }
             return;
         }
     }
-    KeyDown(_notches > 0 ? KeyWheelUp : KeyWheelDown);
+    // Seen as the key it is when a button takes it; a turn nothing takes is seen with no target.
+    const bool editing = Focused() != nullptr;
+    Button* tapped = KeyDown(_notches > 0 ? KeyWheelUp : KeyWheelDown);
+    if (onInputSeen && !editing) {
+        SeenInput seen = tapped ? Seen(SeenInput::Kind::Key, {}, {}, _notches > 0 ? KeyWheelUp : KeyWheelDown)
+                                : Seen(SeenInput::Kind::Wheel, _p);
+        seen.notches = _notches;
+        onInputSeen(seen);
+    }
 }
 
 Button* UiSystem::KeyDown(int _key, bool _repeat) {

@@ -82,15 +82,17 @@ class UiSystem : public WorldSystem {
     // space taps that one while a tap would still reach it. A press of the pointer takes it away.
     Button* KeyFocus() const;
 
-    // Each input as the UI took it, for a recorder: a tap with what took it, a key, committed text.
+    // Each input as the UI took it, for a recorder: a tap with what took it, a key, committed text, a
+    // wheel turn (one that taps a button as the key WheelUp or WheelDown is seen as that key).
     struct SeenInput {
-        enum class Kind { Tap, Drag, Key, Text } kind = Kind::Tap;
-        Vec2 at;                       // the press (Tap, Drag), screen pixels
+        enum class Kind { Tap, Drag, Key, Text, Wheel } kind = Kind::Tap;
+        Vec2 at;                       // the press (Tap, Drag) or the pointer (Wheel), screen pixels
         Vec2 to;                       // where a drag was let go
-        SceneObject* target = nullptr; // what took the tap, if anything did
-        bool atCentre = false;         // a tap at the target's centre reaches the same handler
+        SceneObject* target = nullptr; // what took the tap; for a wheel, an object to turn it over
+        bool atCentre = false;         // the same input at the target's centre goes the same way
         int key = KeyNone;
         std::string text;
+        float notches = 0; // a wheel's turn, up positive
     };
     std::function<void(const SeenInput&)> onInputSeen;
 

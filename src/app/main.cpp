@@ -486,6 +486,12 @@ int main(int _argc, char** _argv) {
 
     // The window prepares the pictures a scene can show before they are drawn.
     auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend.get());
+    // Pictures changed under a running development build are read again.
+    world->GetContent().onFilesChanged = [window,
+                                          shots = pictures.get()](const std::vector<std::string>& _files) {
+        if (window) window->Assets().ForgetFiles(_files);
+        if (shots) shots->Assets().ForgetFiles(_files);
+    };
     if (auto* prefetch = world->GetSystem<engine::ui::PicturePrefetcher>(); prefetch && window)
         prefetch->onPictures = [window](const auto& _needs) { window->PreparePictures(_needs); };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "data/GameData.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "escape/EscSaveCache.h"
@@ -16,6 +18,18 @@ namespace game {
 
 namespace fs = std::filesystem;
 
+namespace {
+bool IsContentFile(const fs::path& _file) {
+    auto ext = _file.extension();
+    return ext == ".yaml" || ext == ".yml";
+}
+// Files the front ends make pictures and sounds of: read again where they are shown, no rebuild.
+bool IsAssetFile(const fs::path& _file) {
+    auto ext = _file.extension();
+    return ext == ".png" || ext == ".svg" || ext == ".ogg" || ext == ".wav";
+}
+} // namespace
+
 void LiveReload::OnCreate() {
     stamps_ = Look();
     if (errorPanel) errorPanel->SetActive(false);
@@ -27,8 +41,7 @@ std::map<std::string, LiveReload::Stamp> LiveReload::Look() const {
     std::error_code ec;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        auto ext = it->path().extension();
-        if (ext != ".yaml" && ext != ".yml") continue;
+        if (!IsContentFile(it->path()) && !IsAssetFile(it->path())) continue;
         std::error_code fe;
         Stamp s;
         s.time = it->last_write_time(fe);
@@ -57,6 +70,22 @@ void LiveReload::OnUpdate() {
     if (now < nextLook_) return;
     nextLook_ = now + interval;
     auto changed = Changed();
+    std::vector<std::string> assets;
+    for (auto& f : changed)
+        if (IsAssetFile(f)) assets.push_back(f);
+    if (!assets.empty()) {
+        std::erase_if(changed, [](const std::string& _f) { return IsAssetFile(_f); });
+        std::string names;
+        for (auto& f : assets)
+            names += (names.empty() ? "" : ", ") + f;
+        Debug::Log("live reload: [" + names + "] changed, read again");
+        if (auto& told = GetWorld().GetContent().onFilesChanged) told(assets);
+        // Sounds: the mixer's clips, and the sources holding one, load the file again at their next play.
+        auto sounds = engine::audio::Mixer::Current().ForgetFiles(assets);
+        for (auto* source : GetWorld().FindComponents<engine::audio::AudioSource>(true))
+            if (std::find(sounds.begin(), sounds.end(), source->ClipPath()) != sounds.end())
+                source->ReloadClip();
+    }
     for (auto& f : waiting_)
         if (std::find(changed.begin(), changed.end(), f) == changed.end()) changed.push_back(f);
     if (changed.empty()) return;

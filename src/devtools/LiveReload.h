@@ -12,7 +12,8 @@ namespace game {
 
 // Development builds: a few times a second, looks whether a content file has changed. A change that
 // checks rebuilds the shown scene, the room coming back from its state cache as it stood; one that
-// does not keeps the scene as it is and shows the faults over it until a later change mends them.
+// does not keeps the scene as it is and shows the faults over it until a later change mends them. A
+// changed picture is only read again (the front end is told), so the scene goes on as it is.
 class LiveReload : public engine::Component {
   public:
     static constexpr const char* Description =
@@ -32,7 +33,8 @@ class LiveReload : public engine::Component {
         _v("errorText", errorText, engine::FieldHint{}.Note("the faults of that change"));
     }
 
-    // The content files (.yaml) added, changed or removed since the last look, relative to the folder.
+    // The content files (.yaml) and the pictures and sounds added, changed or removed since the last
+    // look, relative to the folder.
     std::vector<std::string> Changed();
     // Checks the changed files and the shown room's; rebuilds the scene when they are clean, else shows
     // the faults. False when it had to wait (a scene change runs).

@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/DataConverter.h"
 #include "data/MD5.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/TempDir.h"
+#include "support/RunGame.h"
 
 using game::Bytes;
 using game::DataConverter;
 using game::MD5;
 namespace files = engine::platform::files;
-
-extern char** environ;
 
 namespace {
 Bytes FromHex(std::string_view _hex) {
@@ -24,18 +21,6 @@ game::ByteSpan ByteSpanOf(const Bytes& _b) {
     return _b;
 }
 
-// Runs a program with its arguments (no shell) and gives its exit status.
-int RunProgram(std::vector<std::string> _argv) {
-    std::vector<char*> argv;
-    for (auto& a : _argv)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 } // namespace
 
 TEST(DataConverter, HexFollowsItsOwnDigitRules) {
@@ -175,8 +160,8 @@ TEST(DataConverter, OpensslCommandLineDeciphersOurCipherText) {
     auto cipher = DataConverter::EncodeAesFromMemory(DataConverter::AsBytes(text), keyHex, ivHex);
     ASSERT_TRUE(cipher);
     ASSERT_TRUE(files::WriteAllBytes(dir / "cipher.bin", *cipher));
-    ASSERT_EQ(RunProgram({tool, "enc", "-aes-128-cbc", "-d", "-K", keyHex, "-iv", ivHex, "-in",
-                          dir / "cipher.bin", "-out", dir / "plain.txt"}),
+    ASSERT_EQ(test::Spawn({tool, "enc", "-aes-128-cbc", "-d", "-K", keyHex, "-iv", ivHex, "-in",
+                           dir / "cipher.bin", "-out", dir / "plain.txt"}),
               0);
     EXPECT_EQ(files::ReadAllText(dir / "plain.txt"), text);
 }

@@ -1,22 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/DataConverter.h"
 #include "data/MD5.h"
 #include "data/SaveData.h"
 #include "data/SaveWorld.h"
 #include "engine/platform/Files.h"
+#include "support/RunGame.h"
 
 using game::Bytes;
 using game::DataConverter;
 using game::MD5;
 using game::SaveData;
 namespace files = engine::platform::files;
-
-extern char** environ;
 
 namespace {
 
@@ -97,15 +95,7 @@ TEST(SaveData, EntriesAreHashedKeysAndCipherTextTheOpensslToolDeciphers) {
                                      "-iv",          key.iv,
                                      "-in",          w.dir / "entry.bin",
                                      "-out",         w.dir / "entry.txt"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(test::Spawn(args), 0);
     EXPECT_EQ(files::ReadAllText(w.dir / "entry.txt"), text);
 }
 

@@ -23,18 +23,33 @@ GameRun RunGame(const std::string& _args, const std::string& _env) {
     return r;
 }
 
-pid_t SpawnQuiet(std::vector<std::string> _args) {
+namespace {
+pid_t Start(std::vector<std::string>& _args, bool _quiet) {
     std::vector<char*> argv;
     for (auto& a : _args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (_quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&quiet);
+    if (argv[0] == nullptr || posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+} // namespace
+
+pid_t SpawnQuiet(std::vector<std::string> _args) {
+    return Start(_args, true);
+}
+
+int Spawn(std::vector<std::string> _args, bool _quiet) {
+    pid_t pid = Start(_args, _quiet);
+    if (pid <= 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace test

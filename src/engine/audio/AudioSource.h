@@ -23,6 +23,11 @@ class AudioSource : public Component {
     // The clip: loaded from the authored asset path on first use, or set by code.
     ClipPtr Clip();
     void SetClip(ClipPtr _clip);
+    // Its clip is loaded again at the next play (its file changed).
+    void ReloadClip() {
+        clip_.reset();
+        clipLoaded_ = false;
+    }
     const std::string& ClipPath() const { return clipPath_; }
 
     // Starts the clip from its beginning (a voice still playing is stopped first).

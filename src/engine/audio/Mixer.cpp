@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "engine/audio/VirtualMixer.h"
@@ -44,6 +46,24 @@ ClipPtr Mixer::Load(const std::string& _assetPath) {
     }
     cache_[_assetPath] = clip;
     return clip;
+}
+
+std::vector<std::string> Mixer::ForgetFiles(const std::vector<std::string>& _files) {
+    namespace fs = std::filesystem;
+    std::set<fs::path> changed;
+    for (auto& f : _files)
+        changed.insert((fs::path(contentRoot_) / f).lexically_normal());
+    std::vector<std::string> forgotten;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        std::string file = ResolveAssetFile(contentRoot_, it->first, {".ogg", ".wav"});
+        if (!file.empty() && changed.count(fs::path(file).lexically_normal())) {
+            forgotten.push_back(it->first);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return forgotten;
 }
 
 Voice Mixer::Play(const ClipPtr& _clip, float _volume, bool _loop) {

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -23,6 +24,9 @@ class Mixer {
     // The clip at an asset path (extension optional: .ogg, then .wav). A missing or unreadable sound
     // is none and one log line. Clips stay cached while anything holds them.
     ClipPtr Load(const std::string& _assetPath);
+    // Sound files changed while the program runs (paths below the content folder): the next Load of
+    // them reads the file again. The asset paths whose clips were cached.
+    std::vector<std::string> ForgetFiles(const std::vector<std::string>& _files);
 
     // Starts a clip on a new voice; 0 (nothing plays) for no clip.
     Voice Play(const ClipPtr& _clip, float _volume, bool _loop);

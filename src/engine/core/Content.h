@@ -123,6 +123,10 @@ class Content {
     // Where an asset path really leads when a symbolic link takes it outside the content folder (such
     // files are refused); empty otherwise.
     std::string AssetLinkOutside(const std::string& _relative) const;
+    // Told of asset files (pictures, sounds) that changed while the program runs, by their paths below
+    // the folder (a development build's live reload): a front end that keeps what it made of them
+    // makes it again from the file.
+    std::function<void(const std::vector<std::string>&)> onFilesChanged;
 
     // Reads and parses a content file and the templates it includes on a thread of its own, so that
     // building it soon after (the next scene, while the fade to it runs) finds it parsed. What has

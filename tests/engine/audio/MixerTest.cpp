@@ -62,6 +62,21 @@ TEST_F(VirtualMixerTest, EffectPlaysForItsLengthAndOverlapsItself) {
     EXPECT_EQ(mixer.PlayingCount(), 0u);
 }
 
+// A sound file changed under the running program: the clip held stays as it was; once the file is
+// forgotten the next load reads it as it is now. Another file's change forgets nothing.
+TEST_F(VirtualMixerTest, AChangedSoundFileIsReadAgainOnceForgotten) {
+    auto before = mixer.Load("Sounds/SE/Pi");
+    ASSERT_TRUE(before);
+    testsupport::WriteWav(root / "Sounds/SE/Pi.wav", 0.25);
+    EXPECT_EQ(mixer.Load("Sounds/SE/Pi"), before);
+    EXPECT_TRUE(mixer.ForgetFiles({"Sounds/SE/Other.wav"}).empty());
+    EXPECT_EQ(mixer.ForgetFiles({"Sounds/SE/Pi.wav"}), std::vector<std::string>{"Sounds/SE/Pi"});
+    auto after = mixer.Load("Sounds/SE/Pi");
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->length, 0.25, 1e-4);
+    EXPECT_NEAR(before->length, 0.5, 1e-4) << "what plays keeps its clip";
+}
+
 TEST_F(VirtualMixerTest, MusicFadesInAndOutOverGameTime) {
     auto music = mixer.Load("Sounds/BGM/01-Home");
     ASSERT_TRUE(music);

@@ -2,9 +2,6 @@
 // coroutine that waits on two branches while the waits' await_suspend were inlined into it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +10,6 @@
 #include <vector>
 
 #include "support/RunGame.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -45,11 +40,7 @@ engine::Routine Door::Swing() {
                                      (dir / "Branches.cpp").string(),
                                      "-o",
                                      (dir / "Branches.o").string()};
-    pid_t pid = test::SpawnQuiet(args);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "clang++ -O2 failed on a branching routine";
+    EXPECT_EQ(test::Spawn(args, true), 0) << "clang++ -O2 failed on a branching routine";
     EXPECT_TRUE(fs::exists(dir / "Branches.o"));
     fs::remove_all(dir);
 }

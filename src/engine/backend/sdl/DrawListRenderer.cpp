@@ -106,7 +106,23 @@ bool DrawListRenderer::TextureFits(size_t _bytes) const {
     return SDL_GetPerformanceCounter() - frameStart_ + cost <= until;
 }
 
+void DrawListRenderer::DropForgotten() {
+    if (assets_.Forgets() == forgets_) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!assets_.ForgottenSince(it->second.path, forgets_)) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        assets_.Release(it->first, it->second.bytes);
+        it = textures_.erase(it);
+    }
+    DropBackdrop(); // it may show one of them
+    forgets_ = assets_.Forgets();
+}
+
 bool DrawListRenderer::Prepare() {
+    DropForgotten();
     if (mode_ != PictureMode::Stream) return false;
     bool fresh = false;
     size_t budget = UploadBytesPerFrame;
@@ -158,6 +174,7 @@ bool DrawListRenderer::Prepare() {
 }
 
 void DrawListRenderer::Draw(const ui::DrawList& _frame) {
+    DropForgotten();
     ++frame_;
     missed_.clear();
     lastSizing_.swap(sizing_);

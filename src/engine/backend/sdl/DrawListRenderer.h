@@ -144,6 +144,8 @@ class DrawListRenderer {
     // A decoded picture as a texture (the one uploaded already, or one made now); frees the picture.
     Cached* AddPicture(DecodedPicture& _picture, SDL_Texture* _uploaded = nullptr);
     void EvictPictures();
+    // Drops the textures of pictures whose files changed since the last look (SdlAssets::ForgetFiles).
+    void DropForgotten();
     Cached* TextRun(const std::string& _line, int _size, const Color& _color);
     const Layout& LayoutOf(const ui::DrawCommand& _cmd, int _size);
     void Evict();
@@ -187,6 +189,7 @@ class DrawListRenderer {
     std::unordered_map<std::string, Cached> textures_;
     std::unordered_map<std::string, Cached> runs_;
     std::unordered_map<std::string, Layout> layouts_;
+    uint64_t forgets_ = 0; // the assets' ForgetFiles calls already acted on
     uint64_t frame_ = 0;
     uint64_t frameStart_ = 0;
     size_t warmNext_ = 0;      // the next command of the last drawn list to warm

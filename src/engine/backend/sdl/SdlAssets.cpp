@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #ifdef __GLIBC__
@@ -222,6 +223,28 @@ const std::string& SdlAssets::PictureFile(const std::string& _assetPath) {
         file = files_.emplace(_assetPath, resolved).first;
     }
     return file->second;
+}
+
+void SdlAssets::ForgetFiles(const std::vector<std::string>& _files) {
+    namespace fs = std::filesystem;
+    std::set<fs::path> changed;
+    for (auto& f : _files)
+        changed.insert((fs::path(contentRoot_) / f).lexically_normal());
+    ++forgets_;
+    for (auto it = files_.begin(); it != files_.end();) {
+        // A picture that was missing may be the file just added.
+        const std::string file =
+            it->second.empty() ? ResolveAssetFile(contentRoot_, it->first, {".png", ".svg"}) : it->second;
+        if (file.empty() || !changed.count(fs::path(file).lexically_normal())) {
+            ++it;
+            continue;
+        }
+        const std::string& path = it->first;
+        forgotten_[path] = forgets_;
+        for (auto f = failed_.begin(); f != failed_.end();)
+            f = *f == path || f->rfind(path + "@", 0) == 0 ? failed_.erase(f) : std::next(f);
+        it = files_.erase(it);
+    }
 }
 
 std::string SdlAssets::PictureKey(const std::string& _assetPath, int _width, int _height) {

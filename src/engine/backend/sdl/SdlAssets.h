@@ -112,6 +112,17 @@ class SdlAssets {
     // for them (some 5-15 ms). Nothing is logged there; what went wrong is said at first use.
     void PrepareAhead();
 
+    // Content files changed while the program runs (a development build's live reload; paths below the
+    // content folder): the pictures made from them are read again at their next use. Renderers drop
+    // their textures of them before their next frame (ForgottenSince).
+    void ForgetFiles(const std::vector<std::string>& _files);
+    uint64_t Forgets() const { return forgets_; }
+    // Whether the picture of an asset path was forgotten after the given count of ForgetFiles calls.
+    bool ForgottenSince(const std::string& _assetPath, uint64_t _since) const {
+        auto it = forgotten_.find(_assetPath);
+        return it != forgotten_.end() && it->second > _since;
+    }
+
     // The font at a pixel size; none (logged once) when no font could be opened.
     TTF_Font* Font(int _pixelSize);
     float Advance(int _pixelSize, char32_t _cp);
@@ -150,6 +161,8 @@ class SdlAssets {
     PictureSettings settings_;
     std::map<std::string, std::string> files_; // asset path -> file ("" when missing)
     std::unordered_set<std::string> failed_;
+    uint64_t forgets_ = 0;
+    std::map<std::string, uint64_t> forgotten_; // asset path -> the ForgetFiles call that dropped it
     std::unordered_set<std::string> scene_;
     std::vector<Job> prefetch_;                 // not yet handed to the workers, in order of need
     std::unordered_set<std::string> pending_;   // queued, decoding or finished and not yet taken

@@ -22,6 +22,7 @@ class SdlScreenshots {
 
     // False (and a log line) when it cannot be drawn or written.
     bool Write(const DrawList& _frame, const std::string& _path);
+    SdlAssets& Assets() { return assets_; }
 
   private:
     std::unique_ptr<SdlAssets> ownAssets_;

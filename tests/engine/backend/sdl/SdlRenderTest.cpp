@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -174,6 +175,35 @@ TEST_F(SdlRenderTest, MissingPictureIsAPlaceholderAndOneLogLine) {
     Color c = canvas.Pixel(50, 50);
     EXPECT_GT(c.r, 0.5f);
     EXPECT_LT(c.g, 0.5f) << "magenta placeholder is visible";
+}
+
+// A picture's file changed under a running program: the texture made of it stays until the assets are
+// told, and the next frame then draws the file as it is now.
+TEST_F(SdlRenderTest, APictureWhoseFileChangedIsDrawnAnewOnceItsFileIsForgotten) {
+    const fs::path root = fs::temp_directory_path() / ("escape-forget-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Images");
+    auto write = [&](const char* _fill) {
+        std::ofstream(root / "Images/p.svg")
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+               "height=\"10\" fill=\""
+            << _fill << "\"/></svg>";
+    };
+    write("#00ff00");
+    sdl::SdlAssets own(root.string(), "");
+    frame.commands = {PictureCmd({0, 0, 100, 100}, "Images/p.svg")};
+    sdl::OffscreenCanvas canvas(own, 400, 300);
+    canvas.Draw(frame);
+    EXPECT_TRUE(Near(canvas.Pixel(50, 50), Color(0, 1, 0)));
+    write("#ff0000");
+    canvas.Draw(frame);
+    EXPECT_TRUE(Near(canvas.Pixel(50, 50), Color(0, 1, 0))) << "kept until told";
+    own.ForgetFiles({"Images/other.svg"});
+    canvas.Draw(frame);
+    EXPECT_TRUE(Near(canvas.Pixel(50, 50), Color(0, 1, 0))) << "another file changed";
+    own.ForgetFiles({"Images/p.svg"});
+    canvas.Draw(frame);
+    EXPECT_TRUE(Near(canvas.Pixel(50, 50), Color(1, 0, 0))) << "drawn from the file as it is now";
+    fs::remove_all(root);
 }
 
 TEST(SdlAssets, MissingFontSettingFallsBackWithALogLine) {

@@ -12,7 +12,8 @@ namespace game {
 
 void EscMessDialog::OnCreate() {
     ShowDialog(false);
-    // A tap during a fade goes on to the next text once the fade is over.
+    // A tap during a change of texts goes on to the next text once the fade is over (the button keeps
+    // none while the window is still coming up).
     if (auto* b = button.get()) b->keepTap = true;
     if (auto* b = bezel.get()) cacheBezelColor = b->color;
     if (auto* b = board.get()) cacheBoardColor = b->color;
@@ -80,8 +81,15 @@ void EscMessDialog::SetInteractable(bool _value) {
 }
 
 void EscMessDialog::ShowDialog(bool _show) {
+    ShowMore(false);
     if (auto* b = bezel.get()) b->Object()->SetActive(_show);
     if (auto* p = panel.get()) p->SetActive(_show);
+}
+
+void EscMessDialog::ShowMore(bool _show) {
+    auto* m = mess.get();
+    bool follows = m && index + 1 < int32_t(m->messages.size());
+    if (auto* o = more.get()) o->SetActive(_show && follows && !autoPlay);
 }
 
 double EscMessDialog::Now() const {
@@ -89,15 +97,17 @@ double EscMessDialog::Now() const {
 }
 
 engine::Routine EscMessDialog::OpenAnim(float _delay) {
+    // Not interactable before it shows: a tap while it comes up is not kept for its first text.
+    SetInteractable(false);
     ShowDialog(true);
     Refresh();
     SetAlpha(0);
-    SetInteractable(false);
     co_await engine::wait::Seconds(_delay);
     // Ten steps of 0.1 in game time, as long as ten frames at 60 fps on any machine.
     for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
         SetAlpha(s.Up());
     SetInteractable(true);
+    ShowMore(true);
     if (autoPlay) {
         textTime = Now();
         iteAuto = StartRoutine(AutoAnim(), "AutoAnim");
@@ -106,6 +116,7 @@ engine::Routine EscMessDialog::OpenAnim(float _delay) {
 
 engine::Routine EscMessDialog::TextAnim() {
     SetInteractable(false);
+    ShowMore(false);
     const auto& time = GetWorld().GetTime();
     for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
         SetTextAlpha(s.Down());
@@ -113,11 +124,13 @@ engine::Routine EscMessDialog::TextAnim() {
     for (engine::FrameSteps s(time, 10); s.Next(); co_await engine::wait::NextFrame())
         SetTextAlpha(s.Up());
     SetInteractable(true);
+    ShowMore(true);
     if (autoPlay) textTime = Now();
 }
 
 engine::Routine EscMessDialog::CloseAnim() {
     SetInteractable(false);
+    ShowMore(false);
     for (engine::FrameSteps s(GetWorld().GetTime(), 10); s.Next(); co_await engine::wait::NextFrame())
         SetAlpha(s.Down());
     co_await engine::wait::Seconds(0.5);

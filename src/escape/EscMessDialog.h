@@ -27,6 +27,9 @@ class EscMessDialog : public EscActionDialog<EscActionMess> {
     engine::Ref<engine::ui::Image> board;
     engine::Ref<engine::ui::Text> text;
     engine::Ref<engine::ui::Button> button;
+    // Optional: shown while a text stands whole and another follows it, so a page is never tapped away
+    // unread; hidden on the last text, during fades and in automatic mode.
+    engine::Ref<engine::SceneObject> more;
     engine::Ref<EscActionMess> mess;
     int32_t index = 0;
     engine::Color cacheBezelColor, cacheBoardColor;
@@ -51,6 +54,7 @@ class EscMessDialog : public EscActionDialog<EscActionMess> {
         _v("board", board, engine::FieldHint{}.Note("the board the text is drawn on"));
         _v("text", text, engine::FieldHint{}.Note("the page shown"));
         _v("button", button, engine::FieldHint{}.Note("the tap area that shows the next page"));
+        _v("more", more, engine::FieldHint{}.Note("optional: shown while another page follows"));
     }
 
   protected:
@@ -65,6 +69,7 @@ class EscMessDialog : public EscActionDialog<EscActionMess> {
     void NextMessage();
     void SetInteractable(bool _value);
     void ShowDialog(bool _show);
+    void ShowMore(bool _show);
     double Now() const;
     engine::Routine OpenAnim(float _delay);
     engine::Routine TextAnim();

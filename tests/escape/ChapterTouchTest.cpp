@@ -102,8 +102,14 @@ TEST(ChapterTouch, EveryButtonOfEveryViewAnswersWithEveryItemHeld) {
                         }
                     }
                 auto* by = top ? top->Object() : nullptr;
-                // Nothing there: a toggle that is off takes no touch by design.
-                if (!by || by == o || by->IsDescendantOf(o) || by->IsDescendantOf(views)) continue;
+                // A toggle that is off takes no touch by design; what lies under it must answer then (a
+                // dark lamp that says nothing looks broken).
+                if (!by) {
+                    if (o->ActiveInHierarchy())
+                        ADD_FAILURE() << PathUnder(o, roomObject) << " answers no tap where it is drawn";
+                    continue;
+                }
+                if (by == o || by->IsDescendantOf(o) || by->IsDescendantOf(views)) continue;
                 ADD_FAILURE() << PathUnder(o, roomObject) << " is covered by " << PathUnder(by, roomObject);
             }
         }

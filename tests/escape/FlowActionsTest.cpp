@@ -20,7 +20,7 @@ class Count : public EscAction {
 
 const char* kRoom = R"(
 - name: Room
-  components: [{type: EscSystem, escapeID: "flow", autoStart: true, onStartView: "#v1"}]
+  components: [{type: EscSystem, escapeID: "flow", autoStart: true, onStartView: "#v1", blockTouch: "Room/Blocker"}]
   children:
     - name: V1
       components: [{type: EscActionView, id: v1}]
@@ -58,6 +58,9 @@ const char* kRoom = R"(
       components:
         - {type: EscActionTimer, once: false, postAction: "#c", delayTime: 0.5}
         - {type: EscActionColor, duration: 0.5}
+    - name: Busy
+      components: [{type: EscActionTimer, once: false, blockTouch: true, postAction: "#c", delayTime: 0.5}]
+    - {name: Blocker, active: false}
     - name: Hidden
       active: false
       components:
@@ -154,6 +157,28 @@ TEST_F(FlowActions, ATimerOnEnableRunsWhenItsViewIsShownAndEndsItsReportWhenCutO
     tw().StepSeconds(1);
     EXPECT_EQ(Runs("C"), 1);
     EXPECT_FALSE(EscSaveCache::instance->waitAction);
+}
+
+// A timer that times a solve's animation keeps the room from taps until its follow-up runs, and gives them
+// back when it is cut off.
+TEST_F(FlowActions, ATimerThatBlocksTouchHoldsTheBlockerForItsDelayOnly) {
+    auto* blocker = tw().Find("Room/Blocker");
+    auto* busy = At<EscActionTimer>("Busy");
+    busy->Execute();
+    EXPECT_TRUE(blocker->ActiveSelf());
+    tw().StepSeconds(0.4);
+    EXPECT_TRUE(blocker->ActiveSelf());
+    EXPECT_EQ(Runs("C"), 0);
+    tw().StepSeconds(0.2);
+    EXPECT_EQ(Runs("C"), 1);
+    EXPECT_FALSE(blocker->ActiveSelf());
+    busy->Execute();
+    tw().StepSeconds(0.2);
+    busy->Object()->SetActive(false);
+    EXPECT_FALSE(blocker->ActiveSelf()) << "cut off, the room takes taps again";
+    // A timer without it leaves the room's taps alone.
+    At<EscActionTimer>("Again")->Execute();
+    EXPECT_FALSE(blocker->ActiveSelf());
 }
 
 TEST_F(FlowActions, EachRunOfAnActionIsReportedUntilItEnds) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/RecordAction.h"
 
 #include "data/SaveData.h"
@@ -45,7 +47,7 @@ const char* kRoom = R"(
       rect: {stretch: true}
       components:
         - {type: EscMessDialog, id: dialog, panel: "Stage/MessDialog/Panel", bezel: "#bezel", board: "#board",
-           text: "#text", button: "#button"}
+           text: "#text", button: "#button", more: "Stage/MessDialog/Panel/More"}
       children:
         - name: Bezel
           rect: {stretch: true}
@@ -63,6 +65,7 @@ const char* kRoom = R"(
             - name: Text
               rect: {stretch: true}
               components: [{type: Text, id: text}]
+            - {name: More, active: false, components: [{type: Text, text: "▼"}]}
 - name: Cache
   components: [{type: EscSaveCache}]
 )";
@@ -285,14 +288,19 @@ TEST_F(MessDialog, FadesTakeTheirTimeNotTheirFramesAtAnyFrameRate) {
 TEST_F(MessDialog, ATapDuringAFadeIsNeitherLostNorCarriedPastTheDialog) {
     W().SetTargetFrameRate(30);
     Mess("Three")->Execute();
-    // During the opening's delay and fade: the first text is shown whole, then the second comes.
+    // During the opening's delay and its fade the window is not yet seen: a tap then (meant for the
+    // room, say a quick second tap on what opened it) is taken but never spent on the first text.
     W().Step();
     Tap();
+    world->tw().Step(3);
+    Tap();
     EXPECT_FALSE(Ready());
+    EXPECT_FALSE(dialog->button->HasKeptTap());
     FramesUntil([&] { return Ready(); });
+    world->tw().Step(5);
+    EXPECT_TRUE(Ready()) << "the first text waits for a tap of its own";
     EXPECT_EQ(Shown(), "一つ目");
-    W().Step();
-    EXPECT_FALSE(Ready()) << "the kept tap pages on";
+    Tap();
     FramesUntil([&] { return Ready(); });
     EXPECT_EQ(Shown(), "二つ目");
     EXPECT_EQ(dialog->index, 1);
@@ -328,4 +336,34 @@ TEST_F(MessDialog, ATapDuringAFadeIsNeitherLostNorCarriedPastTheDialog) {
     world->tw().Step(10);
     EXPECT_TRUE(Ready());
     EXPECT_EQ(Shown(), "一つ目");
+}
+
+// The mark that another page follows: seen only while a text stands whole and is not the last.
+TEST_F(MessDialog, AMoreMarkShowsOnlyWhileAnotherTextFollows) {
+    auto marked = [&] { return dialog->more->ActiveSelf(); };
+    Mess("Three")->Execute();
+    std::vector<bool> duringOpening;
+    while (!Ready()) {
+        duringOpening.push_back(marked());
+        W().Step();
+    }
+    EXPECT_EQ(std::count(duringOpening.begin(), duringOpening.end(), true), 0);
+    EXPECT_TRUE(marked()) << "first of three";
+    Tap();
+    EXPECT_FALSE(marked()) << "gone as the text fades";
+    FramesUntil([&] { return Ready(); });
+    EXPECT_TRUE(marked()) << "second of three";
+    Tap();
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "三つ目");
+    EXPECT_FALSE(marked()) << "none on the last text";
+    Tap();
+    FramesUntil([&] { return !PanelShown(); });
+    EXPECT_FALSE(marked());
+
+    // Automatic texts turn by themselves: no mark asks for a tap.
+    Mess("Auto")->Execute();
+    FramesUntil([&] { return Ready(); });
+    EXPECT_EQ(Shown(), "あいうえお");
+    EXPECT_FALSE(marked());
 }

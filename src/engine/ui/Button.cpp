@@ -26,15 +26,21 @@ bool Button::BoundTo(int _key) const {
     return false;
 }
 
+void Button::OnEnable() {
+    ready_ = interactable;
+}
+
 void Button::OnDisable() {
     pressed_ = false;
     kept_ = false;
+    ready_ = false;
     ApplyTint();
 }
 
 void Button::SetInteractable(bool _value) {
     bool was = interactable;
     interactable = _value;
+    if (_value && IsLive()) ready_ = true;
     ApplyTint();
     // A frame later, not now: the caller (a fade's last step) is still running and would refuse it.
     if (_value && !was && kept_ && IsLive()) StartRoutine(MakeKeptTap(), "KeptTap");
@@ -76,7 +82,7 @@ bool Button::OnPointerClick(const PointerEvent&) {
         // A tap of its own supersedes a kept one.
         kept_ = false;
         onClick.Invoke();
-    } else if (keepTap) {
+    } else if (keepTap && ready_) {
         kept_ = true;
     }
     return true;

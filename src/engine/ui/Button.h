@@ -28,9 +28,12 @@ class Button : public Component, public PointerHandler {
     // A tap (or bound key) that lands while it is not interactable is kept, one and not a queue, and
     // made a frame after it is interactable again; deactivating the button drops it. For windows that
     // fade between texts: a tap during the fade is acted on when the fade ends instead of being lost.
+    // Only once the button has been interactable since it went live: a tap while a window is still
+    // coming up was meant for what lay under it, never for a page the player has not seen.
     bool keepTap = false;
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
     bool OnPointerDown(const PointerEvent&) override;
     bool OnPointerUp(const PointerEvent&) override;
@@ -64,6 +67,7 @@ class Button : public Component, public PointerHandler {
     Routine MakeKeptTap();
     bool pressed_ = false;
     bool kept_ = false;
+    bool ready_ = false; // interactable at some time since it went live
 };
 
 } // namespace engine::ui

@@ -195,6 +195,51 @@ void Emit(std::vector<TextLine>& _out, const std::u32string& _text, size_t _begi
 }
 } // namespace
 
+namespace {
+struct LineRange {
+    size_t begin, end;
+};
+
+// A wrapped paragraph should not end on a line of one or two characters ("…いらっしゃいま" / "す。"):
+// the line before gives up characters, at a place the breaking rules allow, as long as what it gives
+// still fits on the last line and it keeps a few itself.
+constexpr size_t MinLastLine = 3;
+
+size_t InkCount(const std::u32string& _text, size_t _begin, size_t _end) {
+    size_t n = 0;
+    for (size_t k = _begin; k < _end; ++k)
+        if (!IsSpace(_text[k])) ++n;
+    return n;
+}
+
+float InkWidth(const std::u32string& _text, size_t _begin, size_t _end, const std::vector<float>& _advances) {
+    while (_end > _begin && IsSpace(_text[_end - 1]))
+        --_end;
+    float w = 0;
+    for (size_t k = _begin; k < _end; ++k)
+        w += _advances[k];
+    return w;
+}
+
+void AvoidShortLastLine(std::vector<LineRange>& _lines, size_t _paragraphFirst, const std::u32string& _text,
+                        float _maxWidth, const std::vector<float>& _advances) {
+    if (_lines.size() < _paragraphFirst + 2) return;
+    LineRange& prev = _lines[_lines.size() - 2];
+    LineRange& last = _lines.back();
+    size_t ink = InkCount(_text, last.begin, last.end);
+    if (ink == 0 || ink >= MinLastLine) return;
+    for (size_t b = last.begin; b-- > prev.begin + 1;) {
+        if (InkWidth(_text, b, last.end, _advances) > _maxWidth) return;
+        if (!CanBreakBefore(_text, prev.begin, b)) continue;
+        if (InkCount(_text, b, last.end) < MinLastLine) continue;
+        if (InkCount(_text, prev.begin, b) < MinLastLine) return;
+        prev.end = b;
+        last.begin = b;
+        return;
+    }
+}
+} // namespace
+
 std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const AdvanceFunction& _advance) {
     std::u32string text = Utf8ToUtf32(_utf8);
     std::vector<float> advances(text.size(), 0.f);
@@ -203,13 +248,17 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
 
     std::vector<TextLine> lines;
     if (text.empty()) return lines;
+    std::vector<LineRange> ranges;
+    size_t paragraphFirst = 0;
     size_t lineStart = 0;
     float width = 0;
     size_t lastBreak = 0; // 0: none on this line yet (a break is never before the line's first character)
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp == U'\n' || cp == U'\r') {
-            Emit(lines, text, lineStart, i, advances);
+            ranges.push_back({lineStart, i});
+            if (_maxWidth > 0) AvoidShortLastLine(ranges, paragraphFirst, text, _maxWidth, advances);
+            paragraphFirst = ranges.size();
             if (cp == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
             lineStart = i + 1;
             width = 0;
@@ -225,7 +274,7 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
         // Break at the last allowed place; with none (one long word, or a run the rules bind together)
         // cut right here so the text still fits.
         size_t cut = lastBreak > lineStart ? lastBreak : i;
-        Emit(lines, text, lineStart, cut, advances);
+        ranges.push_back({lineStart, cut});
         lineStart = cut;
         while (lineStart < i && IsSpace(text[lineStart]))
             ++lineStart;
@@ -234,7 +283,11 @@ std::vector<TextLine> BreakLines(std::string_view _utf8, float _maxWidth, const 
         lastBreak = 0;
         i = lineStart - 1;
     }
-    Emit(lines, text, lineStart, text.size(), advances);
+    ranges.push_back({lineStart, text.size()});
+    if (_maxWidth > 0) AvoidShortLastLine(ranges, paragraphFirst, text, _maxWidth, advances);
+    lines.reserve(ranges.size());
+    for (auto& r : ranges)
+        Emit(lines, text, r.begin, r.end, advances);
     return lines;
 }
 

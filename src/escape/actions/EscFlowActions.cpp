@@ -63,7 +63,11 @@ void EscActionTimer::Execute() {
 }
 
 engine::Routine EscActionTimer::DelayAction(ActionReport _report) {
+    // Held in the routine's frame: a timer cut off (its view left) gives the room its taps back.
+    TouchBlock block;
+    block.Hold(blockTouch);
     co_await engine::wait::Seconds(delayTime);
+    block.Hold(false);
     Run(postAction);
     SaveState();
     _report.End();

@@ -84,6 +84,9 @@ class EscActionTimer : public EscAction {
     float delayTime = 0.1f;
     bool once = true;
     bool enable = true;
+    // The room takes no taps while it waits: for a solve's animation that leads to its message, so a tap
+    // meant for the room neither changes the view under the animation nor lands on the coming window.
+    bool blockTouch = false;
     void OnEnable() override;
     void Execute() override;
     void State(StateVisitor& _s) override { _s.Bool(nullptr, enable, true); }
@@ -95,6 +98,7 @@ class EscActionTimer : public EscAction {
            engine::FieldHint::AtLeast(0).Note("seconds between preAction and postAction"));
         _v("once", once, engine::FieldHint{}.Note("runs only the first time"));
         _v("enable", enable, engine::FieldHint{}.Note("false: the timer does nothing"));
+        _v("blockTouch", blockTouch, engine::FieldHint{}.Note("the room takes no taps during the delay"));
     }
 
   private:

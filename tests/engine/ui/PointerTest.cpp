@@ -122,6 +122,20 @@ TEST_F(Pointer, AButtonThatKeepsTapsMakesOneOnceItIsInteractableAgain) {
     button->SetInteractable(true);
     tw.Step(2);
     EXPECT_EQ(taps, 2);
+
+    // Shown while not interactable (a window still coming up): nothing is kept until it has been
+    // interactable once, so a tap made before the window was seen never acts on it.
+    tw.Find("Low/Panel")->SetActive(false);
+    button->SetInteractable(false);
+    tw.Find("Low/Panel")->SetActive(true);
+    Press({100, 100}, {100, 100});
+    EXPECT_FALSE(button->HasKeptTap());
+    EXPECT_EQ(ui->LastTapTarget(), tw.Find("Low/Panel")) << "still taken, not passed on";
+    button->SetInteractable(true);
+    tw.Step(2);
+    EXPECT_EQ(taps, 2);
+    tapWhileOff(1);
+    EXPECT_TRUE(button->HasKeptTap()) << "kept again once it has been interactable";
 }
 
 } // namespace

@@ -19,16 +19,18 @@ std::vector<std::string> Lines(const std::string& _text, float _width) {
         out.push_back(line.text);
     return out;
 }
+
+// A text broken at a width, and the lines a reader expects.
+struct LineCase {
+    const char* name;
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+};
 } // namespace
 
 TEST(TextLayout, BreaksLikeAReaderExpects) {
-    struct Case {
-        const char* name;
-        std::string text;
-        float width;
-        std::vector<std::string> lines;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LineCase> cases = {
         {"fits", "abc", 100, {"abc"}},
         {"no wrap without a width", "abc def ghi", 0, {"abc def ghi"}},
         {"explicit newlines, blank line kept", "ab\n\ncd", 100, {"ab", "", "cd"}},
@@ -50,16 +52,36 @@ TEST(TextLayout, BreaksLikeAReaderExpects) {
         EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
 }
 
+// A wrapped paragraph does not end on one or two characters when the line before can give some up at a
+// place the rules allow; it keeps a few itself, and what it gives must fit.
+TEST(TextLayout, AShortLastLineTakesCharactersFromTheLineBefore) {
+    const std::vector<LineCase> cases = {
+        {"two left alone",
+         "土曜には栞様がいらっしゃいます。",
+         140,
+         {"土曜には栞様が", "いらっしゃい", "ます。"}},
+        {"one and a stop", "からくり人形で。", 120, {"からくり人", "形で。"}},
+        {"no small kana at the new start", "あいうえおっす。", 140, {"あいうえ", "おっす。"}},
+        {"no opening bracket left at the end", "あいうえ「おか」", 140, {"あいうえ", "「おか」"}},
+        {"latin gives a word", "abc def g", 70, {"abc", "def g"}},
+        {"each paragraph on its own",
+         "あいうえお\nかきくけこさし",
+         100,
+         {"あいうえお", "かきくけ", "こさし"}},
+        {"an unwrapped short line stays", "あいう\nえ", 100, {"あいう", "え"}},
+        {"the line before would be as short", "あいうえお", 60, {"あいう", "えお"}},
+        {"the rules leave no place", "あいう。えお", 60, {"あい", "う。え", "お"}},
+        {"what it gives would not fit", "ab cdefgh ij", 60, {"ab", "cdefgh", "ij"}},
+        {"a cut word gives nothing", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.name;
+}
+
 // Cases where the carried run, a leading space or a rarer character used to go wrong. Every line must
 // also fit its box (a single character wider than the box excepted).
 TEST(TextLayout, RarerCharactersAndCarriedRunsStayInTheirBox) {
-    struct Case {
-        const char* name;
-        std::string text;
-        float width;
-        std::vector<std::string> lines;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LineCase> cases = {
         {"the run carried to the next line is measured again", "はい　　　　　　」", 80, {"は", "い", "」"}},
         {"carried closing brackets", "あいう」」」」えお", 80, {"あい", "う」」」", "」えお"}},
         {"a leading space before a long word gives no empty line",

@@ -80,6 +80,8 @@ std::string HelpText(bool _development) {
         "  --solve-states N       with --solve: stop short after N states (default 20000)\n"
         "  --solve-seconds S      with --solve: stop short after S seconds (default 120)\n"
         "  --solve-first          with --solve: stop at the first way out (no dead ends looked for)\n"
+        "  --solve-needed         with --solve: search again with each puzzle of the way out forbidden, to\n"
+        "                         prove which puzzles every way out passes (the limits hold for each)\n"
 
         "  --scene NAME           start at this scene after Initialize (instead of the title)\n"
         "  --script FILE          run timed steps from a YAML list, e.g. - {at: 2.5, tap: /Scene/Button}\n"
@@ -186,6 +188,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             if (!need(i, a, _o.writeScript)) return false;
         } else if (a == "--solve-first") {
             _o.solveFirst = true;
+        } else if (a == "--solve-needed") {
+            _o.solveNeeded = true;
         } else if (a == "--solve-states") {
             if (!need(i, a, v)) return false;
             auto s = ParseNumber(v, 1, 10000000, true);

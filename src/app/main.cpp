@@ -116,6 +116,20 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
         report = game::RoomSolver(*world, _room, limits).Run();
     }
     std::printf("%s", report.Text().c_str());
+    if (_o.solveNeeded && report.cleared) {
+        // Each search from the room's start (or the store), not from what the one before left behind.
+        std::unique_ptr<TempDataDir> fresh;
+        auto needed = game::RoomSolver::PuzzlesEveryWayPasses(
+            [&] {
+                fresh = std::make_unique<TempDataDir>();
+                std::string error;
+                if (!FreshDataDir(*fresh, _o.dataDir, error))
+                    std::fprintf(stderr, "escape-game: %s\n", error.c_str());
+                return game::MakeWorld(_root);
+            },
+            _room, report.puzzles, limits);
+        std::printf("%s", needed.Text().c_str());
+    }
     if (!_o.writeScript.empty() && report.cleared) {
         // The play again starts as the search did, not from what the search left in its folder.
         TempDataDir fresh;

@@ -713,6 +713,17 @@ struct RoomSolver::Impl {
             return report;
         }
         report.started = true;
+        const EscGimmick* forbidden = nullptr;
+        if (!limits.forbid.empty()) {
+            for (auto* g : gimmicks)
+                if (RoomPathOf(g->Object(), root) == limits.forbid) forbidden = g;
+            if (!forbidden) {
+                faults.push_back({room, 0, "there is no puzzle [" + limits.forbid + "] to forbid"});
+                report.faults = faults;
+                report.seconds = elapsed();
+                return report;
+            }
+        }
         CheckAnswers();
         if (!Settle()) Fault(sys, "the room never comes to rest after it starts");
         if (limits.fromStore && !cache->Resumed())
@@ -726,6 +737,14 @@ struct RoomSolver::Impl {
             faults.push_back({EscSaveKeys::ListPath(room), 0,
                               "the resumed record's states find no object in the room: " + keys +
                                   " (renamed or moved? a \"renamed: OLD -> NEW\" line carries them over)"});
+        }
+        if (forbidden && forbidden->flag) {
+            faults.push_back(
+                {room, 0,
+                 "the puzzle [" + limits.forbid + "] is solved at the start: it can't be forbidden"});
+            report.faults = faults;
+            report.seconds = elapsed();
+            return report;
         }
         if (Ended()) {
             // A room that plays by itself to its end (a story episode): its start is its way out.
@@ -794,6 +813,11 @@ struct RoomSolver::Impl {
                           "the room never comes to rest after \"" + m.label + "\"");
                     continue;
                 }
+                if (forbidden && forbidden->flag) {
+                    // A way through the forbidden puzzle: not one this search looks for.
+                    if (Ended()) Restart();
+                    continue;
+                }
                 Node n = Take();
                 n.ends = Ended();
                 std::string key = n.ends ? std::string("end") : ProgressKey(n) + PlaceKey(n);
@@ -830,11 +854,12 @@ struct RoomSolver::Impl {
                 for (auto& p : nodes[size_t(i)].solved)
                     report.puzzles.push_back(p);
             }
-        } else if (report.complete) {
+        } else if (report.complete && !forbidden) {
             Fault(sys, "the room can't be finished: no way from its start reaches its end action (" +
                            Plural(places, "state", "states") + " explored)");
         }
-        if (report.complete) Unreached(nodes, goal, viewsSeen, itemsHeld);
+        // With a puzzle forbidden the room is not as players meet it: what it leaves unreached is no fault.
+        if (report.complete && !forbidden) Unreached(nodes, goal, viewsSeen, itemsHeld);
         report.faults = faults;
         report.seconds = elapsed();
         return report;
@@ -952,6 +977,65 @@ bool RoomSolver::Replay(engine::World& _world, const std::string& _room, std::ve
     played.push_back({"the room's end", "", "", false, {end}});
     _way = std::move(played);
     return true;
+}
+
+size_t NeededReport::Needed() const {
+    return size_t(std::count_if(puzzles.begin(), puzzles.end(), [](const NeededPuzzle& _p) {
+        return _p.verdict == NeededPuzzle::Verdict::Needed;
+    }));
+}
+
+std::string NeededReport::Text() const {
+    std::string out = "puzzles every way out passes: " + std::to_string(Needed()) + " of the way's " +
+                      std::to_string(puzzles.size()) +
+                      " (each forbidden in turn, the end then out of reach in a finished search: at least " +
+                      Plural(Needed(), "puzzle", "puzzles") + " on the shortest way out)\n";
+    char seconds[32];
+    for (const auto& p : puzzles) {
+        std::snprintf(seconds, sizeof seconds, "%.2f", p.seconds);
+        const std::string figures = Plural(p.states, "state", "states") + ", " + seconds + " s";
+        switch (p.verdict) {
+        case NeededPuzzle::Verdict::Needed:
+            out += "  needed: " + p.puzzle + " (" + figures + ")\n";
+            break;
+        case NeededPuzzle::Verdict::Avoidable:
+            out += "  avoidable: " + p.puzzle + " (a way out without it, " + figures + ")\n";
+            break;
+        case NeededPuzzle::Verdict::Unknown:
+            out += "  unknown: " + p.puzzle + " (stopped short: " + p.stopped + ", " + figures + ")\n";
+            break;
+        }
+    }
+    return out;
+}
+
+NeededReport
+RoomSolver::PuzzlesEveryWayPasses(const std::function<std::unique_ptr<engine::World>()>& _makeWorld,
+                                  const std::string& _room, const std::vector<std::string>& _puzzles,
+                                  SolveLimits _limits) {
+    NeededReport out;
+    _limits.stopAtWayOut = true;
+    for (const auto& p : _puzzles) {
+        if (std::any_of(out.puzzles.begin(), out.puzzles.end(),
+                        [&](const NeededPuzzle& _n) { return _n.puzzle == p; }))
+            continue;
+        _limits.forbid = p;
+        auto world = _makeWorld();
+        SolveReport r = RoomSolver(*world, _room, _limits).Run();
+        NeededPuzzle n;
+        n.puzzle = p;
+        n.states = r.states;
+        n.seconds = r.seconds;
+        if (r.cleared)
+            n.verdict = NeededPuzzle::Verdict::Avoidable;
+        else if (r.complete && r.faults.empty())
+            n.verdict = NeededPuzzle::Verdict::Needed;
+        else
+            n.stopped =
+                r.complete ? (r.faults.empty() ? std::string("?") : r.faults.front().Text()) : r.stopped;
+        out.puzzles.push_back(std::move(n));
+    }
+    return out;
 }
 
 std::string RoomSolver::ScriptText(const std::string& _room, const std::vector<SolveStep>& _way) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct SolveLimits {
     double maxSeconds = 120;   // of the machine's time
     bool stopAtWayOut = false; // end the search once a way out is found (no dead ends looked for)
     bool fromStore = false;    // the data folder holds a record of the room to start from
+    std::string forbid;        // a puzzle (its object's path in the room) no move may solve
 };
 
 // A fault of the room, at the line where its author wrote the thing at fault.
@@ -63,6 +66,24 @@ struct SolveReport {
     std::string Text() const;
 };
 
+// Whether every way out passes a puzzle of the found way: the search again with that puzzle's solving
+// forbidden. Needed when that search ran to its end without reaching the room's end.
+struct NeededPuzzle {
+    enum class Verdict { Needed, Avoidable, Unknown };
+    std::string puzzle;
+    Verdict verdict = Verdict::Unknown;
+    size_t states = 0;
+    double seconds = 0;
+    std::string stopped; // why its search stopped short, when it did
+};
+
+struct NeededReport {
+    std::vector<NeededPuzzle> puzzles;
+    size_t Needed() const;
+    // The count of needed puzzles (a lower bound on the puzzles of the shortest way out), then each.
+    std::string Text() const;
+};
+
 // Proves a room finishable by playing it: the room runs in the preview scene of a world made for the
 // purpose (every game type registered, no window), and a search walks its states from the start —
 // each state is what a save records (every component's state, the shown view) plus an open item
@@ -87,6 +108,13 @@ class RoomSolver {
                        std::string& _error);
     // A walkthrough script of a replayed way, for `--room ROOM --quiz-seed 1 --script FILE`.
     static std::string ScriptText(const std::string& _room, const std::vector<SolveStep>& _way);
+
+    // For each of the puzzles (of a found way), a search in a fresh world with that puzzle forbidden,
+    // each within the limits: the puzzles every way out passes.
+    static NeededReport
+    PuzzlesEveryWayPasses(const std::function<std::unique_ptr<engine::World>()>& _makeWorld,
+                          const std::string& _room, const std::vector<std::string>& _puzzles,
+                          SolveLimits _limits);
 
     // The quiz shuffle's seed in a solver's plays (give scripts --quiz-seed with it).
     static constexpr unsigned QuizSeed = 1;

@@ -190,6 +190,21 @@ TEST(RoomSolverFaults, EachBrokenCopyIsNamedAtItsLine) {
     }
 }
 
+// Each puzzle of the way out forbidden in turn: the key, the coin and the door are on every way out,
+// and the dial, which opens nothing, is on a way out only because the search likes progress.
+TEST(RoomSolverFaults, ForbiddingEachPuzzleOfTheWayTellsWhichEveryWayOutPasses) {
+    SKIP_UNDER_SANITIZERS();
+    Folder folder(kRoom);
+    auto run = test::RunGame("--content " + folder.dir.path() +
+                             " --solve Rooms/Fixture.yaml --solve-first --solve-needed");
+    EXPECT_EQ(run.code, 0) << run.out;
+    for (const char* line :
+         {"puzzles every way out passes: 3 of the way's 4 (", "  needed: /Views/Wall2/KeySpot (",
+          "  needed: /Views/Wall2/CoinSpot (", "  needed: /Views/Wall1/Door (",
+          "  avoidable: /Views/Wall2/Dial (a way out without it, "})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
 // The first chapter's window panel renamed after its mid-play store was saved (the store has it
 // unscrewed): with a renamed line the store resumes whole and the room is finished from there; without
 // it the saved panel finds no object and the check fails on the committed store.

@@ -71,12 +71,14 @@ std::string HelpText(bool _development) {
         "  --frame-times FILE     write a line for every frame: ms since start, ms the frame worked, game\n"
         "                         time, drawn, whether a tap at the centre is taken, scene, last tapped\n"
         "  --check [PATH]         validate content files (a file or folder) and exit\n"
+        "  --check-solve          with --check: also search each room file checked for its first way out\n"
         "  --reference FILE       write the component reference (docs/reference.md) and exit\n"
         "  --save-keys ROOM       write the list of save keys beside a room file (Rooms/X.yaml) and exit\n"
         "  --room ROOM            play one room file (Rooms/X.yaml) in the preview scene, with a data\n"
         "                         folder of its own unless --data-dir names one\n"
         "  --solve ROOM           search a room file's states for the way out and for dead ends, and exit\n"
-        "  --write-script FILE    with --solve: write the way out as a --script walkthrough for --room\n"
+        "  --write-script FILE    with --solve (or --check-solve of one room): write the way out as a\n"
+        "                         --script walkthrough for --room\n"
         "  --solve-states N       with --solve: stop short after N states (default 20000)\n"
         "  --solve-seconds S      with --solve: stop short after S seconds (default 120)\n"
         "  --solve-first          with --solve: stop at the first way out (no dead ends looked for)\n"
@@ -188,6 +190,8 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             if (!need(i, a, _o.writeScript)) return false;
         } else if (a == "--solve-first") {
             _o.solveFirst = true;
+        } else if (a == "--check-solve") {
+            _o.checkSolve = true;
         } else if (a == "--solve-needed") {
             _o.solveNeeded = true;
         } else if (a == "--solve-states") {
@@ -255,8 +259,9 @@ bool ParseOptions(int _argc, char** _argv, Options& _o, std::string& _error, boo
             return false;
         }
     }
-    if (!_o.writeScript.empty() && _o.solveRoom.empty())
-        return _error = "--write-script goes with --solve", false;
+    if (!_o.writeScript.empty() && _o.solveRoom.empty() && !_o.checkSolve)
+        return _error = "--write-script goes with --solve or --check-solve", false;
+    if (_o.checkSolve && !_o.check) return _error = "--check-solve goes with --check", false;
     return true;
 }
 

@@ -39,6 +39,7 @@ struct Options {
     std::string writeScript;  // --write-script: where --solve writes the way out
     std::optional<size_t> solveStates;
     bool solveFirst = false;
+    bool checkSolve = false;  // --check-solve: the check also searches each checked room for a way out
     bool solveNeeded = false; // --solve-needed: which puzzles of the way out every way out passes
     std::optional<double> solveSeconds;
     std::string scriptFile;

@@ -157,7 +157,7 @@ int SolveRoom(const app::Options& _o, const std::string& _root, const std::strin
 }
 
 // The search resumes a store given by --data-dir from a copy of it: nothing it does reaches the store.
-int RunSolve(const app::Options& _o, const std::string& _root) {
+int RunSolve(const app::Options& _o, const std::string& _root, const std::string& _room) {
     engine::Log::SetConsole(false);
     TempDataDir own;
     std::string error;
@@ -165,7 +165,7 @@ int RunSolve(const app::Options& _o, const std::string& _root) {
         std::fprintf(stderr, "escape-game: %s\n", error.c_str());
         return own.Path().empty() ? 73 : 66;
     }
-    return SolveRoom(_o, _root, _o.solveRoom);
+    return SolveRoom(_o, _root, _room);
 }
 
 // What a run of the game holds, let go of in its order: the world's sources hold clips of the mixer, and
@@ -268,6 +268,50 @@ int Play(std::unique_ptr<GameRun> _run) {
 }
 #endif
 
+// The room files a check of the path covers, below the content folder ("Rooms/X.yaml"): the one it
+// names, those of the folder it names, or every room file.
+std::vector<std::string> CheckedRooms(const std::string& _root, const std::string& _path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(_root, ec);
+    fs::path at = _path.empty() ? root : fs::path(_path);
+    if (!_path.empty() && !fs::exists(at, ec)) at = root / _path;
+    at = fs::weakly_canonical(at, ec);
+    std::vector<std::string> rooms;
+    auto take = [&](const fs::path& _file) {
+        const std::string rel = _file.lexically_relative(root).generic_string();
+        if (rel.rfind("Rooms/", 0) == 0 && _file.extension() == ".yaml") rooms.push_back(rel);
+    };
+    if (fs::is_directory(at, ec)) {
+        for (const auto& e : fs::recursive_directory_iterator(at, ec))
+            if (e.is_regular_file(ec)) take(e.path());
+    } else {
+        take(at);
+    }
+    std::sort(rooms.begin(), rooms.end());
+    return rooms;
+}
+
+int RunSolve(const app::Options& _o, const std::string& _root, const std::string& _room);
+
+// --check-solve: every checked room searched for its first way out, each in a data folder of its own.
+int SolveCheckedRooms(const app::Options& _o, const std::string& _root) {
+    const auto rooms = CheckedRooms(_root, _o.checkPath);
+    if (!_o.writeScript.empty() && rooms.size() != 1) {
+        std::fprintf(stderr,
+                     "escape-game: --write-script takes one room: --check Rooms/X.yaml --check-solve\n");
+        return 64;
+    }
+    app::Options solve = _o;
+    solve.solveFirst = true;
+    int code = 0;
+    for (const auto& room : rooms)
+        if (RunSolve(solve, _root, room) != 0) code = 1;
+    std::printf("%zu room(s) searched, %s\n", rooms.size(),
+                code == 0 ? "each with a way out" : "not all with a way out");
+    return code;
+}
+
 int RunCheck(const app::Options& _o, const std::string& _root) {
     engine::Log::SetConsole(false);
     engine::Content content(_root);
@@ -282,7 +326,8 @@ int RunCheck(const app::Options& _o, const std::string& _root) {
         std::printf("content OK: %s\n", (_o.checkPath.empty() ? _root : _o.checkPath).c_str());
     else
         std::printf("%zu content error(s)\n", errors.size());
-    return errors.empty() ? 0 : 1;
+    if (!errors.empty() || !_o.checkSolve) return errors.empty() ? 0 : 1;
+    return SolveCheckedRooms(_o, _root);
 }
 
 int WriteReference(const app::Options& _o, const std::string& _root) {
@@ -437,7 +482,7 @@ int main(int _argc, char** _argv) {
     if (!o.referenceFile.empty()) return WriteReference(o, root);
     if (!o.saveKeysRoom.empty()) return RunSaveKeys(o, root);
     if (!o.exportTalksRoom.empty()) return RunExportTalks(o, root);
-    if (!o.solveRoom.empty()) return RunSolve(o, root);
+    if (!o.solveRoom.empty()) return RunSolve(o, root, o.solveRoom);
     if (auto fault = ContentFault(root, o.scene); !fault.empty()) {
         std::fprintf(stderr, "escape-game: %s\n", fault.c_str());
         return 66;

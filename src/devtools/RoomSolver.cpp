@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -702,6 +703,7 @@ struct RoomSolver::Impl {
         SolveReport report;
         report.room = room;
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         auto elapsed = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
@@ -778,7 +780,7 @@ struct RoomSolver::Impl {
                 stop("the limit of " + std::to_string(limits.maxStates) + " states");
                 break;
             }
-            if (elapsed() > limits.maxSeconds) {
+            if (double(std::clock() - cpuStart) / CLOCKS_PER_SEC > limits.maxSeconds) {
                 stop("the limit of " + std::to_string(int(limits.maxSeconds)) + " s");
                 break;
             }
@@ -820,6 +822,12 @@ struct RoomSolver::Impl {
                 }
                 Node n = Take();
                 n.ends = Ended();
+                if (!n.ends && m.item && m.item == m.tap && nodes[size_t(at)].closeUp.empty() &&
+                    InertCloseUp(n, nodes[size_t(at)])) {
+                    // Looked at and put away again: the state it came from, nothing to store.
+                    ++moves;
+                    continue;
+                }
                 std::string key = n.ends ? std::string("end") : ProgressKey(n) + PlaceKey(n);
                 auto [it, fresh] = index.emplace(key, int(nodes.size()));
                 if (fresh) {
@@ -863,6 +871,29 @@ struct RoomSolver::Impl {
         report.faults = faults;
         report.seconds = elapsed();
         return report;
+    }
+
+    // A close-up of an item with nothing in it to tap, whose opening changed nothing else and whose
+    // close button gives back the state it was opened from: a player can only close it again (or look
+    // at another item, as from the state behind it). Closing it at once spares the search a state per
+    // view and held item, and the moves out of each. The close is tapped here; false (the close-up
+    // stays a state of its own) when any of this does not hold.
+    bool InertCloseUp(const Node& _open, const Node& _from) {
+        auto* d = sys->itemDialog.get();
+        if (!d || !d->isOpen() || !d->closeButton) return false;
+        SceneObject* close = d->closeButton->Object();
+        Node behind = _open;
+        behind.closeUp.clear();
+        const std::string fromKey = ProgressKey(_from) + PlaceKey(_from);
+        if (ProgressKey(behind) + PlaceKey(behind) != fromKey) return false;
+        for (auto* c : Plain())
+            if (c != close && IsBelow(c, d->Object()) && Reachable(c)) return false;
+        // Not written into the move: a close-up found inert is dropped with it.
+        recording = nullptr;
+        bool closed = Reachable(close) && Tap(close) && Settle();
+        if (!closed || Ended()) return false;
+        Node after = Take();
+        return ProgressKey(after) + PlaceKey(after) == fromKey;
     }
 
     // After an end the search goes on in the room as it was before (Restore): the preview's end panel

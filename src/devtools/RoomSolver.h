@@ -15,7 +15,7 @@ namespace game {
 // How far a search may go before it stops short and says so.
 struct SolveLimits {
     size_t maxStates = 20000;
-    double maxSeconds = 120;   // of the machine's time
+    double maxSeconds = 120;   // of the program's own processor time (a busy machine does not cut it short)
     bool stopAtWayOut = false; // end the search once a way out is found (no dead ends looked for)
     bool fromStore = false;    // the data folder holds a record of the room to start from
     std::string forbid;        // a puzzle (its object's path in the room) no move may solve
@@ -57,8 +57,8 @@ struct SolveReport {
     std::string stopped;   // why the search stopped short, when it did
     size_t states = 0;
     size_t moves = 0;
-    double seconds = 0;
-    std::vector<SolveStep> way;       // the shortest way out found
+    double seconds = 0;               // of the machine's time
+    std::vector<SolveStep> way;       // the way out found
     std::vector<std::string> puzzles; // the puzzles solved on it, in order (object paths in the room)
     std::vector<SolveFault> faults;
 

@@ -205,6 +205,21 @@ TEST(RoomSolverFaults, ForbiddingEachPuzzleOfTheWayTellsWhichEveryWayOutPasses) 
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
+// A check with --check-solve searches the rooms it checks only when the check is clean (this folder's
+// room has no pictures), and writes a way out for one room only.
+TEST(RoomSolverFaults, TheCheckSearchesOnlyWhatChecksCleanAndWritesOneWay) {
+    SKIP_UNDER_SANITIZERS();
+    Folder folder(kRoom);
+    auto dirty = test::RunGame("--content " + folder.dir.path() + " --check --check-solve");
+    EXPECT_EQ(dirty.code, 1) << dirty.out;
+    EXPECT_NE(dirty.out.find("content error(s)"), std::string::npos) << dirty.out;
+    EXPECT_EQ(dirty.out.find("states explored"), std::string::npos) << dirty.out;
+
+    auto many = test::RunGame("--check --check-solve --write-script " + folder.dir.path() + "/way.yaml");
+    EXPECT_EQ(many.code, 64) << many.out;
+    EXPECT_NE(many.out.find("--write-script takes one room"), std::string::npos) << many.out;
+}
+
 // The first chapter's window panel renamed after its mid-play store was saved (the store has it
 // unscrewed): with a renamed line the store resumes whole and the room is finished from there; without
 // it the saved panel finds no object and the check fails on the committed store.

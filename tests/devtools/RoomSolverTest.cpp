@@ -73,7 +73,8 @@ TEST_P(ShippedRoom, HasAWayOutWhoseWalkthroughPlaysToTheEnd) {
     const std::string room = std::string("Rooms/") + GetParam() + ".yaml";
     test::TempDir dir;
     const std::string way = dir.path() + "/way.yaml";
-    auto solved = test::RunGame("--solve " + room + " --solve-first --write-script " + way);
+    // As CI proves a room: the check of its file, then the search for its first way out.
+    auto solved = test::RunGame("--check " + room + " --check-solve --write-script " + way);
     ASSERT_EQ(solved.code, 0) << solved.out;
     EXPECT_NE(solved.out.find("way out: "), std::string::npos) << solved.out;
 

@@ -822,9 +822,8 @@ struct RoomSolver::Impl {
                 }
                 Node n = Take();
                 n.ends = Ended();
-                if (!n.ends && m.item && m.item == m.tap && nodes[size_t(at)].closeUp.empty() &&
-                    InertCloseUp(n, nodes[size_t(at)])) {
-                    // Looked at and put away again: the state it came from, nothing to store.
+                if (!n.ends && m.item && m.item == m.tap && !n.closeUp.empty() && InertCloseUp(n, index)) {
+                    // Looked at and put away again: a state the search has, nothing to store.
                     ++moves;
                     continue;
                 }
@@ -873,19 +872,19 @@ struct RoomSolver::Impl {
         return report;
     }
 
-    // A close-up of an item with nothing in it to tap, whose opening changed nothing else and whose
-    // close button gives back the state it was opened from: a player can only close it again (or look
-    // at another item, as from the state behind it). Closing it at once spares the search a state per
-    // view and held item, and the moves out of each. The close is tapped here; false (the close-up
-    // stays a state of its own) when any of this does not hold.
-    bool InertCloseUp(const Node& _open, const Node& _from) {
+    // A close-up of an item with nothing in it to tap, whose close button gives back the state behind
+    // it, a state the search already has: a player can only close it again (or look at another item,
+    // as from the state behind it). Closing it at once spares the search a state per view and held
+    // item, and the moves out of each. The close is tapped here; false (the close-up stays a state of
+    // its own) when any of this does not hold.
+    bool InertCloseUp(const Node& _open, const std::unordered_map<std::string, int>& _known) {
         auto* d = sys->itemDialog.get();
         if (!d || !d->isOpen() || !d->closeButton) return false;
         SceneObject* close = d->closeButton->Object();
         Node behind = _open;
         behind.closeUp.clear();
-        const std::string fromKey = ProgressKey(_from) + PlaceKey(_from);
-        if (ProgressKey(behind) + PlaceKey(behind) != fromKey) return false;
+        const std::string behindKey = ProgressKey(behind) + PlaceKey(behind);
+        if (!_known.count(behindKey)) return false;
         for (auto* c : Plain())
             if (c != close && IsBelow(c, d->Object()) && Reachable(c)) return false;
         // Not written into the move: a close-up found inert is dropped with it.
@@ -893,7 +892,7 @@ struct RoomSolver::Impl {
         bool closed = Reachable(close) && Tap(close) && Settle();
         if (!closed || Ended()) return false;
         Node after = Take();
-        return ProgressKey(after) + PlaceKey(after) == fromKey;
+        return ProgressKey(after) + PlaceKey(after) == behindKey;
     }
 
     // After an end the search goes on in the room as it was before (Restore): the preview's end panel

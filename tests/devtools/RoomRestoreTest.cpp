@@ -59,7 +59,8 @@ std::string Text(const EscSaveCache::Snapshot& _s) {
 }
 
 bool Same(const EscSaveCache::Snapshot& _a, const EscSaveCache::Snapshot& _b) {
-    return _a.view == _b.view && _a.bgm == _b.bgm && game::Json::Write(_a.states) == game::Json::Write(_b.states);
+    return _a.view == _b.view && _a.bgm == _b.bgm &&
+           game::Json::Write(_a.states) == game::Json::Write(_b.states);
 }
 
 // The room solver reaches each state by restoring it in place in a room that stands elsewhere: that
@@ -83,16 +84,18 @@ TEST(RoomRestore, ARestoreInPlaceGivesTheStateAFreshResumeGives) {
         // Back to the start in place, then forward again: each as taken.
         room.Cache().Restore(start);
         room.tw->Step();
-        EXPECT_TRUE(Same(room.Cache().Take(), start)) << Text(room.Cache().Take()) << "\nwanted\n" << Text(start);
+        EXPECT_TRUE(Same(room.Cache().Take(), start)) << Text(room.Cache().Take()) << "\nwanted\n"
+                                                      << Text(start);
         room.Cache().Restore(middle);
         room.tw->Step();
-        EXPECT_TRUE(Same(room.Cache().Take(), middle))
-            << Text(room.Cache().Take()) << "\nwanted\n" << Text(middle);
+        EXPECT_TRUE(Same(room.Cache().Take(), middle)) << Text(room.Cache().Take()) << "\nwanted\n"
+                                                       << Text(middle);
     }
     std::filesystem::copy(played.path(), resumed.path(), std::filesystem::copy_options::recursive);
     Preview again(resumed.path());
     ASSERT_TRUE(again.Cache().Resumed());
-    EXPECT_TRUE(Same(again.Cache().Take(), middle)) << Text(again.Cache().Take()) << "\nwanted\n" << Text(middle);
+    EXPECT_TRUE(Same(again.Cache().Take(), middle)) << Text(again.Cache().Take()) << "\nwanted\n"
+                                                    << Text(middle);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/Recorder.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
+#include "data/Crypto.h"
 #include "devtools/DebugRoot.h"
 #include "devtools/EscWork.h"
 #include "devtools/RoomSolver.h"
@@ -26,9 +28,11 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reference.h"
+#include "engine/core/Threads.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PicturePrefetch.h"
 #include "engine/ui/UiSystem.h"
@@ -168,6 +172,51 @@ int RunSolve(const app::Options& _o, const std::string& _root, const std::string
     return SolveRoom(_o, _root, _room);
 }
 
+// The window's sound: SDL_mixer, or none (the virtual mixer then keeps the books). With threads the
+// device opens on one of its own while the first scene loads and its first frames run (on a machine
+// without a sound server SDL's search for a device takes tens of milliseconds); the first sound asked
+// for waits for it.
+struct Sound {
+    std::future<std::pair<std::unique_ptr<engine::sdl::SdlMixer>, std::string>> opening;
+    std::unique_ptr<engine::sdl::SdlMixer> mixer;
+    std::string root;
+
+    void Open(const std::string& _root) {
+        root = _root;
+        if (!engine::kThreads) {
+            if ((mixer = engine::sdl::SdlMixer::Open())) Use();
+            return;
+        }
+        opening = std::async(std::launch::async, [] {
+            std::string why;
+            auto opened = engine::sdl::SdlMixer::OpenQuietly(why);
+            return std::make_pair(std::move(opened), why);
+        });
+        engine::audio::Mixer::SetOpening(
+            [this] { return Take(); },
+            [this] { return opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    }
+    engine::audio::Mixer* Take() {
+        auto [opened, why] = opening.get();
+        engine::sdl::SdlMixer::SayWhyNot(opened.get(), why);
+        mixer = std::move(opened);
+        if (mixer) mixer->SetContentRoot(root);
+        return mixer.get();
+    }
+    void Use() {
+        mixer->SetContentRoot(root);
+        engine::audio::Mixer::SetCurrent(mixer.get());
+    }
+    // The world's sources hold clips of the mixer: it goes after the world, before the window. A run too
+    // short to have taken it still says why there was no sound.
+    ~Sound() {
+        engine::audio::Mixer::SetCurrent(nullptr);
+        if (!opening.valid()) return;
+        auto [opened, why] = opening.get();
+        engine::sdl::SdlMixer::SayWhyNot(opened.get(), why);
+    }
+};
+
 // What a run of the game holds, let go of in its order: the world's sources hold clips of the mixer, and
 // the mixer goes before the window.
 struct GameRun {
@@ -177,14 +226,13 @@ struct GameRun {
     std::unique_ptr<app::Script> script;
     std::unique_ptr<engine::sdl::SdlScreenshots> pictures;
     std::unique_ptr<engine::Backend> backend;
-    std::unique_ptr<engine::sdl::SdlMixer> mixer;
+    std::unique_ptr<Sound> sound;
     // Stopped when the frames end, before the world goes.
     std::unique_ptr<app::Recorder> recorder;
     ~GameRun() {
         if (recorder) recorder->Stop();
         world.reset();
-        engine::audio::Mixer::SetCurrent(nullptr);
-        mixer.reset();
+        sound.reset();
         backend.reset();
         pictures.reset();
     }
@@ -502,6 +550,14 @@ int main(int _argc, char** _argv) {
     engine::ads::AdSettings::SetVideoSeconds(o.adSeconds);
     if (o.quizSeed) game::EscQuizDialog::SeedShuffle(*o.quizSeed);
 
+    // The libraries the first scene opens (the cipher, the preference store) load on a thread while the
+    // window opens.
+    std::future<void> librariesAhead;
+    if (engine::kThreads)
+        librariesAhead = std::async(std::launch::async, [] {
+            game::PreloadCrypto();
+            engine::platform::PreloadPreferenceStore();
+        });
     auto world = game::MakeWorld(root);
     if (!o.roomFile.empty() && !game::SceneRoomPreview::UseRoom(world->GetContent(), o.roomFile, error)) {
         std::fprintf(stderr, "escape-game: --room: %s\n", error.c_str());
@@ -520,6 +576,8 @@ int main(int _argc, char** _argv) {
         }
     }
 
+    // The first scene and its templates are parsed on a thread while the window opens.
+    world->GetContent().Prefetch(std::string("Scenes/") + game::scenes::Initialize + ".yaml");
     std::unique_ptr<engine::sdl::SdlScreenshots> pictures; // headless screenshots
     auto backend = MakeFrontEnd(o, root, pictures);
     if (!backend) {
@@ -530,12 +588,8 @@ int main(int _argc, char** _argv) {
     ApplyScreenOverrides(o);
 
     // Sound: SDL_mixer in a window; headless, or when no audio device opens, the virtual mixer.
-    std::unique_ptr<engine::sdl::SdlMixer> mixer;
-    if (!o.headless) mixer = engine::sdl::SdlMixer::Open();
-    if (mixer) {
-        mixer->SetContentRoot(root);
-        engine::audio::Mixer::SetCurrent(mixer.get());
-    }
+    auto sound = std::make_unique<Sound>();
+    if (!o.headless) sound->Open(root);
 
     // A focused input field wakes the keyboard and the IME beside it.
     if (auto* ui = world->GetSystem<engine::ui::UiSystem>())
@@ -586,6 +640,6 @@ int main(int _argc, char** _argv) {
     run->script = std::move(script);
     run->pictures = std::move(pictures);
     run->backend = std::move(backend);
-    run->mixer = std::move(mixer);
+    run->sound = std::move(sound);
     return Play(std::move(run));
 }

@@ -4,7 +4,8 @@
 
 namespace game {
 
-const CryptoLibrary* Crypto() {
+namespace {
+engine::platform::SharedTable<CryptoLibrary>& CryptoTable() {
     static auto* table = new engine::platform::SharedTable<CryptoLibrary>(
         "no cipher: libcrypto", {"libcrypto.so.3", "libcrypto.so"},
         [](engine::platform::SymbolBinder& _bind, CryptoLibrary& _t) {
@@ -30,7 +31,16 @@ const CryptoLibrary* Crypto() {
             _bind(_t.DigestFinal_ex, "EVP_DigestFinal_ex");
             _bind(_t.RandBytes, "RAND_bytes");
         });
-    return table->Get();
+    return *table;
+}
+} // namespace
+
+const CryptoLibrary* Crypto() {
+    return CryptoTable().Get();
+}
+
+void PreloadCrypto() {
+    CryptoTable().Preload();
 }
 
 } // namespace game

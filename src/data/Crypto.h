@@ -32,5 +32,8 @@ struct CryptoLibrary {
     decltype(&::RAND_bytes) RandBytes;
 };
 const CryptoLibrary* Crypto();
+// Opens libcrypto ahead of its first use, from any thread and without a word (that use still fills the
+// table and says what went wrong).
+void PreloadCrypto();
 
 } // namespace game

@@ -62,9 +62,11 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSystem::OnFrameEnd() {
-    auto& mixer = Mixer::Current();
-    mixer.SetPaused(world_.GetTime().paused);
-    mixer.Advance(world_.GetTime().deltaTime);
+    // A device still opening has nothing playing yet: the frame does not wait for it.
+    Mixer* mixer = Mixer::IfOpened();
+    if (!mixer) return;
+    mixer->SetPaused(world_.GetTime().paused);
+    mixer->Advance(world_.GetTime().deltaTime);
 }
 
 void Install(World& _world) {

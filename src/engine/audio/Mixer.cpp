@@ -14,6 +14,8 @@ namespace engine::audio {
 
 namespace {
 Mixer* current = nullptr;
+std::function<Mixer*()> takeOpening;
+std::function<bool()> openingReady;
 float Clamp01(float _v) {
     return std::clamp(_v, 0.f, 1.f);
 }
@@ -21,11 +23,28 @@ float Clamp01(float _v) {
 
 Mixer& Mixer::Current() {
     static VirtualMixer fallback;
+    if (takeOpening) {
+        auto take = std::move(takeOpening);
+        takeOpening = nullptr, openingReady = nullptr;
+        current = take();
+    }
     return current ? *current : fallback;
 }
 
 void Mixer::SetCurrent(Mixer* _mixer) {
+    takeOpening = nullptr, openingReady = nullptr;
     current = _mixer;
+}
+
+void Mixer::SetOpening(std::function<Mixer*()> _take, std::function<bool()> _ready) {
+    current = nullptr;
+    takeOpening = std::move(_take);
+    openingReady = std::move(_ready);
+}
+
+Mixer* Mixer::IfOpened() {
+    if (takeOpening && openingReady && !openingReady()) return nullptr;
+    return &Current();
 }
 
 ClipPtr Mixer::Load(const std::string& _assetPath) {

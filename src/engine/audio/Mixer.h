@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,14 @@ class Mixer {
 
     // The mixer the engine's audio sources use. Until one is set, a virtual mixer serves.
     static Mixer& Current();
+    // Setting one (or none) also forgets one still opening.
     static void SetCurrent(Mixer* _mixer);
+    // A mixer still opening (a sound device, on a thread of its own, so that the start does not wait
+    // for it): _ready says whether it is there, _take waits for it and gives it (none: no sound). The
+    // first Current() takes it; until then nothing has been asked to sound.
+    static void SetOpening(std::function<Mixer*()> _take, std::function<bool()> _ready);
+    // The current mixer, or none while one is still opening (what only keeps the books need not wait).
+    static Mixer* IfOpened();
 
   protected:
     // Fills the clip (length, sample data) from a file; false when it cannot be read.

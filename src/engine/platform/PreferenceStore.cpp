@@ -43,7 +43,7 @@ struct SqliteLibrary {
     decltype(&::sqlite3_vfs_find) vfs_find = nullptr;
 };
 
-const SqliteLibrary* Sqlite() {
+SharedTable<SqliteLibrary>& SqliteTable() {
     static auto* table =
         new SharedTable<SqliteLibrary>("preference store: libsqlite3", {"libsqlite3.so.0", "libsqlite3.so"},
                                        [](SymbolBinder& _bind, SqliteLibrary& _t) {
@@ -67,7 +67,11 @@ const SqliteLibrary* Sqlite() {
                                            _bind(_t.step, "sqlite3_step");
                                            _bind(_t.vfs_find, "sqlite3_vfs_find");
                                        });
-    return table->Get();
+    return *table;
+}
+
+const SqliteLibrary* Sqlite() {
+    return SqliteTable().Get();
 }
 
 // Only called once Sqlite() has been found (a database is open, or is being opened).
@@ -459,6 +463,10 @@ PreferenceStore::Batch::Batch(PreferenceStore& _store) : store_(_store) {
 
 PreferenceStore::Batch::~Batch() {
     if (--store_.batchDepth_ == 0 && store_.flushDeferred_) store_.Flush();
+}
+
+void PreloadPreferenceStore() {
+    SqliteTable().Preload();
 }
 
 } // namespace engine::platform

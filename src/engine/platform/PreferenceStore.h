@@ -135,4 +135,8 @@ class PreferenceStore {
     uint64_t failedFlushes_ = 0;
 };
 
+// Opens SQLite ahead of the first store, from any thread and without a word (that store still says
+// what went wrong).
+void PreloadPreferenceStore();
+
 } // namespace engine::platform

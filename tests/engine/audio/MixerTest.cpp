@@ -148,3 +148,50 @@ TEST(ClipInfo, ReadsLengthsFromHeaders) {
     EXPECT_FALSE(ReadClipLength((dir / "none.wav").string()));
     fs::remove_all(dir);
 }
+
+// A sound device opening on a thread of its own: what only keeps the books (the frame's advance) goes
+// on without it, the first use that may sound waits for it and takes it, and a device that did not
+// open leaves the virtual mixer in its place. Setting a mixer forgets the one opening.
+TEST(MixerOpening, OnlyWhatSoundsWaitsForTheDevice) {
+    VirtualMixer device;
+    bool ready = false;
+    int takes = 0;
+    Mixer::SetOpening(
+        [&]() -> Mixer* {
+            ++takes;
+            return &device;
+        },
+        [&] { return ready; });
+    EXPECT_EQ(Mixer::IfOpened(), nullptr);
+    EXPECT_EQ(takes, 0);
+    ready = true;
+    EXPECT_EQ(Mixer::IfOpened(), &device);
+    EXPECT_EQ(&Mixer::Current(), &device);
+    EXPECT_EQ(takes, 1);
+
+    ready = false;
+    Mixer::SetOpening(
+        [&]() -> Mixer* {
+            ++takes;
+            return &device;
+        },
+        [&] { return ready; });
+    EXPECT_EQ(&Mixer::Current(), &device) << "a sound asked for waits for the device";
+    EXPECT_EQ(Mixer::IfOpened(), &device);
+    EXPECT_EQ(takes, 2);
+
+    Mixer::SetOpening([]() -> Mixer* { return nullptr; }, [] { return true; });
+    Mixer& fallback = Mixer::Current();
+    EXPECT_NE(&fallback, &device) << "no device: the virtual mixer";
+    EXPECT_EQ(Mixer::IfOpened(), &fallback);
+
+    Mixer::SetOpening(
+        [&]() -> Mixer* {
+            ++takes;
+            return &device;
+        },
+        [] { return false; });
+    Mixer::SetCurrent(nullptr);
+    EXPECT_EQ(&Mixer::Current(), &fallback);
+    EXPECT_EQ(takes, 2) << "the opening forgotten";
+}

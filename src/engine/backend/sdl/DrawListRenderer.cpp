@@ -36,25 +36,27 @@ constexpr Uint64 WarmMsPerFrame = 2;
 constexpr uint64_t NewTexturesUntilMs = 10, WarmTextsUntilMs = 6;
 constexpr size_t NewTextureBytesPerFrame = size_t(1) << 20;
 
-// One row of 32-bit pixels times _keep / 255, the top byte (alpha or nothing) kept. On its own, with
-// its bounds in locals, so that the compiler makes it a vector loop.
+// A 32-bit pixel's three colours times _keep / 255, the top byte (alpha or nothing) kept: as SDL's
+// blending of black divides, truncating (per 16-bit lane, x / 255 is (x + 1 + (x >> 8)) >> 8 for every
+// x below 65535).
+inline uint32_t Darkened(uint32_t _p, uint32_t _keep) {
+    uint32_t rb = (_p & 0x00FF00FFu) * _keep;
+    rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = ((_p >> 8) & 0xFFu) * _keep;
+    g = ((g + 1 + (g >> 8)) >> 8) & 0xFFu;
+    return (_p & 0xFF000000u) | rb | (g << 8);
+}
+
+// One row of them, on its own with its bounds in locals so that the compiler makes it a vector loop.
 void DarkenRow(uint32_t* _row, int _count, uint32_t _keep) {
-    for (int x = 0; x < _count; ++x) {
-        uint32_t p = _row[x];
-        uint32_t rb = (((p & 0x00FF00FFu) * _keep + 0x00FF00FFu) >> 8) & 0x00FF00FFu;
-        uint32_t g = (((p & 0x0000FF00u) * _keep + 0x0000FF00u) >> 8) & 0x0000FF00u;
-        _row[x] = (p & 0xFF000000u) | rb | g;
-    }
+    for (int x = 0; x < _count; ++x)
+        _row[x] = Darkened(_row[x], _keep);
 }
 
 // The same, from another row of the same size: one pass where a copy and then a darkening would be two.
 void DarkenRowFrom(const uint32_t* _from, uint32_t* _row, int _count, uint32_t _keep) {
-    for (int x = 0; x < _count; ++x) {
-        uint32_t p = _from[x];
-        uint32_t rb = (((p & 0x00FF00FFu) * _keep + 0x00FF00FFu) >> 8) & 0x00FF00FFu;
-        uint32_t g = (((p & 0x0000FF00u) * _keep + 0x0000FF00u) >> 8) & 0x0000FF00u;
-        _row[x] = (p & 0xFF000000u) | rb | g;
-    }
+    for (int x = 0; x < _count; ++x)
+        _row[x] = Darkened(_from[x], _keep);
 }
 
 bool CoversScreen(const Rect& _rect, float _width, float _height) {
@@ -338,8 +340,14 @@ SDL_Surface* DrawListRenderer::Target() const {
 
 bool DrawListRenderer::IsShade(const ui::DrawCommand& _cmd) const {
     const Color& c = _cmd.color;
-    return _cmd.kind == ui::DrawCommand::Kind::Fill && !Byte(c.r) && !Byte(c.g) && !Byte(c.b) && c.a > 0 &&
-           c.a < 1 && CoversScreen(_cmd.rect, frameWidth_, screenHeight_);
+    if (_cmd.kind != ui::DrawCommand::Kind::Fill || Byte(c.r) || Byte(c.g) || Byte(c.b) || c.a <= 0 ||
+        c.a >= 1)
+        return false;
+    if (CoversScreen(_cmd.rect, frameWidth_, screenHeight_)) return true;
+    // Most of the screen (a dialog's dimming that leaves a banner's strip): a layer as well.
+    Rect shown = _cmd.rect.Intersect({0, 0, frameWidth_, screenHeight_});
+    return shown.width > 0 && shown.height > 0 &&
+           shown.width * shown.height >= 0.75f * frameWidth_ * screenHeight_;
 }
 
 SDL_Surface* DrawListRenderer::Pixels() const {
@@ -355,22 +363,44 @@ bool DrawListRenderer::Darken(const ui::DrawCommand& _cmd, const uint8_t* _from)
     if (!software_ || !clips_.empty() || shake_.x != 0 || shake_.y != 0 || !IsShade(_cmd)) return false;
     SDL_Surface* target = Pixels();
     if (!target) return false;
+    const int width = target->w, height = target->h, pitch = target->pitch;
+    // The pixels it covers. Over the whole screen: the whole surface (the letterbox bars are black and
+    // stay so). Over part of it: only where the surface is the screen pixel for pixel, and on whole
+    // pixels, so that the rows and columns are the ones SDL's fill takes.
+    int x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (!CoversScreen(_cmd.rect, frameWidth_, screenHeight_)) {
+        if (width != int(frameWidth_) || height != int(screenHeight_)) return false;
+        FRect r = ToRenderer(_cmd.rect);
+        if (r.x != std::floor(r.x) || r.y != std::floor(r.y) || r.w != std::floor(r.w) ||
+            r.h != std::floor(r.h))
+            return false;
+        x0 = std::clamp(int(r.x), 0, width), x1 = std::clamp(int(r.x + r.w), 0, width);
+        y0 = std::clamp(int(r.y), 0, height), y1 = std::clamp(int(r.y + r.h), 0, height);
+    }
     SDL_RenderFlush(renderer_); // what lies under it is drawn first
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    // As SDL blends black: each colour times (255 - a) / 255. The letterbox bars are black and stay so,
-    // so the whole surface is the screen's fill.
+    // As SDL blends black: each colour times (255 - a) / 255.
     const uint32_t keep = 255u - Byte(_cmd.color.a);
-    const int width = target->w, height = target->h, pitch = target->pitch;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
+    const size_t rowBytes = size_t(width) * 4;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch));
-        if (_from)
-            DarkenRowFrom(reinterpret_cast<const uint32_t*>(_from + size_t(y) * size_t(pitch)), row, width,
-                          keep);
-        else
-            DarkenRow(row, width, keep);
+        const auto* from =
+            _from ? reinterpret_cast<const uint32_t*>(_from + size_t(y) * size_t(pitch)) : nullptr;
+        if (y < y0 || y >= y1 || x1 <= x0) {
+            if (from) std::memcpy(row, from, rowBytes);
+            continue;
+        }
+        if (from) {
+            std::memcpy(row, from, size_t(x0) * 4);
+            std::memcpy(row + x1, from + x1, size_t(width - x1) * 4);
+            DarkenRowFrom(from + x0, row + x0, x1 - x0, keep);
+        } else {
+            DarkenRow(row + x0, x1 - x0, keep);
+        }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    ++stats_.shadesDarkened;
     return true;
 }
 

@@ -65,6 +65,7 @@ class DrawListRenderer {
         int picturesRescaled = 0; // pictures scaled once to the size they are drawn at
         int sizesPutOff = 0;      // draws of a picture at a size still moving, from another size held
         int picturesCropped = 0;  // scaled draws reaching past the target, cut to the part that shows
+        int shadesDarkened = 0;   // translucent blacks done as one darkening pass
     };
     const Stats& GetStats() const { return stats_; }
     // Whether a picture's texture is held (by its key, see SdlAssets::PictureKey).
@@ -90,12 +91,12 @@ class DrawListRenderer {
         uint64_t lastUsed = 0;
     };
     void Fill(const Rect& _rect, const Color& _color);
-    // A translucent black over the whole screen (a fade, a dialog's backdrop) done as one darkening
-    // pass over the software renderer's pixels, which its own blending takes several times as long
+    // A translucent black over the whole screen or most of it (a fade, a dialog's backdrop) done as one
+    // darkening pass over the software renderer's pixels, which its own blending takes several times as long
     // for; false where that cannot be done and the fill is drawn as any other. _from: darken these
     // pixels (the target's size) into the target instead of the target's own.
     bool Darken(const ui::DrawCommand& _cmd, const uint8_t* _from = nullptr);
-    // A fill Darken can do: translucent black over the whole screen.
+    // A fill Darken can do: translucent black over the whole screen or most of it.
     bool IsShade(const ui::DrawCommand& _cmd) const;
     SDL_Surface* Target() const;
     // The target when its pixels can be worked on directly (four bytes a pixel), or none.

@@ -63,6 +63,28 @@ size_t PngBytes(const std::string& _file) {
     return w > 0 && hgt > 0 && w < 65536 && hgt < 65536 ? size_t(w * hgt * 4) : 0;
 }
 
+// The same pixels as ARGB8888, red and blue swapped in place, for a surface decoded as ABGR8888 (SVGs,
+// PNGs with alpha): converting it would make a second picture's worth of memory while both exist. The
+// surface given back borrows the pixels and keeps their owner as its user data (FreeDecoded frees
+// both); none when that cannot be done here.
+SDL_Surface* InOrderInPlace(SDL_Surface* _surface) {
+    if (_surface->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(_surface) || _surface->userdata)
+        return nullptr;
+    SDL_Surface* ordered = SDL_CreateRGBSurfaceWithFormatFrom(_surface->pixels, _surface->w, _surface->h, 32,
+                                                              _surface->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!ordered) return nullptr;
+    for (int y = 0; y < _surface->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(_surface->pixels) + size_t(y) * _surface->pitch);
+        for (int x = 0; x < _surface->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        }
+    }
+    ordered->userdata = _surface;
+    return ordered;
+}
+
 bool IsOpaque(SDL_Surface* _surface) {
     if (!_surface->format->Amask) return true;
     if (SDL_MUSTLOCK(_surface)) SDL_LockSurface(_surface);
@@ -82,7 +104,12 @@ bool IsOpaque(SDL_Surface* _surface) {
 } // namespace
 
 void FreeDecoded(DecodedPicture& _picture) {
-    if (_picture.surface) SDL_FreeSurface(_picture.surface);
+    if (_picture.surface) {
+        // A picture put in order in place lends the pixels of the surface it was decoded into.
+        auto* owner = static_cast<SDL_Surface*>(_picture.surface->userdata);
+        SDL_FreeSurface(_picture.surface);
+        if (owner) SDL_FreeSurface(owner);
+    }
     _picture.surface = nullptr;
 }
 
@@ -291,8 +318,11 @@ DecodedPicture SdlAssets::Decode(const Job& _job, std::string& _error) {
         surface = image->Load(_job.file.c_str());
     }
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
+        SDL_Surface* converted = InOrderInPlace(surface);
+        if (!converted) {
+            converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+        }
         surface = converted;
     }
     if (!surface) {

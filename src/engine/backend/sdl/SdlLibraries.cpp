@@ -104,6 +104,10 @@ const MixerLibrary* MixerLib() {
     return MixerTable().Get();
 }
 
+const MixerLibrary* MixerQuietly() {
+    return MixerTable().GetQuietly();
+}
+
 const FontconfigLibrary* FontconfigLib() {
     return FontconfigTable().Get();
 }

@@ -55,6 +55,8 @@ struct MixerLibrary {
     decltype(&Mix_Playing) Playing;
 };
 const MixerLibrary* MixerLib();
+// The same table filled without a word, on any thread (the first MixerLib() then says why it is none).
+const MixerLibrary* MixerQuietly();
 
 struct FontconfigLibrary {
     decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts;

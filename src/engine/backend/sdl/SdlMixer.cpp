@@ -47,15 +47,30 @@ void SdlMixer::ShutLeftOpen() {
 }
 
 std::unique_ptr<SdlMixer> SdlMixer::Open() {
-    const MixerLibrary* mix = MixerLib(); // its own line says why when it is none
+    std::string why;
+    auto mixer = OpenQuietly(why);
+    SayWhyNot(mixer.get(), why);
+    return mixer;
+}
+
+void SdlMixer::SayWhyNot(const SdlMixer* _opened, const std::string& _why) {
+    if (_opened) return;
+    if (_why.empty())
+        MixerLib(); // its own line says why it is none
+    else
+        Log::Error(_why);
+}
+
+std::unique_ptr<SdlMixer> SdlMixer::OpenQuietly(std::string& _why) {
+    const MixerLibrary* mix = MixerQuietly();
     if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("no sound: ") + SDL_GetError());
+        _why = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
     mix->Init(MIX_INIT_OGG);
     if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Error(std::string("no sound: ") + Mix_GetError());
+        _why = std::string("no sound: ") + Mix_GetError();
         mix->Quit();
         if (leftOpen.audio) SDL_QuitSubSystem(SDL_INIT_AUDIO); // one left open already: keep only that one
         leftOpen.audio = true;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -16,6 +17,10 @@ class SdlMixer : public audio::Mixer {
   public:
     // None (with a log line) when no audio device could be opened; the game then stays silent.
     static std::unique_ptr<SdlMixer> Open();
+    // The same without a word, for a thread other than the main one: _why is the line to say
+    // (SayWhyNot, on the main thread) when none opened.
+    static std::unique_ptr<SdlMixer> OpenQuietly(std::string& _why);
+    static void SayWhyNot(const SdlMixer* _opened, const std::string& _why);
     // Shuts down the audio subsystem a failed Open left running (it is otherwise shut at the program's
     // end), so that a later Open may choose another driver.
     static void ShutLeftOpen();

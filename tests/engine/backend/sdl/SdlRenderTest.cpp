@@ -282,6 +282,24 @@ TEST_F(SdlRenderTest, AFadeDarkensAsABlendedFillWould) {
 }
 
 namespace {
+// A pixel of a picture SDL drew by itself (y downward), at a screen pixel (y upward).
+Color ReferencePixel(SDL_Surface* _reference, int _x, int _y) {
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(
+        static_cast<Uint32*>(_reference->pixels)[(_reference->h - 1 - _y) * (_reference->pitch / 4) + _x],
+        _reference->format, &r, &g, &b, &a);
+    return Color(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+}
+
+// The pixels of a canvas that are not exactly those of the picture SDL drew by itself.
+int PixelsDiffering(const sdl::OffscreenCanvas& _canvas, SDL_Surface* _reference) {
+    int differ = 0;
+    for (int y = 0; y < _canvas.Height(); ++y)
+        for (int x = 0; x < _canvas.Width(); ++x)
+            differ += !(_canvas.Pixel(x, y) == ReferencePixel(_reference, x, y));
+    return differ;
+}
+
 // Every pixel of two canvases of the same size, compared exactly.
 bool SamePixels(const sdl::OffscreenCanvas& _a, const sdl::OffscreenCanvas& _b) {
     for (int y = 0; y < _a.Height(); ++y)
@@ -406,15 +424,7 @@ TEST_F(SdlRenderTest, AStepLargerPictureIsScaledOnceAndLooksAsScaledEachFrame) {
         SDL_FRect dst{40, 300 - 30 - 250, 250, 250};
         SDL_RenderCopyF(r, t, nullptr, &dst);
         SDL_RenderFlush(r);
-        int differ = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x) {
-                Uint8 cr, cg, cb, ca;
-                SDL_GetRGBA(static_cast<Uint32*>(reference->pixels)[(299 - y) * (reference->pitch / 4) + x],
-                            reference->format, &cr, &cg, &cb, &ca);
-                differ += !(canvas.Pixel(x, y) == Color(cr / 255.f, cg / 255.f, cb / 255.f, ca / 255.f));
-            }
-        EXPECT_EQ(differ, 0) << "alpha " << alpha;
+        EXPECT_EQ(PixelsDiffering(canvas, reference), 0) << "alpha " << alpha;
         SDL_DestroyTexture(t);
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(reference);
@@ -474,11 +484,7 @@ TEST_F(SdlRenderTest, AScaledPicturePastTheScreenIsScaledWhereItShowsAndLooksThe
         SDL_RenderCopyF(r, t, nullptr, &dst);
         SDL_RenderFlush(r);
         auto at = [&](int _x, int _y) {
-            Uint8 cr, cg, cb, ca;
-            _x = std::clamp(_x, 0, 399), _y = std::clamp(_y, 0, 299);
-            SDL_GetRGBA(static_cast<Uint32*>(reference->pixels)[(299 - _y) * (reference->pitch / 4) + _x],
-                        reference->format, &cr, &cg, &cb, &ca);
-            return Color(cr / 255.f, cg / 255.f, cb / 255.f, 1);
+            return ReferencePixel(reference, std::clamp(_x, 0, 399), std::clamp(_y, 0, 299));
         };
         // Each pixel between the darkest and the lightest SDL drew there and a pixel beside: the cut
         // source's rounding moves an edge by a fraction of a pixel, a source cut at the wrong place by
@@ -506,4 +512,44 @@ TEST_F(SdlRenderTest, AScaledPicturePastTheScreenIsScaledWhereItShowsAndLooksThe
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, keep.c_str());
     fs::remove_all(root);
+}
+
+// A dialog's dimming over most of the screen (a strip left for the banner) is one darkening pass too,
+// and a fade over it then darkens from the kept screen: every frame exactly as SDL's own blending
+// draws it.
+TEST_F(SdlRenderTest, ADimmingOfMostOfTheScreenIsExactlySdlsBlend) {
+    auto commands = [&](float _fade) {
+        std::vector<DrawCommand> c = {FillCmd({0, 0, 200, 300}, Color(0.8f, 0.4f, 0.2f, 1)),
+                                      FillCmd({200, 0, 200, 300}, Color(0.1f, 0.7f, 0.95f, 1)),
+                                      FillCmd({0, 0, 400, 280}, Color(0, 0, 0, 0.72f)),
+                                      FillCmd({100, 100, 200, 100}, Color(0.95f, 0.94f, 0.9f, 1))};
+        if (_fade > 0) c.push_back(FillCmd({0, 0, 400, 300}, Color(0, 0, 0, _fade)));
+        return c;
+    };
+    sdl::OffscreenCanvas canvas(*assets, 400, 300);
+    int frameNo = 0;
+    for (float fade : {0.f, 0.f, 0.f, 0.2f, 0.3f, 0.4f}) {
+        frame.commands = commands(fade);
+        canvas.Draw(frame);
+        // SDL's blending of the same fills.
+        SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(reference);
+        SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+        SDL_RenderClear(r);
+        for (const auto& c : frame.commands) {
+            SDL_SetRenderDrawBlendMode(r, c.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, Uint8(std::lround(c.color.r * 255)),
+                                   Uint8(std::lround(c.color.g * 255)), Uint8(std::lround(c.color.b * 255)),
+                                   Uint8(std::lround(c.color.a * 255)));
+            SDL_FRect dst{c.rect.x, 300 - c.rect.y - c.rect.height, c.rect.width, c.rect.height};
+            SDL_RenderFillRectF(r, &dst);
+        }
+        SDL_RenderFlush(r);
+        EXPECT_EQ(PixelsDiffering(canvas, reference), 0) << "frame " << frameNo << ", fade " << fade;
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(reference);
+        ++frameNo;
+    }
+    EXPECT_GE(canvas.Renderer().GetStats().shadesDarkened, 5) << "the dimming and the fades, each one pass";
+    EXPECT_GE(canvas.Renderer().GetStats().backdropsReused, 3);
 }

@@ -41,7 +41,10 @@ EM_JS(void, escape_web_page_screen, (float* _out), {
     const r = Module.canvas.getBoundingClientRect();
     const safe = document.getElementById("safe");
     const s = safe ? getComputedStyle(safe) : null;
-    const inset = (name) = > Math.max(0, (s && parseFloat(s[name])) || 0);
+    // A function, not an arrow: the formatter takes "=>" for two operators and parts them.
+    const inset = function(name) {
+        return Math.max(0, (s && parseFloat(s[name])) || 0);
+    };
     const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const values = [
         r.width, r.height, inset("paddingLeft"), inset("paddingRight"), inset("paddingTop"),

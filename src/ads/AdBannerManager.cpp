@@ -1,5 +1,6 @@
 #include "ads/AdBannerManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/SaveData.h"
@@ -185,7 +186,11 @@ void AdBannerManager::SetSafeArea(engine::SceneObject* _transform, bool _setUppe
     // The insets are screen pixels; the offsets are in the panel's canvas units.
     auto p = engine::ui::PlacementOf(_transform->Parent());
     float sx = p.scale.x > 0 ? p.scale.x : 1, sy = p.scale.y > 0 ? p.scale.y : 1;
-    float l = safe.x, b = safe.y, r = w - safe.xMax(), t = h - safe.yMax();
+    // Only what of the parent lies outside the safe area is given up: a parent already kept inside it
+    // (a room fitted to 16:9 on a wide phone) would otherwise lose the notch's width twice.
+    engine::Rect outer = p.inCanvas ? p.ScreenRect() : engine::Rect{0, 0, w, h};
+    float l = std::max(0.f, safe.x - outer.x), b = std::max(0.f, safe.y - outer.y);
+    float r = std::max(0.f, outer.xMax() - safe.xMax()), t = std::max(0.f, outer.yMax() - safe.yMax());
     auto& rect = *_transform->Rect();
     rect.anchorMin = {0, 0};
     rect.anchorMax = {1, 1};

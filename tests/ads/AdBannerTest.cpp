@@ -217,4 +217,32 @@ TEST_F(Banner, ARoomPanelFittedToTheSafeAreaMakesWayForTheBannerFromTheFittedEdg
     EXPECT_FLOAT_EQ(ui->Rect()->offsetMax().y, fitted->Rect()->offsetMax().y - h);
 }
 
+// On a wide phone the room is kept at 16:9 inside the safe area: its buttons' panel gives up only what of
+// the room lies outside the safe area, not the notch's width a second time.
+TEST_F(Banner, ASafeAreaPanelGivesUpOnlyWhatOfItsParentLiesOutsideTheSafeArea) {
+    Restart(engine::platform::ScreenInfo{2436, 1125, 460, {132, 0, 2172, 1125}});
+    AdBannerManager::HideBanner();
+    struct Case {
+        float width;       // the parent's width in pixels, centred on the screen
+        float left, right; // the panel's insets
+    };
+    for (auto c : {Case{2436, 132, 132}, Case{2000, 0, 0}, Case{2300, 64, 64}}) {
+        SCOPED_TRACE(c.width);
+        auto* canvas = run->LoadOne("- name: Canvas\n"
+                                    "  components: [{type: Canvas}]\n"
+                                    "  children:\n"
+                                    "    - name: Root\n"
+                                    "      rect: {size: [" +
+                                    std::to_string(int(c.width)) +
+                                    ", 1125]}\n"
+                                    "      children: [{name: UI, rect: stretch}]\n");
+        auto* ui = canvas->FindPath("Root/UI");
+        AdBannerManager::SetSafeArea(ui, false);
+        EXPECT_FLOAT_EQ(ui->Rect()->offsetMin().x, c.left);
+        EXPECT_FLOAT_EQ(ui->Rect()->offsetMax().x, -c.right);
+        EXPECT_FLOAT_EQ(ui->Rect()->offsetMax().y, 0);
+        run->world().Destroy(canvas);
+    }
+}
+
 } // namespace

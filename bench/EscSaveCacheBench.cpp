@@ -98,6 +98,24 @@ void BM_CacheInitialize(benchmark::State& _state) {
     _state.SetItemsProcessed(_state.iterations() * _state.range(0));
 }
 
+// What building the maps cannot do without: walking the room's objects and asking each component for its
+// state.
+void WalkRoom(engine::SceneObject* _object, size_t& _states) {
+    if (auto* esc = _object->GetComponent<game::EscObject>(); esc && !esc->GetState().is_null()) ++_states;
+    for (auto* child : _object->Children())
+        WalkRoom(child, _states);
+}
+
+void BM_CacheInitializeFloor(benchmark::State& _state) {
+    Room room(int(_state.range(0)));
+    for (auto _ : _state) {
+        size_t states = 0;
+        WalkRoom(room.system->Object(), states);
+        benchmark::DoNotOptimize(states);
+    }
+    _state.SetItemsProcessed(_state.iterations() * _state.range(0));
+}
+
 void BM_CacheLoad(benchmark::State& _state) {
     Room room(int(_state.range(0)));
     room.cache->Save(false);
@@ -198,6 +216,7 @@ void BM_SaveOverFloor(benchmark::State& _state) {
 } // namespace
 
 BENCHMARK(BM_CacheInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheInitializeFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveJsonWriting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveEnciphering)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

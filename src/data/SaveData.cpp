@@ -384,7 +384,8 @@ void SaveData::SetString(const std::string& _key, std::string_view _data, ValueB
 std::string SaveData::GetString(const std::string& _key, const std::string& _default) {
     auto* self = Self();
     auto text = self ? self->ReadValue(_key) : std::nullopt;
-    return text ? *text : _default;
+    // A record's text is as large as its room: handed over, not copied.
+    return text ? std::move(*text) : _default;
 }
 
 void SaveData::SetInt(const std::string& _key, int32_t _data) {

@@ -317,9 +317,9 @@ struct RoomSolver::Impl {
         root = sys->Object();
         for (const auto& [key, esc] : cache->DicEsc())
             if (dynamic_cast<EscTalkHistory*>(esc.get()))
-                recordsOnly.insert(key);
+                recordsOnly.emplace(key);
             else if (dynamic_cast<EscItem*>(esc.get()))
-                itemKeys.insert(key);
+                itemKeys.emplace(key);
         // Saves of the search stay in memory: states are taken and given back through the cache.
         cache->autoSave = false;
         cache->StopAutoSave();

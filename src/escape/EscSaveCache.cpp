@@ -47,6 +47,16 @@ EscSaveCache* Live() {
     return EscSaveCache::instance.get();
 }
 
+// A large room's components (and their liveness tokens) lie far apart in memory, each a cache miss: a walk
+// over them asks for the ones this many places ahead, so that they arrive side by side rather than one
+// after another.
+constexpr size_t FetchAhead = 8;
+void Fetch(const engine::Ref<EscObject>& _esc) {
+    // A prefetch never faults, so a component destroyed meanwhile is harmless here.
+    __builtin_prefetch(_esc.Token().get());
+    __builtin_prefetch(_esc.RawUnchecked());
+}
+
 } // namespace
 
 void EscSaveCache::OnCreate() {
@@ -158,42 +168,51 @@ void EscSaveCache::Initialize(const std::string& _escapeID, EscSystem* _system) 
     recordDeleted = false;
     otherRecordKept = false;
     dicCache = JsonTree::object();
+    // The keys of dicEsc are the tree's texts: the map goes first.
     dicEsc.clear();
-    placeOfEsc.clear();
+    placeOfEsc.Clear();
     viewPlaces.clear();
     // The old tree goes before the new one is built, so that the new one takes its memory.
     rootCache = EscCache();
+    tree_.Clear();
     if (!_system) return;
     componentCount = 0;
-    rootCache = std::move(*SearchEscObject(_system->Object(), "", componentCount));
+    SearchEscObject(_system->Object(), nullptr, rootCache, tree_, componentCount);
     RefreshDic();
     if (_system->autoSaveOff) autoSave = false;
 }
 
-std::unique_ptr<EscCache> EscSaveCache::SearchEscObject(engine::SceneObject* _object, std::string _path,
-                                                        size_t& _components) {
-    auto node = std::make_unique<EscCache>();
-    node->name = _object->Name();
-    node->path = std::move(_path);
-    node->esc.Reset(_object->GetComponent<EscObject>());
-    if (node->esc) ++_components;
-    if (_object->ChildCount() == 0) return node;
-    node->dic = std::make_unique<OrderedMap<std::string, std::unique_ptr<EscCache>>>();
-    node->dic->reserve(_object->ChildCount());
+void EscSaveCache::SearchEscObject(engine::SceneObject* _object, const EscCache* _parent, EscCache& _node,
+                                   Tree& _tree, size_t& _components) {
+    const std::string& name = _object->Name();
+    // One text holds the node's path and its key: "<parent's path>/<name>/<name>"; the root's is its name.
+    if (_parent) {
+        _node.key_ = _tree.texts.Join({_parent->path, "/", name, "/", name});
+        _node.path = _node.key_.substr(0, _parent->path.size() + 1 + name.size());
+    } else {
+        _node.key_ = _tree.texts.Join({name});
+    }
+    _node.name = _node.key_.substr(_node.key_.size() - name.size());
+    _node.esc.Reset(_object->GetComponent<EscObject>());
+    if (_node.esc) ++_components;
+    if (_object->ChildCount() == 0) return;
+    _node.dic = std::make_unique<OrderedMap<std::string_view, EscCache*>>();
+    _node.dic->reserve(_object->ChildCount());
     for (auto* child : _object->Children()) {
         if (child->IsDestroyed()) continue;
-        auto built = SearchEscObject(child, node->path + "/" + child->Name(), _components);
-        auto [entry, fresh] = node->dic->emplace(child->Name(), nullptr);
-        if (!fresh) Debug::LogWarning("please rename object. exist same name child. [" + built->path + "]");
-        entry->second = std::move(built);
+        EscCache* built = _tree.nodes.Make();
+        SearchEscObject(child, &_node, *built, _tree, _components);
+        auto [entry, fresh] = _node.dic->emplace(built->name, built);
+        if (!fresh) {
+            Debug::LogWarning("please rename object. exist same name child. [" + std::string(built->path) +
+                              "]");
+            entry->second = built;
+        }
     }
-    return node;
 }
 
 void EscSaveCache::RefreshDic() {
     dicEsc.clear();
-    placeOfEsc.clear();
-    placeOfEsc.reserve(componentCount);
     viewPlaces.clear();
     // A held component keeps the state recorded before its hold.
     JsonTree before = held_.empty() ? JsonTree() : std::move(dicCache);
@@ -205,13 +224,12 @@ void EscSaveCache::RefreshDic() {
     walked.states.reserve(componentCount);
     walked.views.reserve(componentCount);
     AnalyticsEscCache(rootCache, before, walked);
+    placeOfEsc.Build(walked.escs);
     std::vector<size_t> places;
     dicEsc.assign_each(walked.escs.begin(), walked.escs.end(), &places);
     dicCache.get_ref<JsonTree::object_t&>().assign_each(walked.states.begin(), walked.states.end());
     const bool twins = dicEsc.size() != places.size();
-    if (twins)
-        for (auto& [esc, place] : placeOfEsc)
-            place = places[place];
+    if (twins) placeOfEsc.ForEachPlace([&](size_t& _place) { _place = places[_place]; });
     // Looked for once here rather than on every save; a component replaced under a twin key counts as
     // what it is now.
     if (!twins) {
@@ -228,8 +246,7 @@ void EscSaveCache::RefreshDic() {
 
 void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before, Walked& _walked) {
     if (auto* esc = _node.esc.get()) {
-        std::string key = _node.key();
-        placeOfEsc.emplace(esc, _walked.escs.size());
+        const std::string_view key = _node.key();
         _walked.views.push_back(dynamic_cast<EscActionView*>(esc) != nullptr);
         if (!held_.empty() && held_.count(esc)) {
             if (auto was = _before.find(key); was != _before.end())
@@ -238,7 +255,7 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before, W
             StateValue state = esc->GetState();
             if (!state.is_null()) _walked.states.emplace_back(key, std::move(state));
         }
-        _walked.escs.emplace_back(std::move(key), esc);
+        _walked.escs.emplace_back(key, esc);
     }
     if (_node.dic) {
         for (const auto& [name, child] : *_node.dic)
@@ -249,23 +266,66 @@ void EscSaveCache::AnalyticsEscCache(const EscCache& _node, JsonTree& _before, W
 std::vector<std::string> EscSaveCache::SavedKeys(engine::SceneObject* _room) {
     std::vector<std::string> keys;
     if (!_room) return keys;
-    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string_view> listed;
     size_t components = 0;
-    auto root = SearchEscObject(_room, "", components);
+    Tree tree;
+    EscCache root;
+    SearchEscObject(_room, nullptr, root, tree, components);
     // The same walk as the maps': the node's own component before its children, in child order.
-    std::vector<const EscCache*> stack{root.get()};
+    std::vector<const EscCache*> stack{&root};
     while (!stack.empty()) {
         const EscCache* node = stack.back();
         stack.pop_back();
         if (auto* esc = node->esc.get(); esc && !esc->GetState().is_null()) {
-            const std::string key = node->key();
-            if (listed.insert(key).second) keys.push_back(key);
+            const std::string_view key = node->key();
+            if (listed.insert(key).second) keys.emplace_back(key);
         }
         if (node->dic)
             for (auto it = node->dic->end(); it != node->dic->begin();)
-                stack.push_back((--it)->second.get());
+                stack.push_back((--it)->second);
     }
     return keys;
+}
+
+// ---- the table of places
+
+size_t EscSaveCache::PlaceTable::Slot(const EscObject* _esc) const {
+    // Fibonacci hashing of the address (its low bits are the same for every component).
+    const size_t mask = slots_.size() - 1;
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(_esc)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+void EscSaveCache::PlaceTable::Build(
+    const std::vector<std::pair<std::string_view, engine::Ref<EscObject>>>& _escs) {
+    // At most half full.
+    size_t n = 16;
+    while (n < 2 * _escs.size())
+        n *= 2;
+    slots_.assign(n, {nullptr, 0});
+    const size_t mask = n - 1;
+    // A large room's table is larger than the processor's caches: slots are fetched a few entries ahead.
+    constexpr size_t Ahead = 16;
+    for (size_t i = 0; i < _escs.size(); ++i) {
+        if (i + Ahead < _escs.size())
+            __builtin_prefetch(&slots_[Slot(_escs[i + Ahead].second.RawUnchecked())], 1);
+        const EscObject* esc = _escs[i].second.RawUnchecked();
+        for (size_t s = Slot(esc);; s = (s + 1) & mask) {
+            if (slots_[s].first == esc) break;
+            if (!slots_[s].first) {
+                slots_[s] = {esc, i};
+                break;
+            }
+        }
+    }
+}
+
+size_t EscSaveCache::PlaceTable::Find(const EscObject* _esc) const {
+    if (slots_.empty()) return None;
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = Slot(_esc);; s = (s + 1) & mask) {
+        if (slots_[s].first == _esc) return slots_[s].second;
+        if (!slots_[s].first) return None;
+    }
 }
 
 EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
@@ -275,10 +335,10 @@ EscObject* EscSaveCache::FindEsc(const std::string& _key) const {
 
 void EscSaveCache::UpdateState(EscObject* _esc) {
     if (!held_.empty() && held_.count(_esc)) return;
-    auto it = placeOfEsc.find(_esc);
-    if (it == placeOfEsc.end()) return;
+    const size_t place = placeOfEsc.Find(_esc);
+    if (place == PlaceTable::None) return;
     // Only components that had a state when the map was built or loaded are saved.
-    auto entry = dicCache.find(dicEsc.begin()[long(it->second)].first);
+    auto entry = dicCache.find(dicEsc.begin()[long(place)].first);
     if (entry != dicCache.end()) *entry = _esc->GetState();
 }
 
@@ -429,8 +489,19 @@ void EscSaveCache::ApplyRecord(int32_t _version, const std::string& _viewKey) {
     std::string orphans;
     size_t orphanCount = 0;
     orphans_.clear();
-    for (const auto& [key, state] : dicCache.items()) {
-        if (auto* esc = FindEsc(key)) {
+    // Where each state's component is in dicEsc (none: dicEsc's size), found before any is touched, so
+    // that components are fetched ahead of their turn.
+    const auto& states = dicCache.get_ref<const JsonTree::object_t&>();
+    std::vector<size_t> places;
+    places.reserve(states.size());
+    for (const auto& [key, state] : states)
+        places.push_back(size_t(dicEsc.find(key) - dicEsc.begin()));
+    for (size_t i = 0; i < places.size() && i < states.size(); ++i) {
+        if (i + FetchAhead < places.size() && places[i + FetchAhead] < dicEsc.size())
+            Fetch(dicEsc.begin()[long(places[i + FetchAhead])].second);
+        const auto& [key, state] = states.begin()[long(i)];
+        EscObject* esc = places[i] < dicEsc.size() ? dicEsc.begin()[long(places[i])].second.get() : nullptr;
+        if (esc) {
             esc->SetState(state, _version);
         } else {
             orphans_.push_back(key);
@@ -444,8 +515,9 @@ void EscSaveCache::ApplyRecord(int32_t _version, const std::string& _viewKey) {
                           std::to_string(orphanCount) + ": " + orphans);
     }
     // Once every state is back (a display may follow gimmicks restored after it), each shows its own.
-    for (const auto& [key, esc] : dicEsc) {
-        if (auto* e = esc.get()) e->OnStateRestored();
+    for (size_t i = 0; i < dicEsc.size(); ++i) {
+        if (i + FetchAhead < dicEsc.size()) Fetch(dicEsc.begin()[long(i + FetchAhead)].second);
+        if (auto* e = dicEsc.begin()[long(i)].second.get()) e->OnStateRestored();
     }
     if (auto* view = dynamic_cast<EscActionView*>(FindEsc(_viewKey))) view->Execute();
 }
@@ -454,7 +526,7 @@ std::string EscSaveCache::ActiveViewKey() const {
     for (size_t place : viewPlaces) {
         const auto& [key, esc] = dicEsc.begin()[long(place)];
         auto* view = static_cast<EscActionView*>(esc.get());
-        if (view && view->Object()->ActiveSelf()) return key;
+        if (view && view->Object()->ActiveSelf()) return std::string(key);
     }
     return {};
 }

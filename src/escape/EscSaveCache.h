@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "data/Arena.h"
 #include "data/Json.h"
 #include "data/SaveData.h"
 #include "escape/EscObject.h"
@@ -16,18 +18,24 @@ class EscSystem;
 class EscGimmick;
 
 // One node of the room's name tree: a scene object, its saveable component and its children by name.
+// Nodes and their texts belong to the cache that built the tree, and live until it builds the next.
 class EscCache {
   public:
-    std::string name;
-    std::string path;
+    std::string_view name;
+    std::string_view path;
     engine::Ref<EscObject> esc;
     // Children by name, in child order; none when the object has no children.
-    std::unique_ptr<OrderedMap<std::string, std::unique_ptr<EscCache>>> dic;
+    std::unique_ptr<OrderedMap<std::string_view, EscCache*>> dic;
 
     // "/A/B/B" for an object B below A below the root; the root's own name for the root.
-    std::string key() const { return path.empty() ? name : path + "/" + name; }
+    std::string_view key() const { return key_; }
     bool existComponent() const { return static_cast<bool>(esc); }
     bool existChild() const { return static_cast<bool>(dic); }
+
+  private:
+    friend class EscSaveCache;
+    // The key's text; the path and the name are its front and its end.
+    std::string_view key_;
 };
 
 // The in-progress save of a room: every saveable component's state, the shown view and the music,
@@ -118,8 +126,8 @@ class EscSaveCache : public engine::Component {
     // The keys a cache of that room saves (its components with a state), in tree pre-order.
     static std::vector<std::string> SavedKeys(engine::SceneObject* _room);
 
-    using EscMap = OrderedMap<std::string, engine::Ref<EscObject>>;
-    // key -> component, in tree pre-order.
+    using EscMap = OrderedMap<std::string_view, engine::Ref<EscObject>>;
+    // key -> component, in tree pre-order. The keys are the tree's texts: good until the next Initialize.
     const EscMap& DicEsc() const { return dicEsc; }
     // Writes so far (tests and benchmarks).
     uint64_t SaveCount() const { return saveCount; }
@@ -134,9 +142,37 @@ class EscSaveCache : public engine::Component {
     }
 
   private:
+    // The tree's nodes below the root and every name, path and key of it.
+    struct Tree {
+        ObjectArena<EscCache> nodes;
+        TextArena texts;
+        void Clear() {
+            nodes.Clear();
+            texts.Clear();
+        }
+    };
+    Tree tree_;
     EscMap dicEsc;
+    // Component -> its first place in dicEsc: one table of pointers (open addressing), no allocation per
+    // component.
+    class PlaceTable {
+      public:
+        static constexpr size_t None = SIZE_MAX;
+        void Clear() { slots_.clear(); }
+        // Each component at its index in the list; one listed twice keeps its first.
+        void Build(const std::vector<std::pair<std::string_view, engine::Ref<EscObject>>>& _escs);
+        size_t Find(const EscObject* _esc) const;
+        template <class F> void ForEachPlace(F&& _f) {
+            for (auto& [esc, place] : slots_)
+                if (esc) _f(place);
+        }
+
+      private:
+        std::vector<std::pair<const EscObject*, size_t>> slots_;
+        size_t Slot(const EscObject* _esc) const;
+    };
     // Each component's first place in dicEsc, and the places of the views, which a save looks through.
-    std::unordered_map<const EscObject*, size_t> placeOfEsc;
+    PlaceTable placeOfEsc;
     std::vector<size_t> viewPlaces;
     // Nodes of the tree that have a component.
     size_t componentCount = 0;
@@ -158,13 +194,14 @@ class EscSaveCache : public engine::Component {
     SaveData::ValueBuffers recordBuffers;
 
     // _components counts the nodes that have a component.
-    static std::unique_ptr<EscCache> SearchEscObject(engine::SceneObject* _object, std::string _path,
-                                                     size_t& _components);
+    // Fills _node for _object below _parent (none: the root), its children made in _tree.
+    static void SearchEscObject(engine::SceneObject* _object, const EscCache* _parent, EscCache& _node,
+                                Tree& _tree, size_t& _components);
     void RefreshDic();
     // What a walk of the tree found, in its order: each component under its key, the states to record,
     // and which components are views.
     struct Walked {
-        std::vector<std::pair<std::string, engine::Ref<EscObject>>> escs;
+        std::vector<std::pair<std::string_view, engine::Ref<EscObject>>> escs;
         std::vector<std::pair<std::string, JsonTree>> states;
         std::vector<bool> views;
     };

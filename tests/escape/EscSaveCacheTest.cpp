@@ -113,7 +113,7 @@ class SaveCache : public ::testing::Test {
 TEST_F(SaveCache, KeysFollowTheObjectPathsInTreeOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, esc] : cache->DicEsc())
-        keys.push_back(key);
+        keys.emplace_back(key);
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Room", "/Views/View1/View1", "/Views/View1/Safe/Safe",
                                         "/Views/View1/Note/Note", "/Views/View2/View2",
@@ -135,6 +135,52 @@ TEST_F(SaveCache, KeysFollowTheObjectPathsInTreeOrder) {
     if (game::Debug::IsEnable()) {
         EXPECT_TRUE(log.Has("warning: please rename object. exist same name child. [/Views/Twin]"));
     }
+}
+
+// A room far larger than the test room: its tree's nodes and texts fill many blocks, and its table of
+// components is probed past collisions. Every component is found under its key, records its own change,
+// and the record goes round through a snapshot.
+TEST_F(SaveCache, ALargeRoomKeysAndRecordsEveryComponent) {
+    auto& w = world->tw().world();
+    auto* views = (*world)->Find("Room/Views");
+    std::vector<Probe*> parts;
+    for (int v = 0; v < 30; ++v) {
+        // Long names, so that the texts pass a block of their own.
+        auto* view = w.CreateObject("AVeryLongViewNameToFillTheTextsOfTheTree" + std::to_string(v), views);
+        for (int i = 0; i < 100; ++i) {
+            auto* part = w.CreateObject("Part" + std::to_string(i), view)->AddComponent<Probe>();
+            part->value = v * 100 + i;
+            parts.push_back(part);
+        }
+    }
+    cache->Initialize("ch01", room);
+    for (auto* part : parts) {
+        const std::string name = part->Object()->Name();
+        const std::string key = "/Views/" + part->Object()->Parent()->Name() + "/" + name + "/" + name;
+        auto it = cache->DicEsc().find(key);
+        ASSERT_NE(it, cache->DicEsc().end()) << key;
+        EXPECT_EQ(it->second.get(), part);
+        EXPECT_EQ(cache->dicCache[key], part->value);
+    }
+    for (size_t i = 0; i < parts.size(); i += 7) {
+        parts[i]->value = -100 - int64_t(i);
+        EscSaveCache::AutoSave(parts[i]);
+    }
+    const auto snapshot = cache->Take();
+    for (auto* part : parts)
+        part->value = 0;
+    cache->Restore(snapshot);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const int64_t expected = i % 7 == 0 ? -100 - int64_t(i) : int64_t((i / 100) * 100 + i % 100);
+        EXPECT_EQ(parts[i]->value, expected) << i;
+        const std::string name = parts[i]->Object()->Name();
+        EXPECT_EQ(cache->dicCache["/Views/" + parts[i]->Object()->Parent()->Name() + "/" + name + "/" + name],
+                  expected);
+    }
+    // Built again over the same room, the tree reuses its blocks and says the same.
+    cache->Initialize("ch01", room);
+    EXPECT_EQ(cache->DicEsc().size(), parts.size() + 8);
+    EXPECT_EQ(Json::Write(cache->Take().states), Json::Write(snapshot.states));
 }
 
 TEST_F(SaveCache, AutomaticSavesWaitForRunningActionsAndGimmicksAndCoalesce) {

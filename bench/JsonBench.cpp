@@ -55,6 +55,6 @@ void BM_JsonFindEveryMember(benchmark::State& _state) {
     }
     _state.SetItemsProcessed(_state.iterations() * _state.range(0));
 }
-BENCHMARK(BM_JsonFindEveryMember)->Arg(1000)->Arg(20000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonFindEveryMember)->Arg(1000)->Arg(20000)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,10 @@ concept MapName = std::convertible_to<const K&, std::string_view>;
 // Records are mostly read in their own order (a room restored member by member, its components found
 // in the order they were saved), and a large map's table is far bigger than the processor's caches, so
 // a lookup first tries the member after the one found last: read in order, it costs one comparison of
-// nearby memory instead of a hash and a probe of the table.
+// nearby memory instead of a hash and a probe of the table. For the same reason a map with a table keeps
+// its names once more, side by side in member order, and compares against those: each member's own name
+// is an allocation of its own somewhere on the heap (a cache miss or two per comparison in a large map).
+// Maps whose names are views into texts kept elsewhere (already side by side) keep no copy.
 //
 // Its shape is what the JSON library asks of an object type; the order of the template's parameters is
 // that library's (the comparator is not used: names are hashed and compared for equality).
@@ -92,6 +96,7 @@ class OrderedMap {
     void clear() noexcept {
         items_.clear();
         slots_.clear();
+        ClearNames();
         next_ = {};
     }
     // Room for _n members, so that adding them moves nothing and never grows the table.
@@ -209,6 +214,8 @@ class OrderedMap {
     void swap(OrderedMap& _other) noexcept {
         items_.swap(_other.items_);
         slots_.swap(_other.slots_);
+        names_.swap(_other.names_);
+        nameStarts_.swap(_other.nameStarts_);
         next_ = {};
         _other.next_ = {};
     }
@@ -233,6 +240,11 @@ class OrderedMap {
     // Empty below IndexFrom members; else a power-of-two table of member positions + 1 (0: free), at
     // most half full.
     std::vector<uint32_t> slots_;
+    // With the table: every member's name, in member order (member i's from nameStarts_[i] to
+    // nameStarts_[i + 1]); without it, both empty.
+    static constexpr bool KeepsNames = !std::is_same_v<std::remove_cv_t<Key>, std::string_view>;
+    std::vector<char> names_;
+    std::vector<size_t> nameStarts_;
     // The position after the member found last: only a guess, checked before it is used (any value is
     // safe), and atomic because lookups are const and may run on several threads at once.
     class NextGuess {
@@ -253,11 +265,43 @@ class OrderedMap {
 
     static size_t Hash(std::string_view _key) noexcept { return std::hash<std::string_view>{}(_key); }
 
+    // Member _i's name as the lookups read it: from the copy while there is a table.
+    std::string_view NameAt(size_t _i) const noexcept {
+        if constexpr (KeepsNames) {
+            if (!nameStarts_.empty())
+                return {names_.data() + nameStarts_[_i], nameStarts_[_i + 1] - nameStarts_[_i]};
+        }
+        return std::string_view(items_[_i].first);
+    }
+    void ClearNames() noexcept {
+        names_.clear();
+        nameStarts_.clear();
+    }
+    void AppendName(std::string_view _name) {
+        if constexpr (KeepsNames) {
+            if (nameStarts_.empty()) nameStarts_.push_back(0);
+            names_.insert(names_.end(), _name.begin(), _name.end());
+            nameStarts_.push_back(names_.size());
+        }
+    }
+    // The copy of every member's name, made with the table.
+    void CopyNames() {
+        ClearNames();
+        if constexpr (KeepsNames) {
+            size_t bytes = 0;
+            for (const auto& item : items_)
+                bytes += std::string_view(item.first).size();
+            names_.reserve(bytes);
+            nameStarts_.reserve(items_.size() + 1);
+            for (const auto& item : items_)
+                AppendName(item.first);
+        }
+    }
+
     // The member's position, or size() when there is none.
     size_t Position(std::string_view _key) const noexcept {
         if (slots_.empty()) return Position(_key, 0);
-        if (const size_t guess = next_.Get();
-            guess < items_.size() && std::string_view(items_[guess].first) == _key) {
+        if (const size_t guess = next_.Get(); guess < items_.size() && NameAt(guess) == _key) {
             next_.Set(guess + 1);
             return guess;
         }
@@ -275,7 +319,7 @@ class OrderedMap {
         for (size_t s = _hash & mask;; s = (s + 1) & mask) {
             const uint32_t slot = slots_[s];
             if (slot == 0) return items_.size();
-            if (std::string_view(items_[slot - 1].first) == _key) return slot - 1;
+            if (NameAt(slot - 1) == _key) return slot - 1;
         }
     }
 
@@ -294,7 +338,10 @@ class OrderedMap {
             return;
         }
         // A table made ahead by reserve takes members before there are IndexFrom of them.
-        if (!slots_.empty()) Place(items_.size() - 1, _hash);
+        if (!slots_.empty()) {
+            AppendName(items_.back().first);
+            Place(items_.size() - 1, _hash);
+        }
     }
 
     // Builds the table over every member, as Reindex does, finding names given twice: a member whose
@@ -302,6 +349,7 @@ class OrderedMap {
     std::vector<std::pair<size_t, size_t>> IndexAll() {
         std::vector<std::pair<size_t, size_t>> twins;
         slots_.clear();
+        ClearNames();
         if (items_.size() < IndexFrom) {
             for (size_t i = 0; i < items_.size(); ++i)
                 for (size_t j = 0; j < i; ++j)
@@ -315,10 +363,11 @@ class OrderedMap {
         while (n < 4 * items_.size())
             n *= 2;
         slots_.assign(n, 0);
+        CopyNames();
         const size_t mask = n - 1;
         std::vector<size_t> hashes(items_.size());
         for (size_t i = 0; i < items_.size(); ++i)
-            hashes[i] = Hash(items_[i].first);
+            hashes[i] = Hash(NameAt(i));
         // The table is larger than the caches for a large map: its slots are fetched a few members ahead.
         constexpr size_t Ahead = 16;
         for (size_t i = 0; i < items_.size(); ++i) {
@@ -329,7 +378,7 @@ class OrderedMap {
                     slots_[s] = uint32_t(i + 1);
                     break;
                 }
-                if (std::string_view(items_[slot - 1].first) == std::string_view(items_[i].first)) {
+                if (NameAt(slot - 1) == NameAt(i)) {
                     twins.emplace_back(i, slot - 1);
                     break;
                 }
@@ -341,14 +390,16 @@ class OrderedMap {
     // A table for at least _members members (and all there are), at most a quarter full once built.
     void Reindex(size_t _members) {
         slots_.clear();
+        ClearNames();
         _members = std::max(_members, items_.size());
         if (_members < IndexFrom) return;
         size_t n = 16;
         while (n < 4 * _members)
             n *= 2;
         slots_.assign(n, 0);
+        CopyNames();
         for (size_t i = 0; i < items_.size(); ++i)
-            Place(i, Hash(items_[i].first));
+            Place(i, Hash(NameAt(i)));
     }
 };
 

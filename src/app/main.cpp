@@ -190,6 +190,7 @@ struct Sound {
         opening = std::async(std::launch::async, [] {
             std::string why;
             auto opened = engine::sdl::SdlMixer::OpenQuietly(why);
+            engine::sdl::SdlMixer::LeaveThread();
             return std::make_pair(std::move(opened), why);
         });
         engine::audio::Mixer::SetOpening(

@@ -87,6 +87,10 @@ std::unique_ptr<SdlMixer> SdlMixer::OpenQuietly(std::string& _why) {
     return mixer;
 }
 
+void SdlMixer::LeaveThread() {
+    SDL_TLSCleanup();
+}
+
 SdlMixer::~SdlMixer() {
     const MixerLibrary* mix = MixerLib();
     mix->HookMusic(nullptr, nullptr);

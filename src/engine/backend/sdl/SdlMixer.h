@@ -20,6 +20,9 @@ class SdlMixer : public audio::Mixer {
     // The same without a word, for a thread other than the main one: _why is the line to say
     // (SayWhyNot, on the main thread) when none opened.
     static std::unique_ptr<SdlMixer> OpenQuietly(std::string& _why);
+    // For a thread of our own that opened the device: SDL frees a thread's storage (its error text) only
+    // for threads it made, so such a thread gives it back before it ends.
+    static void LeaveThread();
     static void SayWhyNot(const SdlMixer* _opened, const std::string& _why);
     // Shuts down the audio subsystem a failed Open left running (it is otherwise shut at the program's
     // end), so that a later Open may choose another driver.

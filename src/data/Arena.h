@@ -76,7 +76,9 @@ template <class T, size_t PerBlock = 256> class ObjectArena {
 
     template <class... Args> T* Make(Args&&... _args) {
         const size_t block = count_ / PerBlock;
-        if (block == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<Block>());
+        // `new Block` leaves the bytes uninitialised, as make_unique_for_overwrite would (the browser's
+        // standard library lacks it).
+        if (block == blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
         T* at = new (blocks_[block]->At(count_ % PerBlock)) T(std::forward<Args>(_args)...);
         ++count_;
         return at;
